@@ -1,0 +1,80 @@
+# Shared build helpers.
+#
+# Components are globbed so that adding a class means adding its files only:
+# every `inc` folder below the source roots is on the include path, and each
+# object library takes the sources of its folders.
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+
+# The heap of the program's own objects goes through the wrappers in BSP.
+set(SIMBRA_HEAP_WRAP_OPTIONS
+    -Wl,--wrap=malloc -Wl,--wrap=calloc -Wl,--wrap=realloc -Wl,--wrap=free -Wl,--wrap=strdup)
+
+add_library(simbra_includes INTERFACE)
+
+# simbra_include_tree(<dir>...) puts <dir> and every `inc` folder below it on the include path.
+function(simbra_include_tree)
+  foreach(root IN LISTS ARGN)
+    if(EXISTS ${root})
+      target_include_directories(simbra_includes INTERFACE ${root})
+      file(GLOB_RECURSE incs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${root}/*)
+      foreach(d IN LISTS incs)
+        if(IS_DIRECTORY ${d} AND d MATCHES "/inc$")
+          target_include_directories(simbra_includes INTERFACE ${d})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+endfunction()
+
+# simbra_object_library(<name> <glob-root>...) builds every .c/.cpp below the roots
+# (skipping test folders) into an object library; an empty one gets no target.
+function(simbra_object_library name)
+  set(srcs "")
+  foreach(root IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.c)
+    list(APPEND srcs ${found})
+  endforeach()
+  add_library(${name} OBJECT ${srcs} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  target_link_libraries(${name} PUBLIC simbra_includes)
+endfunction()
+
+# simbra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
+# One GoogleTest executable registered as one CTest test with a time-out. It links
+# the archive of the whole program, so it takes only the objects it calls; a fake in
+# Test/Support wins over the real object where the test links it first.
+# Every unit test carries the label `unit`; threaded code adds `threads`.
+function(simbra_add_gtest name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE simbra_includes ${T_LIBS} simbra_test_support
+                        simbra_lib GTest::gmock GTest::gtest GTest::gtest_main
+                        simbra_platform_libs)
+  target_link_options(${name} PRIVATE ${SIMBRA_HEAP_WRAP_OPTIONS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "unit;${T_LABELS}")
+endfunction()
+
+# Libraries from Debian that the program calls.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.3)
+pkg_check_modules(CPPUNIT REQUIRED IMPORTED_TARGET cppunit)
+pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
+find_package(GIF REQUIRED)
+find_package(RapidJSON CONFIG QUIET)
+
+add_library(simbra_platform_libs INTERFACE)
+target_link_libraries(simbra_platform_libs INTERFACE
+  PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::LIBPNG PkgConfig::ZLIB PkgConfig::LIBARCHIVE
+  PkgConfig::LUA PkgConfig::CPPUNIT PkgConfig::TURBOJPEG GIF::GIF Threads::Threads)

@@ -1,0 +1,1 @@
+// Lets an object library exist before its component has sources.

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the normal build with all
+# tests, the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the threaded unit tests under ThreadSanitizer. Exits non-zero on any failure.
+set -uo pipefail
+cd "$(dirname "$0")"
+./Tools/install-deps.sh || exit 1
+
+jobs=$(nproc)
+status=0
+[ -n "${DISPLAY:-}" ] || export SDL_VIDEODRIVER=dummy
+
+step() { echo; echo "=== $*"; }
+
+build() { # build <dir> <target...> -- <cmake options...>
+  local dir=$1; shift
+  local targets=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do targets+=("$1"); shift; done
+  shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null &&
+    cmake --build "$dir" -j "$jobs" ${targets[@]+--target "${targets[@]}"}
+}
+
+step "build (Release, assertions on)"
+if build build -- ; then
+  step "tests"
+  (cd build && ctest --output-on-failure -j "$jobs") || status=1
+else
+  status=1
+fi
+
+step "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+if build build-asan -- -DSIMBRA_SANITIZE=address,undefined -DSIMBRA_UNIT_TESTS_ONLY=ON; then
+  (cd build-asan &&
+    ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=0 \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --output-on-failure -j "$jobs" -L unit) || status=1
+else
+  status=1
+fi
+
+step "threaded unit tests under ThreadSanitizer"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DSIMBRA_SANITIZE=thread -DSIMBRA_UNIT_TESTS_ONLY=ON >/dev/null || status=1
+mapfile -t tsan_targets < <(cd build-tsan && ctest -N -L threads | sed -n 's/^ *Test *#[0-9]*: *//p')
+if [ ${#tsan_targets[@]} -gt 0 ]; then
+  if cmake --build build-tsan -j "$jobs" --target "${tsan_targets[@]}"; then
+    (cd build-tsan &&
+      TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+      ctest --output-on-failure -j "$jobs" -L threads) || status=1
+  else
+    status=1
+  fi
+fi
+
+echo
+if [ $status -eq 0 ]; then echo "test.sh: every test passed"; else echo "test.sh: FAILED"; fi
+exit $status
