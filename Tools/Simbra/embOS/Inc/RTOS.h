@@ -31,6 +31,7 @@ struct OS_TASK {
   pthread_t thread;
   void (*pRoutine)(void);
   OS_U8 parked; // created after the start: never released
+  OS_U8 ended;  // the routine has returned; guarded by the task table's lock
 };
 
 typedef struct OS_GLOBAL {

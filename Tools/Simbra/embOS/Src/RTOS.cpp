@@ -51,6 +51,11 @@ void* taskBody(void* arg)
   OS_TASK* task = static_cast<OS_TASK*>(arg);
   waitAtStartBarrier(task);
   task->pRoutine();
+  // Marked before the thread ends, so that its id, free for reuse once it has ended,
+  // is never matched to this task again.
+  pthread_mutex_lock(&taskTableLock);
+  task->ended = 1;
+  pthread_mutex_unlock(&taskTableLock);
   return nullptr;
 }
 
@@ -58,9 +63,11 @@ bool createTaskThread(OS_TASK* task)
 {
   // The host default stack, not the device's: a task stack of a few bytes or kilobytes
   // is far too small for the host's libraries (the Lua task asks for 4 bytes).
-  // Threads stay joinable and are never joined, so an ended task's thread id is not
-  // reused by a later thread and OS_GetTaskID cannot mistake one for the other.
-  return pthread_create(&task->thread, nullptr, taskBody, task) == 0;
+  if (pthread_create(&task->thread, nullptr, taskBody, task) != 0) {
+    return false;
+  }
+  pthread_detach(task->thread);
+  return true;
 }
 
 } // namespace
@@ -142,6 +149,7 @@ void OS_CreateTask_DP(OS_TASK* pTask, const char* /*Name*/, OS_PRIO /*Priority*/
   }
   pTask->pRoutine = pRoutine;
   pTask->parked = decideParked() ? 1 : 0;
+  pTask->ended = 0;
   if (!createTaskThread(pTask)) {
     reportCreationFailure("thread");
     pthread_cond_destroy(&pTask->modified);
@@ -186,7 +194,7 @@ OS_TASK* OS_GetTaskID(void)
   OS_TASK* found = nullptr;
   pthread_mutex_lock(&taskTableLock);
   for (int i = 0; i < taskCount && found == nullptr; ++i) {
-    if (pthread_equal(tasks[i]->thread, self)) {
+    if (!tasks[i]->ended && pthread_equal(tasks[i]->thread, self)) {
       found = tasks[i];
     }
   }
