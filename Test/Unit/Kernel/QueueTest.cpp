@@ -51,7 +51,8 @@ TEST_F(QueueTest, MessagesComeOutInOrderWithTheirSizes)
     EXPECT_EQ(OS_Q_GetMessageSize(&queue), static_cast<int>(m.size()));
     void* data = nullptr;
     ASSERT_EQ(OS_Q_GetPtr(&queue, &data), static_cast<int>(m.size()));
-    EXPECT_EQ(std::memcmp(data, m.data(), m.size()), 0);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + m.size()), m);
     void* again = nullptr;
     EXPECT_EQ(OS_Q_GetPtrCond(&queue, &again), static_cast<int>(m.size()));
     EXPECT_EQ(again, data) << "a get leaves the message queued";
