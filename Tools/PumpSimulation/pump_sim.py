@@ -814,7 +814,7 @@ class Simulation:
 
     def start_behaviours(self):
         self.timers = [t for t in self.timers if t[1] == self.reopen_wire]
-        self.add_timer(1.0 - (time.time() % 1.0), self.clock_tick)
+        self.add_timer(1.0 - (time.time() % 1.0) + 0.001, self.clock_tick)
         for entry in self.entries.values():
             if entry.behaviour and entry.behaviour["kind"] == "ramp":
                 self.schedule_ramp(entry.id)
@@ -960,7 +960,14 @@ class Simulation:
 
     def incoming_value(self, request, entry):
         """The request's value as the entry stores it, or Invalid."""
-        return convert_value(request.value(), entry.vt)
+        value = request.value()
+        if request.vt == entry.vt:
+            return value
+        if entry.vt in INT_RANGES and is_number(value):
+            lo, hi = INT_RANGES[entry.vt]
+            if not lo <= int(value) <= hi:
+                raise Invalid("%s out of range for %s" % (value, TYPE_NAMES[entry.vt]))
+        return convert_value(value, entry.vt)
 
     def on_read(self, request, response_type=READ):
         entry = self.entry_for(request)

@@ -280,6 +280,10 @@ class ProtocolTest(unittest.TestCase):
                 self.assertEqual((obj["responseType"], obj["value"], obj["valid"]), (1, answered, valid))
                 self.assertEqual(self.hmi.answer(0, pid)["value"], answered)
         self.hmi.assert_nothing_pending()  # the subscriber is not pushed its own write
+        mismatch = self.hmi.answer(1, 108, vt=7, value=300)  # the table says UInt8
+        self.assertEqual((mismatch["valueType"], mismatch["value"], mismatch["valid"]), (7, 200, False))
+        self.assertEqual(self.hmi.answer(1, 108, vt=2, value=7.9)["value"], 7.0)
+        self.assertEqual(self.command("get 108"), "OK 7")
         written = self.hmi.answer(1, 101, value=9, write_args=[arg(3)])
         self.assertEqual((written["writeArguments"], written["value"]), ([arg(3)], 9))
         self.assertEqual(self.command("get 101 [3]"), "OK 9")
