@@ -25,22 +25,22 @@ std::atomic<bool> consumerIsTask{false};
 
 void producerMain()
 {
-  for (const char* text : {"one", "two", "three"}) {
-    OS_Q_Put(&exchangeQueue, text, static_cast<unsigned>(std::strlen(text) + 1));
-  }
+    for (const char* text : {"one", "two", "three"}) {
+        OS_Q_Put(&exchangeQueue, text, static_cast<unsigned>(std::strlen(text) + 1));
+    }
 }
 
 void consumerMain()
 {
-  consumerIsTask = OS_GetTaskID() == &consumer;
-  for (int i = 0; i < 3; ++i) {
-    void* data = nullptr;
-    const int size = OS_Q_GetPtr(&exchangeQueue, &data);
-    std::string text(static_cast<const char*>(data), size > 0 ? size - 1 : 0);
-    OS_Q_Purge(&exchangeQueue);
-    std::lock_guard<std::mutex> guard(receivedLock);
-    received.push_back(text);
-  }
+    consumerIsTask = OS_GetTaskID() == &consumer;
+    for (int i = 0; i < 3; ++i) {
+        void* data = nullptr;
+        const int size = OS_Q_GetPtr(&exchangeQueue, &data);
+        std::string text(static_cast<const char*>(data), size > 0 ? size - 1 : 0);
+        OS_Q_Purge(&exchangeQueue);
+        std::lock_guard<std::mutex> guard(receivedLock);
+        received.push_back(text);
+    }
 }
 
 OS_TASK earlyTask;
@@ -50,9 +50,8 @@ Clock::time_point earlyCreated;
 
 void earlyMain()
 {
-  earlyDelay = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - earlyCreated)
-                   .count();
-  earlyRan = true;
+    earlyDelay = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - earlyCreated).count();
+    earlyRan = true;
 }
 
 OS_TASK lateTask;
@@ -60,7 +59,7 @@ std::atomic<bool> lateRan{false};
 
 void lateMain()
 {
-  lateRan = true;
+    lateRan = true;
 }
 
 // One worker task runs the jobs the tests hand to it, one at a time.
@@ -72,57 +71,58 @@ bool jobDone = true;
 
 void workerMain()
 {
-  for (;;) {
-    std::function<void()> job;
-    {
-      std::unique_lock<std::mutex> guard(jobLock);
-      jobChanged.wait(guard, [] { return static_cast<bool>(pendingJob); });
-      job = pendingJob;
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock<std::mutex> guard(jobLock);
+            jobChanged.wait(guard, [] { return static_cast<bool>(pendingJob); });
+            job = pendingJob;
+        }
+        job();
+        std::lock_guard<std::mutex> guard(jobLock);
+        pendingJob = nullptr;
+        jobDone = true;
+        jobChanged.notify_all();
     }
-    job();
-    std::lock_guard<std::mutex> guard(jobLock);
-    pendingJob = nullptr;
-    jobDone = true;
-    jobChanged.notify_all();
-  }
 }
 
 bool usedBeforeInit = false;
 
 bool useObjectsBeforeInit()
 {
-  OS_EVENT event;
-  OS_EVENT_CreateEx(&event, OS_EVENT_RESET_MODE_MANUAL);
-  OS_EVENT_Set(&event);
-  OS_EVENT_Wait(&event);
+    OS_EVENT event;
+    OS_EVENT_CreateEx(&event, OS_EVENT_RESET_MODE_MANUAL);
+    OS_EVENT_Set(&event);
+    OS_EVENT_Wait(&event);
 
-  OS_TIMER timer;
-  OS_CreateTimer(&timer, [] {}, 50);
-  OS_DeleteTimer(&timer);
+    OS_TIMER timer;
+    OS_CreateTimer(
+        &timer, [] {}, 50);
+    OS_DeleteTimer(&timer);
 
-  OS_EnterRegion();
-  const bool counted = OS_Global.Counters == 1;
-  OS_LeaveRegion();
-  return counted && OS_Global.Counters == 0;
+    OS_EnterRegion();
+    const bool counted = OS_Global.Counters == 1;
+    OS_LeaveRegion();
+    return counted && OS_Global.Counters == 0;
 }
 
 class KernelEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override
-  {
-    usedBeforeInit = useObjectsBeforeInit();
-    OS_InitHW();
-    OS_Q_Create(&exchangeQueue, exchangeBuffer, sizeof exchangeBuffer);
-    // The consumer first, so that it waits on the empty queue.
-    OS_CreateTask_DP(&consumer, "Consumer", 100, consumerMain, nullptr, 1024, 2);
-    OS_CreateTask_DP(&producer, "Producer", 100, producerMain, nullptr, 1024, 2);
-    OS_CreateTask_DP(&worker, "Worker", 100, workerMain, nullptr, 4, 2);
-    earlyCreated = Clock::now();
-    OS_CreateTask_DP(&earlyTask, "Early", 100, earlyMain, nullptr, 1024, 2);
-    OS_Running = 1;
-    OS_StartASM();
-    OS_CreateTask_DP(&lateTask, "Late", 100, lateMain, nullptr, 1024, 2);
-  }
+  public:
+    void SetUp() override
+    {
+        usedBeforeInit = useObjectsBeforeInit();
+        OS_InitHW();
+        OS_Q_Create(&exchangeQueue, exchangeBuffer, sizeof exchangeBuffer);
+        // The consumer first, so that it waits on the empty queue.
+        OS_CreateTask_DP(&consumer, "Consumer", 100, consumerMain, nullptr, 1024, 2);
+        OS_CreateTask_DP(&producer, "Producer", 100, producerMain, nullptr, 1024, 2);
+        OS_CreateTask_DP(&worker, "Worker", 100, workerMain, nullptr, 4, 2);
+        earlyCreated = Clock::now();
+        OS_CreateTask_DP(&earlyTask, "Early", 100, earlyMain, nullptr, 1024, 2);
+        OS_Running = 1;
+        OS_StartASM();
+        OS_CreateTask_DP(&lateTask, "Late", 100, lateMain, nullptr, 1024, 2);
+    }
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =
@@ -132,92 +132,92 @@ public:
 
 std::vector<std::string> receivedMessages()
 {
-  std::lock_guard<std::mutex> guard(receivedLock);
-  return received;
+    std::lock_guard<std::mutex> guard(receivedLock);
+    return received;
 }
 
 bool consumerSawItselfAsTask()
 {
-  return consumerIsTask;
+    return consumerIsTask;
 }
 
 bool earlyTaskRan()
 {
-  return earlyRan;
+    return earlyRan;
 }
 
 long long earlyTaskDelayMs()
 {
-  return earlyDelay;
+    return earlyDelay;
 }
 
 bool lateTaskRan()
 {
-  return lateRan;
+    return lateRan;
 }
 
 bool objectsBeforeInitWorked()
 {
-  return usedBeforeInit;
+    return usedBeforeInit;
 }
 
 void startOnTask(const std::function<void()>& job)
 {
-  std::lock_guard<std::mutex> guard(jobLock);
-  pendingJob = job;
-  jobDone = false;
-  jobChanged.notify_all();
+    std::lock_guard<std::mutex> guard(jobLock);
+    pendingJob = job;
+    jobDone = false;
+    jobChanged.notify_all();
 }
 
 bool waitForTask()
 {
-  std::unique_lock<std::mutex> guard(jobLock);
-  return jobChanged.wait_for(guard, deadline, [] { return jobDone; });
+    std::unique_lock<std::mutex> guard(jobLock);
+    return jobChanged.wait_for(guard, deadline, [] { return jobDone; });
 }
 
 bool runOnTask(const std::function<void()>& job)
 {
-  startOnTask(job);
-  return waitForTask();
+    startOnTask(job);
+    return waitForTask();
 }
 
 OS_TASK* workerTask()
 {
-  return &worker;
+    return &worker;
 }
 
 bool waitUntil(const std::function<bool()>& condition)
 {
-  const auto end = Clock::now() + deadline;
-  while (!condition()) {
-    if (Clock::now() > end) {
-      return false;
+    const auto end = Clock::now() + deadline;
+    while (!condition()) {
+        if (Clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+    return true;
 }
 
 struct Background::State {
-  std::mutex lock;
-  std::condition_variable changed;
-  bool done = false;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false;
 };
 
 Background::Background(std::function<void()> call) : state(std::make_shared<State>())
 {
-  std::thread([state = state, call = std::move(call)] {
-    call();
-    std::lock_guard<std::mutex> guard(state->lock);
-    state->done = true;
-    state->changed.notify_all();
-  }).detach();
+    std::thread([state = state, call = std::move(call)] {
+        call();
+        std::lock_guard<std::mutex> guard(state->lock);
+        state->done = true;
+        state->changed.notify_all();
+    }).detach();
 }
 
 bool Background::finished(std::chrono::milliseconds wait)
 {
-  std::unique_lock<std::mutex> guard(state->lock);
-  return state->changed.wait_for(guard, wait, [this] { return state->done; });
+    std::unique_lock<std::mutex> guard(state->lock);
+    return state->changed.wait_for(guard, wait, [this] { return state->done; });
 }
 
 } // namespace KernelTestTasks
@@ -226,9 +226,9 @@ bool Background::finished(std::chrono::milliseconds wait)
 // test leaves with _exit instead of running static destructors under them.
 int main(int argc, char** argv)
 {
-  ::testing::InitGoogleTest(&argc, argv);
-  const int status = RUN_ALL_TESTS();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  _exit(status);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int status = RUN_ALL_TESTS();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
 }

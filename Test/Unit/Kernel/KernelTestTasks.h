@@ -40,13 +40,13 @@ bool waitUntil(const std::function<bool()>& condition);
 // A call that never returns is left behind on its detached thread; whatever it uses
 // must then be owned by the call itself.
 class Background {
-public:
-  explicit Background(std::function<void()> call);
-  bool finished(std::chrono::milliseconds wait = deadline);
+  public:
+    explicit Background(std::function<void()> call);
+    bool finished(std::chrono::milliseconds wait = deadline);
 
-private:
-  struct State;
-  std::shared_ptr<State> state;
+  private:
+    struct State;
+    std::shared_ptr<State> state;
 };
 
 } // namespace KernelTestTasks

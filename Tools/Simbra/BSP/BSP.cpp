@@ -24,42 +24,38 @@ BSP_BootPhaseCallback bootPhaseBootProgressCallbackFunction;
 
 } // namespace
 
-void BSP_EnterPowerSave(void)
-{
-}
+void BSP_EnterPowerSave(void) {}
 
-void BSP_LeavePowerSave(void)
-{
-}
+void BSP_LeavePowerSave(void) {}
 
 bool BSP_InitFS(unsigned char /*volume*/)
 {
-  return true;
+    return true;
 }
 
 void registerBootPhaseSystemStateCallback(BSP_BootPhaseCallback callback)
 {
-  bootPhaseSystemStateCallbackFunction = callback;
-  if (callback != nullptr) {
-    callback(0);
-  }
+    bootPhaseSystemStateCallbackFunction = callback;
+    if (callback != nullptr) {
+        callback(0);
+    }
 }
 
 void registerBootPhaseBootProgressCallback(BSP_BootPhaseCallback callback)
 {
-  bootPhaseBootProgressCallbackFunction = callback;
-  if (callback != nullptr) {
-    callback(100);
-  }
+    bootPhaseBootProgressCallbackFunction = callback;
+    if (callback != nullptr) {
+        callback(100);
+    }
 }
 
 int BSP_DebugUart_TransmitData(const uint8_t* /*data*/, unsigned short /*length*/)
 {
-  std::fprintf(stderr, "%s, %d: \n", __FILE__, __LINE__);
-  return 0;
+    std::fprintf(stderr, "%s, %d: \n", __FILE__, __LINE__);
+    return 0;
 }
 
-void BSP_UART_setPtrFunctionTaskEvent(void (*/*taskEvent*/)(unsigned events))
+void BSP_UART_setPtrFunctionTaskEvent(void (* /*taskEvent*/)(unsigned events))
 {
-  std::fprintf(stderr, "%s, %d: \n", __FILE__, __LINE__);
+    std::fprintf(stderr, "%s, %d: \n", __FILE__, __LINE__);
 }

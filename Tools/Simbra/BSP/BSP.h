@@ -12,13 +12,13 @@ extern "C" {
 #endif
 
 typedef struct BSP_Uart {
-  uint8_t channel;
+    uint8_t channel;
 } BSP_Uart;
 typedef struct BSP_Can {
-  uint8_t channel;
+    uint8_t channel;
 } BSP_Can;
 typedef struct BSP_Timer {
-  uint8_t channel;
+    uint8_t channel;
 } BSP_Timer;
 
 extern HAL_Led bspLedBackLight;

@@ -25,19 +25,19 @@ typedef OS_U32 OS_TASK_EVENT;
 
 typedef struct OS_TASK OS_TASK;
 struct OS_TASK {
-  volatile OS_TASK_EVENT Events; // guarded by lock
-  pthread_mutex_t lock;
-  pthread_cond_t modified;
-  pthread_t thread;
-  void (*pRoutine)(void);
-  OS_U8 parked; // created after the start: never released
-  OS_U8 ended;  // the routine has returned; guarded by the task table's lock
+    volatile OS_TASK_EVENT Events; // guarded by lock
+    pthread_mutex_t lock;
+    pthread_cond_t modified;
+    pthread_t thread;
+    void (*pRoutine)(void);
+    OS_U8 parked; // created after the start: never released
+    OS_U8 ended;  // the routine has returned; guarded by the task table's lock
 };
 
 typedef struct OS_GLOBAL {
-  volatile OS_U32 Counters; // region nesting, changed only under the region lock
-  OS_I32 Time;
-  OS_TASK* pCurrentTask;
+    volatile OS_U32 Counters; // region nesting, changed only under the region lock
+    OS_I32 Time;
+    OS_TASK* pCurrentTask;
 } OS_GLOBAL;
 
 extern OS_GLOBAL OS_Global;
@@ -63,23 +63,23 @@ enum OS_TIMER_STATE { INITIAL = 0, ACTIVE = 1, STOPPED = 2, EXPIRED = 3, DELETED
 
 typedef struct OS_TIMER OS_TIMER;
 struct OS_TIMER {
-  OS_TIMER* pNext;
-  void (*Hook)(void);
-  OS_I32 Time;   // remaining ms; 0 while the thread waits on a countdown it armed
-  OS_I32 Period; // ms of a full countdown
-  OS_U8 Active;  // OS_TIMER_STATE
-  OS_U8 Id;
-  pthread_mutex_t lock;
-  pthread_cond_t modified;
-  pthread_t thread;
-  void (*pfUser)(void* pData);
-  void* pData;
-  OS_U8 hasThread;
-  OS_U8 routineRunning; // lets a stop or delete wait for an expiry under way
+    OS_TIMER* pNext;
+    void (*Hook)(void);
+    OS_I32 Time;   // remaining ms; 0 while the thread waits on a countdown it armed
+    OS_I32 Period; // ms of a full countdown
+    OS_U8 Active;  // OS_TIMER_STATE
+    OS_U8 Id;
+    pthread_mutex_t lock;
+    pthread_cond_t modified;
+    pthread_t thread;
+    void (*pfUser)(void* pData);
+    void* pData;
+    OS_U8 hasThread;
+    OS_U8 routineRunning; // lets a stop or delete wait for an expiry under way
 };
 
 typedef struct OS_TIMER_EX {
-  OS_TIMER Timer;
+    OS_TIMER Timer;
 } OS_TIMER_EX;
 
 void OS_CreateTimer(OS_TIMER* pTimer, void (*Hook)(void), int Timeout);
@@ -96,12 +96,12 @@ int OS_GetTimerPeriod(OS_TIMER* pTimer);
 typedef struct OS_Q_MSG OS_Q_MSG;
 
 typedef struct OS_Q {
-  OS_Q_MSG* pNext; // oldest message, null when empty
-  void* pData;     // the owner's buffer, recorded only: messages are heap copies
-  OS_UINT Size;
-  OS_UINT MsgCnt;
-  pthread_cond_t notEmptyCondition;
-  pthread_mutex_t qMutex;
+    OS_Q_MSG* pNext; // oldest message, null when empty
+    void* pData;     // the owner's buffer, recorded only: messages are heap copies
+    OS_UINT Size;
+    OS_UINT MsgCnt;
+    pthread_cond_t notEmptyCondition;
+    pthread_mutex_t qMutex;
 } OS_Q;
 
 void OS_Q_Create(OS_Q* pQ, void* pData, unsigned Size);
@@ -120,19 +120,19 @@ OS_TASK_EVENT OS_WaitEvent(OS_TASK_EVENT EventMask);
 void OS_SignalEvent(OS_TASK_EVENT Event, OS_TASK* pTask);
 
 typedef enum OS_EVENT_RESET_MODE {
-  OS_EVENT_RESET_MODE_SEMIAUTO = 0,
-  OS_EVENT_RESET_MODE_MANUAL = 1,
-  OS_EVENT_RESET_MODE_AUTO = 2,
-  OS_EVENT_RESET_MODE_COUNT = 3
+    OS_EVENT_RESET_MODE_SEMIAUTO = 0,
+    OS_EVENT_RESET_MODE_MANUAL = 1,
+    OS_EVENT_RESET_MODE_AUTO = 2,
+    OS_EVENT_RESET_MODE_COUNT = 3
 } OS_EVENT_RESET_MODE;
 
 typedef struct OS_EVENT {
-  void* WaitObj;
-  OS_U8 Signaled;
-  OS_EVENT_RESET_MODE ResetMode; // recorded; every event resets manually
-  OS_U8 Id;
-  pthread_cond_t modified;
-  pthread_mutex_t lock;
+    void* WaitObj;
+    OS_U8 Signaled;
+    OS_EVENT_RESET_MODE ResetMode; // recorded; every event resets manually
+    OS_U8 Id;
+    pthread_cond_t modified;
+    pthread_mutex_t lock;
 } OS_EVENT;
 
 void OS_EVENT_CreateEx(OS_EVENT* pEvent, OS_EVENT_RESET_MODE Mode);
@@ -143,8 +143,8 @@ void OS_EVENT_Reset(OS_EVENT* pEvent);
 // ---- Timing probe -------------------------------------------------------------------
 
 typedef struct OS_TIMING {
-  struct timespec Start;
-  struct timespec End;
+    struct timespec Start;
+    struct timespec End;
 } OS_TIMING;
 
 void OS_Timing_Start(OS_TIMING* pCycle);
