@@ -23,7 +23,7 @@ class Fixture(unittest.TestCase):
 
     def reset_sources(self):
         shutil.rmtree(self.src, ignore_errors=True)
-        for part in ("common", "minimal"):
+        for part in ("common", "minimal", "full"):
             shutil.copytree(os.path.join(DEMO, part), os.path.join(self.src, part))
 
     def tearDown(self):
@@ -37,8 +37,8 @@ class Fixture(unittest.TestCase):
         with open(path, "w") as f:
             json.dump(data, f)
 
-    def problems(self):
-        pkg = Package(self.src, "minimal")
+    def problems(self, variant="minimal"):
+        pkg = Package(self.src, variant)
         pkg.load()
         pkg.check()
         return pkg.problems.lines
@@ -80,7 +80,9 @@ class Validation(Fixture):
                 self.assertTrue(any(expected in line for line in lines), "\n".join(lines))
 
     def test_demo_sources_are_clean(self):
-        self.assertEqual(self.problems(), [])
+        for variant in ("minimal", "full"):
+            with self.subTest(variant):
+                self.assertEqual(self.problems(variant), [])
 
     def test_refused_build_writes_nothing_and_exits_non_zero(self):
         self.edit(SCREENS, lambda d: screen(d, 2).pop("t_title"))
