@@ -1,11 +1,13 @@
 """One package variant from its sources to the output folder."""
 import json
 import os
+import re
 import shutil
+from io import BytesIO
 
 from . import TOOL_VERSION, container, dta, records, sif, skin, translation
 from .artwork import Artwork
-from .keytables import CFP_KEYS, GENERIC_KEYS, STYLE_KEYS, STYLE_IMAGE_SLOTS
+from .keytables import CFP_KEYS, GENERIC_KEYS, STYLE_KEYS, STYLE_IMAGE_SLOTS, UIDL_KEYS
 from .problems import Problems, join
 from .sources import Texts, file_name_problem, load_json, uidl_entries
 from .uidl import KINDS, PTYPES, Uidl
@@ -15,6 +17,7 @@ CACHE_MAX_BYTES = 3_500_000
 CACHE_MAX_FILES = 900
 CACHED_EXTENSIONS = ("dta", "gif", "jpeg", "png")
 VOLUME_BYTES = 6_291_456
+FONT_MARKUP = re.compile(r"\\f(\d+)")
 REQUIRED_FONTS = [(n, s) for n in range(1, 6) for s in ("", "b")] + [(1, "i"), (2, "i")]
 ZERO = {"float": 0.0, "bool": False, "string": ""}
 DEFAULT_FONT_DIR = "/usr/share/fonts/truetype/dejavu"
@@ -111,9 +114,15 @@ class Package:
             if not os.path.isfile(os.path.join(self.font_dir, f["ttf"])):
                 self.problems.add(src, join(i, "ttf"), "TrueType file %r not in %s" % (f["ttf"], self.font_dir))
         used = set()
+        numbers = {f["number"] for f in self.fonts}
         for lang in self.languages:
-            for tid in self.uidl.used_texts:
-                used |= {ord(ch) for ch in self.texts.text(lang, tid) if ch != "\n"}
+            for tid in sorted(self.uidl.used_texts):
+                text = self.texts.text(lang, tid)
+                used |= {ord(ch) for ch in text if ch != "\n"}
+                for n in FONT_MARKUP.findall(text):
+                    if int(n) not in numbers:
+                        self.problems.add(self._rel("common", "texts.json"), self.texts.names[tid - 1],
+                                          "font number %s in %r is not in the header" % (n, lang))
         self.font_codes = sorted(set(sif.BASE_CODES) | used)
 
     def _collect_images(self):
@@ -160,7 +169,7 @@ class Package:
         revision = str(self.pkg.get("revision", "1"))
         self.version = container.version_triple(self.variant, revision, TOOL_VERSION)
         v = self.version
-        self.files[self.pkg["uidl"]] = container.pack_container(v, _uidl_key_names(), self.uidl.data())
+        self.files[self.pkg["uidl"]] = container.pack_container(v, UIDL_KEYS, self.uidl.data())
         self.files[self.pkg["style"]] = container.pack_container(v, STYLE_KEYS, self._style_data())
         self.files[self.pkg["cfp"]] = container.pack_container(v, CFP_KEYS, [])
         font_defs = [[f["file"], f["number"], f["style"]] for f in self.fonts]
@@ -175,7 +184,6 @@ class Package:
         for name in self.image_names:
             img = self.art.image(name)
             if name.endswith(".bmp"):
-                from io import BytesIO
                 out = BytesIO()
                 img.convert("RGB").save(out, format="BMP")
                 self.files[name] = out.getvalue()
@@ -304,11 +312,6 @@ class Package:
                                 "size": len(self.description)},
                 "services": {k: v for k, v in self.uidl.tables.get("services", {}).items() if k != "type"},
                 "languages": self.languages, "fonts": [f["file"] for f in self.fonts]}
-
-
-def _uidl_key_names():
-    from .keytables import UIDL_KEYS
-    return UIDL_KEYS
 
 
 def _write(path, data):

@@ -61,7 +61,6 @@ STRING_LIMITS = {"type": 127, "kind": 49, "ptype": 49, "unit": 49, "unit_class":
                  "sizepolicy": 49, "control_mode": 14, "operator": 9, "hexpresentation": 49}
 IMAGE_KEYS = ("icon", "target_icon", "image")
 IMG_MARKUP = re.compile(r"\\s?img([A-Za-z0-9_.\-]+)")
-FONT_MARKUP = re.compile(r"\\f(\d+)")
 
 
 def is_uint(v):
