@@ -70,6 +70,12 @@ public:
     static bool isValidFilename(const char* name);
     static bool fileExtension(const char* path, char* buffer, const unsigned int& size);
 
+    // Shortcuts to the resource cache, keyed by the path.
+    static bool isInResourceSystem(const char* path);
+    static bool loadIntoResourceSystem(const char* path);
+    static void removeFromResourceSystem(const char* path);
+    static void getFileContentFromResourceSystem(const char* path, void*& data, unsigned int& size);
+
 private:
     ErrorCode lastError;
     FS_FILE* fileHandle;

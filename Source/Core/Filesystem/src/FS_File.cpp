@@ -1,5 +1,7 @@
 #include "FS_File.h"
 
+#include "MemoryManager.h"
+
 #include <cassert>
 #include <climits>
 #include <cstring>
@@ -330,6 +332,26 @@ bool File::fileExtension(const char* path, char* buffer, const unsigned int& siz
     std::memcpy(buffer, dot + 1, copied);
     buffer[copied] = '\0';
     return true;
+}
+
+bool File::isInResourceSystem(const char* path)
+{
+    return Memory::MemoryManager::getInstance()->isLoaded(path);
+}
+
+bool File::loadIntoResourceSystem(const char* path)
+{
+    return Memory::MemoryManager::getInstance()->loadFile(path, nullptr);
+}
+
+void File::removeFromResourceSystem(const char* path)
+{
+    Memory::MemoryManager::getInstance()->unload(path);
+}
+
+void File::getFileContentFromResourceSystem(const char* path, void*& data, unsigned int& size)
+{
+    Memory::MemoryManager::getInstance()->getContent(path, data, size);
 }
 
 } // namespace Filesystem
