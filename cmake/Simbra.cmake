@@ -8,9 +8,17 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 
-# The heap of the program's own objects goes through the wrappers in BSP.
-set(SIMBRA_HEAP_WRAP_OPTIONS
-    -Wl,--wrap=malloc -Wl,--wrap=calloc -Wl,--wrap=realloc -Wl,--wrap=free -Wl,--wrap=strdup)
+# The heap of everything linked statically goes through the wrappers in BSP, which
+# are linked as objects ahead of every library so that each wrapped call finds them.
+file(GLOB_RECURSE simbra_bsp_sources ${CMAKE_SOURCE_DIR}/Tools/Simbra/BSP/*.c*)
+set(SIMBRA_HEAP_WRAP_OPTIONS "")
+foreach(f IN LISTS simbra_bsp_sources)
+  file(STRINGS ${f} wraps REGEX "__wrap_malloc")
+  if(wraps)
+    set(SIMBRA_HEAP_WRAP_OPTIONS
+        -Wl,--wrap=malloc -Wl,--wrap=calloc -Wl,--wrap=realloc -Wl,--wrap=free -Wl,--wrap=strdup)
+  endif()
+endforeach()
 
 add_library(simbra_includes INTERFACE)
 
@@ -52,7 +60,7 @@ function(simbra_add_gtest name)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE simbra_includes ${T_LIBS} simbra_test_support
+  target_link_libraries(${name} PRIVATE simbra_includes simbra_bsp ${T_LIBS} simbra_test_support
                         simbra_lib GTest::gmock GTest::gtest GTest::gtest_main
                         simbra_platform_libs)
   target_link_options(${name} PRIVATE ${SIMBRA_HEAP_WRAP_OPTIONS})

@@ -1,0 +1,264 @@
+#include "FS.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A fresh base directory with an empty volume "target" below it.
+class FlashVolume : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/simbra_fs_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        base = pattern;
+        target = base + "/target";
+        ASSERT_EQ(mkdir(target.c_str(), 0777), 0);
+        FS_File_setTargetBaseDirectory(base.c_str(), nullptr);
+        FS_File_setPackageSourceDirectory("../simbra_update_source");
+    }
+
+    void TearDown() override
+    {
+        const std::string command = "rm -rf '" + base + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    void writeHostFile(const std::string& path, const std::string& content)
+    {
+        std::ofstream(path, std::ios::binary) << content;
+    }
+
+    std::string readHostFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::string base;
+    std::string target;
+};
+
+struct MappingCase
+{
+    const char* name;
+    const char* expectedBelowBase; // null: refused
+};
+
+TEST_F(FlashVolume, MapsVolumePathsBelowTheVolumeAndRefusesEscapes)
+{
+    const MappingCase cases[] = {
+        {"\\a\\b", "/target/a/b"},
+        {"/a/b", "/target/a/b"},
+        {"a", "/target/a"},
+        {"a/b\\c", "/target/a/b/c"},
+        {"", "/target/"},
+        {"\\settings\\", "/target/settings/"},
+        {"\\a\\..\\b", "/target/b"},
+        {"..\\simbra_update_source\\UiPackageList.uipl", "/simbra_update_source/UiPackageList.uipl"},
+        {"\\..\\simbra_update_source\\Packages\\p.uipd", "/simbra_update_source/Packages/p.uipd"},
+        {"..\\simbra_update_source", "/simbra_update_source"},
+        {"\\..\\x", nullptr},
+        {"..", nullptr},
+        {"\\a\\..\\..\\x", nullptr},
+        {"..\\simbra_update_sourcex\\f", nullptr},
+        {"..\\..\\simbra_update_source\\f", nullptr},
+    };
+    for (const auto& c : cases) {
+        const char* mapped = getAbsolutePath(c.name);
+        if (c.expectedBelowBase == nullptr) {
+            EXPECT_EQ(mapped, nullptr) << c.name;
+        } else {
+            ASSERT_NE(mapped, nullptr) << c.name;
+            EXPECT_EQ(std::string(mapped), base + c.expectedBelowBase) << c.name;
+        }
+    }
+}
+
+TEST_F(FlashVolume, RelativeBaseAndOtherPackageSourceMapLexically)
+{
+    FS_File_setTargetBaseDirectory("../UIDL", nullptr);
+    EXPECT_STREQ(getAbsolutePath("\\settings\\LogoSettings.dat"), "../UIDL/target/settings/LogoSettings.dat");
+    EXPECT_STREQ(getAbsolutePath("settings/LogoSettings.dat"), "../UIDL/target/settings/LogoSettings.dat");
+    EXPECT_STREQ(getAbsolutePath("..\\simbra_update_source\\x"), "../UIDL/simbra_update_source/x");
+
+    FS_File_setPackageSourceDirectory("..\\..\\pump\\source");
+    EXPECT_STREQ(getAbsolutePath("..\\..\\pump\\source\\x"), "../pump/source/x");
+    EXPECT_EQ(getAbsolutePath("..\\simbra_update_source\\x"), nullptr);
+
+    FS_File_setTargetBaseDirectory("..\\win\\", "/target/");
+    EXPECT_STREQ(FS_File_getTargetDirectory(), "../win//target");
+}
+
+TEST_F(FlashVolume, WithoutBaseTheVolumeIsBelowTheWorkingDirectory)
+{
+    FS_File_setTargetBaseDirectory(nullptr, nullptr);
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+    EXPECT_EQ(std::string(FS_File_getBaseDirectory()), cwd);
+    EXPECT_EQ(std::string(FS_File_getTargetDirectory()), std::string(cwd) + "/target");
+}
+
+TEST_F(FlashVolume, HostPathsThatDoNotFitFailInsteadOfBeingCut)
+{
+    const std::string longName(1024 - target.size() - 1, 'n');
+    EXPECT_EQ(getAbsolutePath(longName.c_str()), nullptr);
+    EXPECT_NE(getAbsolutePath(longName.substr(1).c_str()), nullptr);
+    FS_FILE* file = nullptr;
+    EXPECT_EQ(FS_FOpenEx(longName.c_str(), "wb", &file), -1);
+    EXPECT_EQ(FS_MkDir(longName.c_str()), -1);
+    EXPECT_EQ(getAbsolutePath(nullptr), nullptr);
+}
+
+TEST_F(FlashVolume, ReadWriteSeekSizeAndTruncate)
+{
+    FS_FILE* file = nullptr;
+    ASSERT_EQ(FS_FOpenEx("\\data.bin", "w+b", &file), 0);
+    char bytes[100];
+    for (int i = 0; i < 100; ++i) {
+        bytes[i] = static_cast<char>(i);
+    }
+    EXPECT_EQ(FS_FWrite(bytes, 10, 10, file), 10u);
+    ASSERT_EQ(FS_FSeek(file, 10, FS_SEEK_SET), 0);
+    EXPECT_EQ(FS_GetFileSize(file), 100u);
+    EXPECT_EQ(FS_FTell(file), 10);
+    char back[4];
+    EXPECT_EQ(FS_FRead(back, 4, 1, file), 1u);
+    EXPECT_EQ(back[0], 10);
+    EXPECT_EQ(FS_FSeek(file, -2, FS_SEEK_END), 0);
+    EXPECT_EQ(FS_FRead(back, 4, 1, file), 0u);
+    EXPECT_EQ(FS_FError(file), 0);
+    EXPECT_NE(FS_FSeek(file, 0, 3), 0);
+    EXPECT_NE(FS_FSeek(file, -1, FS_SEEK_SET), 0);
+    EXPECT_EQ(FS_Truncate(file, 40), 0);
+    EXPECT_EQ(FS_GetFileSize(file), 40u);
+    EXPECT_EQ(FS_SyncFile(file), 0);
+    EXPECT_EQ(FS_FClose(file), 0);
+    struct stat status;
+    ASSERT_EQ(stat((target + "/data.bin").c_str(), &status), 0);
+    EXPECT_EQ(status.st_size, 40);
+}
+
+TEST_F(FlashVolume, FailedOpensLeaveTheHandleAndDirectoriesAreNoFiles)
+{
+    ASSERT_EQ(FS_MkDir("\\dir"), 0);
+    FS_FILE* const sentinel = reinterpret_cast<FS_FILE*>(0x1234);
+    const char* const names[] = {"\\missing.bin", "\\dir", "\\..\\escape.bin", "\\dir\\"};
+    for (const char* name : names) {
+        FS_FILE* file = sentinel;
+        EXPECT_EQ(FS_FOpenEx(name, "rb", &file), -1) << name;
+        EXPECT_EQ(file, sentinel) << name;
+    }
+    FS_FILE* file = sentinel;
+    EXPECT_EQ(FS_SIMBRA_FOpenEx(target.c_str(), "rb", &file), -1);
+    EXPECT_EQ(file, sentinel);
+}
+
+TEST_F(FlashVolume, DirectoriesAreMadeOnceAndRemovedWhenEmpty)
+{
+    EXPECT_EQ(FS_MkDir("\\settings"), 0);
+    EXPECT_EQ(FS_MkDir("\\settings"), -1);
+    EXPECT_EQ(FS_MkDir("\\a\\b"), -1);
+    writeHostFile(target + "/settings/f.dat", "x");
+    EXPECT_EQ(FS_RmDir("\\settings"), -1);
+    EXPECT_EQ(FS_Remove("\\settings\\f.dat"), 0);
+    EXPECT_EQ(FS_Remove("\\settings\\f.dat"), -1);
+    EXPECT_EQ(FS_Remove("\\settings"), 0);
+    EXPECT_EQ(FS_MkDir("\\empty"), 0);
+    EXPECT_EQ(FS_RmDir("\\empty"), 0);
+    EXPECT_EQ(FS_RmDir("\\empty"), -1);
+}
+
+TEST_F(FlashVolume, FileTimesAreHostSecondsAndSetOneAtATime)
+{
+    writeHostFile(target + "/t.dat", "x");
+    ASSERT_EQ(FS_SetFileTimeEx("\\t.dat", 1000000, FS_FILETIME_ACCESS), 0);
+    ASSERT_EQ(FS_SetFileTimeEx("\\t.dat", 2000000, FS_FILETIME_MODIFY), 0);
+    unsigned stamp = 1;
+    EXPECT_EQ(FS_GetFileTimeEx("\\t.dat", &stamp, FS_FILETIME_MODIFY), 0);
+    EXPECT_EQ(stamp, 2000000u);
+    EXPECT_EQ(FS_GetFileTimeEx("\\t.dat", &stamp, FS_FILETIME_ACCESS), 0);
+    EXPECT_EQ(stamp, 1000000u);
+    EXPECT_EQ(FS_GetFileTimeEx("\\t.dat", &stamp, FS_FILETIME_CREATE), 0);
+    EXPECT_GT(stamp, 2000000u);
+
+    EXPECT_NE(FS_SetFileTimeEx("\\t.dat", 5, FS_FILETIME_CREATE), 0);
+    EXPECT_NE(FS_SetFileTimeEx("\\t.dat", 5, 3), 0);
+    EXPECT_NE(FS_SetFileTimeEx("\\missing", 5, FS_FILETIME_MODIFY), 0);
+    EXPECT_EQ(FS_GetFileTimeEx("\\t.dat", &stamp, FS_FILETIME_MODIFY), 0);
+    EXPECT_EQ(stamp, 2000000u);
+
+    stamp = 7;
+    EXPECT_NE(FS_GetFileTimeEx("\\t.dat", &stamp, 3), 0);
+    EXPECT_EQ(stamp, 0u);
+    stamp = 7;
+    EXPECT_NE(FS_GetFileTimeEx("\\missing", &stamp, FS_FILETIME_MODIFY), 0);
+    EXPECT_EQ(stamp, 0u);
+}
+
+TEST_F(FlashVolume, FreeSpaceIsTheNominalVolumeLessAllFilesBelowIt)
+{
+    const uint32_t nominal = 6291456;
+    EXPECT_EQ(FS_GetVolumeFreeSpace(""), nominal);
+    ASSERT_EQ(FS_MkDir("\\resources"), 0);
+    writeHostFile(target + "/resources/a.bin", std::string(1000, 'a'));
+    writeHostFile(target + "/b.bin", std::string(24, 'b'));
+    EXPECT_EQ(FS_GetVolumeFreeSpace("any"), nominal - 1024);
+    ASSERT_EQ(symlink(target.c_str(), (target + "/resources/loop").c_str()), 0);
+    EXPECT_LT(FS_GetVolumeFreeSpace(""), nominal - 1024);
+    EXPECT_GT(FS_GetVolumeFreeSpace(""), nominal - 2048);
+
+    FS_FILE* file = nullptr;
+    ASSERT_EQ(FS_FOpenEx("\\big.bin", "wb", &file), 0);
+    ASSERT_EQ(FS_Truncate(file, nominal), 0);
+    FS_FClose(file);
+    EXPECT_EQ(FS_GetVolumeFreeSpace(""), 0u);
+}
+
+TEST_F(FlashVolume, CopiesFailWhenEitherSideCannotBeUsed)
+{
+    const std::string content(200, 'c');
+    writeHostFile(target + "/src.bin", content);
+    EXPECT_EQ(FS_CopyFile("\\src.bin", "\\dst.bin"), 0);
+    EXPECT_EQ(readHostFile(target + "/dst.bin"), content);
+    EXPECT_EQ(FS_CopyFile("\\missing.bin", "\\dst2.bin"), 1);
+    EXPECT_EQ(access((target + "/dst2.bin").c_str(), F_OK), -1);
+    EXPECT_EQ(FS_CopyFile("\\src.bin", "\\nodir\\dst.bin"), 1);
+    EXPECT_EQ(FS_CopyFile("\\src.bin", "\\..\\outside.bin"), 1);
+
+    const std::string hostCopy = base + "/host.bin";
+    EXPECT_EQ(FS_SIMBRA_CopyFile((target + "/src.bin").c_str(), hostCopy.c_str()), 0);
+    EXPECT_EQ(readHostFile(hostCopy), content);
+    EXPECT_EQ(FS_SIMBRA_CopyFile((base + "/missing").c_str(), hostCopy.c_str()), 1);
+    // A destination that takes nothing: the short write must not pass as success.
+    EXPECT_EQ(FS_SIMBRA_CopyFile(hostCopy.c_str(), "/dev/full"), 1);
+    // A source that cannot be read (a directory) fails too.
+    EXPECT_EQ(FS_SIMBRA_CopyFile(target.c_str(), hostCopy.c_str()), 1);
+}
+
+TEST_F(FlashVolume, HostPathTwinsTakePathsUnchanged)
+{
+    const std::string dir = base + "/hostdir";
+    EXPECT_EQ(FS_SIMBRA_MkDir(dir.c_str()), 0);
+    EXPECT_EQ(FS_SIMBRA_MkDir(dir.c_str()), -1);
+    FS_FILE* file = nullptr;
+    ASSERT_EQ(FS_SIMBRA_FOpenEx((dir + "/f").c_str(), "wb", &file), 0);
+    EXPECT_EQ(FS_FWrite("abc", 1, 3, file), 3u);
+    FS_FClose(file);
+    EXPECT_EQ(FS_SIMBRA_RmDir(dir.c_str()), -1);
+    EXPECT_EQ(FS_SIMBRA_Remove((dir + "/f").c_str()), 0);
+    EXPECT_EQ(FS_SIMBRA_Remove(dir.c_str()), 0);
+    EXPECT_EQ(FS_JOURNAL_Begin(""), 0);
+    EXPECT_EQ(FS_JOURNAL_End(""), 0);
+}
+
+} // namespace
