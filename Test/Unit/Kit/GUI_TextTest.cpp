@@ -168,18 +168,34 @@ TEST_F(KitText, ErrorMessageIsCentredInItsRectangle)
     GUI_SetBkColor(0x61C4EE);
     GUI_Clear();
     GUI_SetColor(0);
-    GUI_SetTextMode(GUI_TM_TRANS);
+    // Cells in their own colour show where each line was placed.
+    GUI_SetBkColor(0x010203);
     GUI_RECT r{15, 15, 465, 257};
     GUI_DispStringInRect(errorText, &r, GUI_TA_HCENTER | GUI_TA_VCENTER);
-    const Box b = inkBox(0);
-    ASSERT_GE(b.x1, 0);
-    EXPECT_GE(b.x0, 15);
-    EXPECT_LE(b.x1, 465);
-    EXPECT_GE(b.y0, 64);
-    EXPECT_LE(b.y1, 64 + 9 * 16);
-    // The last line is wider than the rectangle and is cut on both sides.
+    const Box ink = inkBox(0);
+    ASSERT_GE(ink.x1, 0);
+    const Box cells = inkBox(0x010203);
+    EXPECT_GE(std::min(ink.x0, cells.x0), 15);
+    EXPECT_LE(std::max(ink.x1, cells.x1), 465);
+    EXPECT_EQ(cells.y0, 64);
+    EXPECT_GE(ink.y0, 64);
+    EXPECT_LE(std::max(ink.y1, cells.y1), 64 + 9 * 16 - 1);
+    // The last line is wider than the rectangle: its cell is cut on both sides.
     EXPECT_GT(GUI_GetStringDistX("Note that the basic pump function is not affected by this HMI failure."), 451);
-    EXPECT_LE(std::abs((b.x0 - 15) - (465 - b.x1)), 1);
+    EXPECT_EQ(color(15, 64 + 8 * 16), 0x010203u);
+    EXPECT_EQ(color(465, 64 + 8 * 16), 0x010203u);
+    EXPECT_EQ(color(14, 64 + 8 * 16), 0x61C4EEu);
+    EXPECT_EQ(color(466, 64 + 8 * 16), 0x61C4EEu);
+    // The first line's cell is centred within a pixel.
+    int left = 480;
+    int right = -1;
+    for (int x = 0; x < 480; ++x) {
+        if (color(x, 64) == 0x010203u) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    EXPECT_LE(std::abs((left - 15) - (465 - right)), 1);
 }
 
 TEST_F(KitText, AlignmentPlacesTheBlock)

@@ -150,6 +150,12 @@ void GUI_AA_FillRoundedRect(int x0, int y0, int x1, int y1, int r)
         return;
     }
     r = std::clamp(r, 0, std::min(x1 - x0 + 1, y1 - y0 + 1) / 2);
+    if (r == 0) {
+        // The sample rule would cut the corner samples; without a radius it is the plain rectangle.
+        const Context& c = context();
+        fillScreenRect(windowToScreen(x0, y0, x1, y1), c.color, GUI_DRAWMODE_NORMAL);
+        return;
+    }
     const int64_t cx0 = int64_t{x0 + r} * 8 + 4;
     const int64_t cy0 = int64_t{y0 + r} * 8 + 4;
     const int64_t cx1 = int64_t{x1 - r} * 8 + 4;
