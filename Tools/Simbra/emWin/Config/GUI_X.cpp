@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-// Kernel emulation.
-void OS_Delay(int ms);
+// Kernel emulation (its header RTOS.h replaces this declaration once the kernel is merged).
+extern "C" void OS_Delay(int ms);
 
 namespace {
 
