@@ -1,14 +1,12 @@
 // Operating-system binding of the GUI kit.
 
 #include "GUI_X.h"
+#include "RTOS.h"
 
 #include <pthread.h>
 #include <unistd.h>
 
 #include <cstdio>
-
-// Kernel emulation (its header RTOS.h replaces this declaration once the kernel is merged).
-extern "C" void OS_Delay(int ms);
 
 namespace {
 
