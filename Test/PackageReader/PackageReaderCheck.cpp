@@ -1,0 +1,179 @@
+// Reads what the package builder wrote, without any of the builder's code: the
+// layout of each demo folder, the package files against the index, the streamed
+// bitmap headers against their sizes, and the window's skin through SDL's loader.
+// Checks through the HMI's own readers join here as those readers are built.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+std::string envOr(const char* name, const char* fallback)
+{
+    const char* v = std::getenv(name);
+    return v ? v : fallback;
+}
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool isDirectory(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool fileSize(const std::string& path, uint64_t& size)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    size = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+uint16_t le16(const std::vector<uint8_t>& d, size_t at)
+{
+    return static_cast<uint16_t>(d[at] | (d[at + 1] << 8));
+}
+
+std::string extensionOf(const std::string& name)
+{
+    const size_t dot = name.find('.');
+    return dot == std::string::npos ? "" : name.substr(dot + 1);
+}
+
+bool isMessagePackMap(const std::vector<uint8_t>& d)
+{
+    return !d.empty() && ((d[0] & 0xF0) == 0x80 || d[0] == 0xDE || d[0] == 0xDF);
+}
+
+class DemoVariant : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        dir = envOr("SIMBRA_DEMO_DIR", "../demo") + "/" + GetParam();
+        const std::vector<uint8_t> text = readFile(dir + "/package_index.json");
+        ASSERT_FALSE(text.empty()) << dir << "/package_index.json";
+        index.Parse(reinterpret_cast<const char*>(text.data()), text.size());
+        ASSERT_FALSE(index.HasParseError());
+        ASSERT_TRUE(index.IsObject() && index.HasMember("files") && index.HasMember("description"));
+    }
+
+    std::string dir;
+    rapidjson::Document index;
+};
+
+TEST_P(DemoVariant, VolumeHoldsTheListAndEmptyFoldersOnly)
+{
+    const std::string target = dir + "/target";
+    for (const char* sub : {"package", "resources", "settings"}) {
+        EXPECT_TRUE(isDirectory(target + "/" + sub)) << sub;
+    }
+    const std::vector<uint8_t> list = readFile(target + "/UiPackageList.uipl");
+    ASSERT_TRUE(isMessagePackMap(list));
+    EXPECT_EQ(list, readFile(dir + "/simbra_update_source/UiPackageList.uipl"));
+}
+
+TEST_P(DemoVariant, SourceServesEveryIndexedFileWithItsSize)
+{
+    const std::string source = dir + "/simbra_update_source";
+    const auto& desc = index["description"];
+    uint64_t size = 0;
+    ASSERT_TRUE(fileSize(source + "/Packages/" + desc["name"].GetString(), size));
+    EXPECT_EQ(size, desc["size"].GetUint64());
+
+    std::set<uint32_t> ids{desc["id"].GetUint()};
+    for (auto it = index["files"].MemberBegin(); it != index["files"].MemberEnd(); ++it) {
+        const std::string name = it->name.GetString();
+        ASSERT_TRUE(fileSize(source + "/Files/" + name, size)) << name;
+        EXPECT_EQ(size, it->value["size"].GetUint64()) << name;
+        const uint32_t id = it->value["id"].GetUint();
+        EXPECT_NE(id, 0u) << name;
+        EXPECT_TRUE(ids.insert(id).second) << "id " << id << " twice, at " << name;
+    }
+}
+
+TEST_P(DemoVariant, FilesCarryTheMarkersOfTheirFormat)
+{
+    const std::set<std::string> containers{"uidl", "sty", "cfp", "tr"};
+    for (auto it = index["files"].MemberBegin(); it != index["files"].MemberEnd(); ++it) {
+        const std::string name = it->name.GetString();
+        const std::string ext = extensionOf(name);
+        const std::vector<uint8_t> data = readFile(dir + "/simbra_update_source/Files/" + name);
+        if (containers.count(ext)) {
+            EXPECT_TRUE(isMessagePackMap(data)) << name;
+        } else if (ext == "sif") {
+            ASSERT_GE(data.size(), 16u) << name;
+            EXPECT_EQ(std::string(data.begin(), data.begin() + 4), "GUIP") << name;
+        }
+    }
+}
+
+// Header: eight u16 (ID, Format, XSize, YSize, BytesPerLine, BitsPerPixel, NumColors,
+// HasTrans), the palette, then YSize rows of BytesPerLine bytes.
+TEST_P(DemoVariant, StreamedBitmapHeadersMatchTheirSizes)
+{
+    int count = 0;
+    for (auto it = index["files"].MemberBegin(); it != index["files"].MemberEnd(); ++it) {
+        const std::string name = it->name.GetString();
+        if (extensionOf(name) != "dta") {
+            continue;
+        }
+        ++count;
+        const std::vector<uint8_t> d = readFile(dir + "/simbra_update_source/Files/" + name);
+        ASSERT_GE(d.size(), 16u) << name;
+        const uint16_t format = le16(d, 2), xsize = le16(d, 4), ysize = le16(d, 6);
+        const uint16_t bytesPerLine = le16(d, 8), bpp = le16(d, 10), colors = le16(d, 12);
+        EXPECT_TRUE(format == 100 || format == 16 || format == 17) << name << " format " << format;
+        EXPECT_GT(xsize, 0) << name;
+        EXPECT_EQ(bytesPerLine, (xsize * bpp + 7) / 8) << name;
+        EXPECT_EQ(d.size(), 16u + 4u * colors + size_t(bytesPerLine) * ysize) << name;
+    }
+    EXPECT_GT(count, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, DemoVariant, ::testing::Values(SIMBRA_DEMO_VARIANTS));
+
+struct SkinImage {
+    const char* file;
+    int width;
+    int height;
+};
+
+TEST(Skin, EveryImageLoadsWithItsSize)
+{
+    const SkinImage images[] = {
+        {"background_large.bmp", 1920, 2018},
+        {"button_wheel_ok_normal.bmp", 71, 62}, {"button_wheel_ok_pressed.bmp", 71, 62},
+        {"button_back_normal.bmp", 75, 53}, {"button_back_pressed.bmp", 75, 53},
+        {"button_context_normal.bmp", 75, 53}, {"button_context_pressed.bmp", 75, 53},
+        {"button_wheel_left_normal.bmp", 62, 62}, {"button_wheel_left_pressed.bmp", 62, 62},
+        {"button_wheel_right_normal.bmp", 62, 62}, {"button_wheel_right_pressed.bmp", 62, 62},
+        {"button_w559_normal.bmp", 150, 50}, {"button_w559_pressed.bmp", 150, 50},
+        {"button_e404_normal.bmp", 150, 50}, {"button_e404_pressed.bmp", 150, 50},
+    };
+    const std::string dir = envOr("SIMBRA_SKIN_DIR", "../bin/images");
+    for (const SkinImage& img : images) {
+        SDL_Surface* s = SDL_LoadBMP((dir + "/" + img.file).c_str());
+        ASSERT_NE(s, nullptr) << img.file << ": " << SDL_GetError();
+        EXPECT_EQ(s->w, img.width) << img.file;
+        EXPECT_EQ(s->h, img.height) << img.file;
+        SDL_FreeSurface(s);
+    }
+}
+
+} // namespace

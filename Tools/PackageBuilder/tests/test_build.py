@@ -1,0 +1,123 @@
+import filecmp
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from packagebuilder.build import Package
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOOL = os.path.join(HERE, "..", "build_package.py")
+DEMO = os.path.normpath(os.path.join(HERE, "..", "..", "..", "Resources", "Demo"))
+SCREENS = os.path.join("minimal", "uidl", "30_screens.json")
+
+
+class Fixture(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(dir=os.environ.get("PB_TMP"))
+        self.src = os.path.join(self.tmp, "Demo")
+        self.reset_sources()
+
+    def reset_sources(self):
+        shutil.rmtree(self.src, ignore_errors=True)
+        for part in ("common", "minimal", "full"):
+            shutil.copytree(os.path.join(DEMO, part), os.path.join(self.src, part))
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def edit(self, rel, change):
+        path = os.path.join(self.src, rel)
+        with open(path) as f:
+            data = json.load(f)
+        change(data)
+        with open(path, "w") as f:
+            json.dump(data, f)
+
+    def problems(self, variant="minimal"):
+        pkg = Package(self.src, variant)
+        pkg.load()
+        pkg.check()
+        return pkg.problems.lines
+
+
+def screen(data, screen_id):
+    return next(e for e in data if e.get("screen_id") == screen_id)
+
+
+class Validation(Fixture):
+    def test_each_fault_is_named_with_file_path_and_message(self):
+        cases = [
+            ("unknown key name", lambda d: screen(d, 1).update(t_titel="@home_title"),
+             "Demo/minimal/uidl/30_screens.json: [1].t_titel: unknown key name 't_titel'"),
+            ("float64 value", lambda d: screen(d, 10)["items"][0].update(refresh=1e300),
+             "[3].items[0].refresh: value 1e+300 is no finite float32"),
+            ("sub-menu without title", lambda d: screen(d, 2).pop("t_title"),
+             "[2]: screen type 'screen_submenu' needs \"t_title\""),
+            ("element without type", lambda d: screen(d, 11)["items"][1].pop("type"),
+             "[4].items[1]: element without \"type\""),
+            ("main-menu item without target_icon", lambda d: screen(d, 0)["items"][0].pop("target_icon"),
+             "[0].items[0]: main-menu item needs 'target_icon'"),
+            ("missing text id", lambda d: screen(d, 90).update(t_info="@no_such_text"),
+             "[7].t_info: unknown text '@no_such_text'"),
+            ("text id beyond the texts", lambda d: screen(d, 90).update(t_info=5000),
+             "[7].t_info: text id 5000 does not exist"),
+            ("navigation to a missing screen", lambda d: screen(d, 2)["items"][0].update(action=["navigate", 77]),
+             "[2].items[0].action[1]: action 'navigate': screen 77 does not exist"),
+            ("unknown element type", lambda d: screen(d, 10)["items"][0].update(type="numerik"),
+             "[3].items[0].type: unknown element type 'numerik'"),
+            ("signed text id", lambda d: screen(d, 10).update(t_title=-1),
+             "[3].t_title: 't_title' must be an unsigned integer"),
+        ]
+        for name, change, expected in cases:
+            with self.subTest(name):
+                self.reset_sources()
+                self.edit(SCREENS, change)
+                lines = self.problems()
+                self.assertTrue(any(expected in line for line in lines), "\n".join(lines))
+
+    def test_demo_sources_are_clean(self):
+        for variant in ("minimal", "full"):
+            with self.subTest(variant):
+                self.assertEqual(self.problems(variant), [])
+
+    def test_refused_build_writes_nothing_and_exits_non_zero(self):
+        self.edit(SCREENS, lambda d: screen(d, 2).pop("t_title"))
+        out = os.path.join(self.tmp, "out")
+        run = subprocess.run([sys.executable, TOOL, "--source", self.src, "--variant", "minimal",
+                              "--out", out], capture_output=True, text=True, timeout=120)
+        self.assertNotEqual(run.returncode, 0)
+        self.assertIn("needs \"t_title\"", run.stderr)
+        self.assertFalse(os.path.exists(out))
+
+
+class Output(Fixture):
+    def build(self, out, *extra):
+        run = subprocess.run([sys.executable, TOOL, "--source", self.src, "--variant", "minimal",
+                              "--out", out] + list(extra), capture_output=True, text=True, timeout=240)
+        self.assertEqual(run.returncode, 0, run.stderr)
+
+    def test_two_builds_are_byte_identical_and_install_fills_the_volume(self):
+        a, b = os.path.join(self.tmp, "a"), os.path.join(self.tmp, "b")
+        self.build(a)
+        self.build(b, "--install", "--logo-settings")
+        for root, _, files in os.walk(os.path.join(a, "simbra_update_source")):
+            for name in files:
+                other = os.path.join(b, os.path.relpath(root, a), name)
+                self.assertTrue(filecmp.cmp(os.path.join(root, name), other, shallow=False), name)
+        for name in ("pump_parameters.json", "package_index.json", "images/background_large.bmp"):
+            self.assertTrue(filecmp.cmp(os.path.join(a, name), os.path.join(b, name), shallow=False), name)
+        self.assertEqual(os.listdir(os.path.join(a, "target", "resources")), [])
+        with open(os.path.join(b, "package_index.json")) as f:
+            index = json.load(f)
+        desc = os.path.join(b, "target", "package", index["description"]["name"])
+        self.assertEqual(os.stat(desc).st_mtime, 1)
+        self.assertEqual(sorted(os.listdir(os.path.join(b, "target", "resources"))), sorted(index["files"]))
+        self.assertTrue(os.path.isfile(os.path.join(b, "target", "settings", "LogoSettings.dat")))
+
+
+if __name__ == "__main__":
+    unittest.main()
