@@ -24,7 +24,7 @@ protected:
                                    [this](const Simbra::Image& image) { drawn.emplace_back(image.fileName); },
                                    [this] { ++updates; },
                                    [this] { ++shows; },
-                                   [this](const SDL_UserEvent& e) { fills.push_back(e); }},
+                                   [this](const SDL_Event& e) { fills.push_back(e.user); }},
                 1.0f)
     {
     }

@@ -61,7 +61,7 @@ public:
         std::function<void(const Image&)> drawImage;
         std::function<void()> updateWindow;
         std::function<void()> showDisplay;
-        std::function<void(const SDL_UserEvent&)> fillDisplay;
+        std::function<void(const SDL_Event&)> fillDisplay;
     };
 
     WindowInput(Hooks hooks, float scaleFactor);

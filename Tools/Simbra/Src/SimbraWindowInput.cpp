@@ -84,7 +84,7 @@ bool WindowInput::handleEvent(const SDL_Event& event)
         }
         return true;
     case SUI_USER_EVENT_FILL:
-        hooks.fillDisplay(event.user);
+        hooks.fillDisplay(event);
         return true;
     case SUI_USER_EVENT_SHOW:
         hooks.showDisplay();
