@@ -3,7 +3,10 @@
 
 // Stand-ins for the neighbours that the start-up and the window call but that are not
 // built yet: the HMI application, the scripting task, the built-in unit tests and the
-// failure handler's entry for pump failures. Each goes when the real one lands.
+// failure handler's entry for pump failures, and the application queue. Each goes when
+// the real one lands.
+
+#include "CO_Event.h"
 
 #include <cstdint>
 #include <string>
@@ -51,6 +54,9 @@ struct ExternalFailureInputData
 void scuFailureReport(const ExternalFailureInputData& data);
 std::vector<ExternalFailureInputData> scuFailureReports();
 void clearScuFailureReports();
+
+// In place of the application queue: the event is logged and dropped.
+void postEvent(const Hmi::Core::Application::Event& event);
 
 } // namespace StandIn
 } // namespace Simbra

@@ -1,12 +1,25 @@
 #include "SimbraStandIns.h"
 
 #include "LogManager.h"
+#include "RTOS.h"
 
 #include <mutex>
 
+namespace {
+
+OS_TASK appTask;
+
+void appTaskRoutine()
+{
+    HMI_LOG(LOG_LEVEL_INFO, "HMI stand-in task running");
+}
+
+} // namespace
+
+// Creates "AppTask" as the application does; it runs once the kernel starts.
 bool HMI_Main()
 {
-    HMI_LOG(LOG_LEVEL_INFO, "HMI stand-in: no application task yet");
+    OS_CreateTask_DP(&appTask, "AppTask", 150, appTaskRoutine, nullptr, 16384, 2);
     return true;
 }
 
@@ -60,6 +73,11 @@ void clearScuFailureReports()
 {
     std::lock_guard<std::mutex> lock(reportsMutex);
     reports.clear();
+}
+
+void postEvent(const Hmi::Core::Application::Event& event)
+{
+    HMI_LOG(LOG_LEVEL_TRACE, "Event %u posted", static_cast<unsigned>(event.getType()));
 }
 
 } // namespace StandIn
