@@ -10,15 +10,8 @@ find_package(GTest REQUIRED)
 
 # The heap of everything linked statically goes through the wrappers in BSP, which
 # are linked as objects ahead of every library so that each wrapped call finds them.
-file(GLOB_RECURSE simbra_bsp_sources ${CMAKE_SOURCE_DIR}/Tools/Simbra/BSP/*.c*)
-set(SIMBRA_HEAP_WRAP_OPTIONS "")
-foreach(f IN LISTS simbra_bsp_sources)
-  file(STRINGS ${f} wraps REGEX "__wrap_malloc")
-  if(wraps)
-    set(SIMBRA_HEAP_WRAP_OPTIONS
-        -Wl,--wrap=malloc -Wl,--wrap=calloc -Wl,--wrap=realloc -Wl,--wrap=free -Wl,--wrap=strdup)
-  endif()
-endforeach()
+set(SIMBRA_HEAP_WRAP_OPTIONS
+    -Wl,--wrap=malloc -Wl,--wrap=calloc -Wl,--wrap=realloc -Wl,--wrap=free -Wl,--wrap=strdup)
 
 add_library(simbra_includes INTERFACE)
 

@@ -20,7 +20,9 @@ struct Source
     explicit Source(const std::vector<uint8_t>& bytes)
         : size(bytes.size()), data(new uint8_t[bytes.size() + (bytes.empty() ? 1 : 0)])
     {
-        std::memcpy(data.get(), bytes.data(), bytes.size());
+        if (!bytes.empty()) {
+            std::memcpy(data.get(), bytes.data(), bytes.size());
+        }
         cmp_init(&ctx, this, &Source::read, nullptr);
     }
 

@@ -36,3 +36,14 @@ TEST(FailureHandler, ReportsAndRemovalsReachTheInstalledSink)
     EXPECT_FALSE(reports[0].removed);
     EXPECT_TRUE(reports[1].removed);
 }
+
+TEST(FailureId, MapKeepsTheIdsInTheirListedOrder)
+{
+    // The info-box id stands where 2721 would be.
+    const auto listed = [](FailureIdConstants id) {
+        return id == HMI_MODEL_INVALID_INFO_BOX_MODEL ? 2721u : static_cast<unsigned>(id);
+    };
+    for (size_t i = 1; i < FAILURE_MAP_SIZE; ++i) {
+        EXPECT_LT(listed(FAILURE_MAP[i - 1].id), listed(FAILURE_MAP[i].id)) << FAILURE_MAP[i].name;
+    }
+}

@@ -81,4 +81,14 @@ TEST(LogManager, OverLongMessageBecomesFormatErrorAndLongLinesAreCut)
     EXPECT_EQ(lines[2], " INFO: ends in a line feed\n\n");
 }
 
+TEST(LogManager, StartsAtTraceAndDropsLevelsBeyondTheTagsWithoutStopping)
+{
+    EXPECT_EQ(LogManager::getLogLevel(), LogManager::LOG_LEVEL_TRACE);
+    LogCapture capture;
+    HMI_LOG(LOG_LEVEL_TRACE, "before main sets the level");
+    LogManager::log("f()", 1, static_cast<LogManager::LogLevel>(6), "never");
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0], " TRAC: before main sets the level\n");
+}
+
 } // namespace

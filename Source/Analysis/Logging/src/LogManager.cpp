@@ -27,10 +27,10 @@ std::atomic<LogManager::Sink> LogManager::sink{nullptr};
 
 void LogManager::log(const char* signature, unsigned int line, LogLevel logLevel, const char* format, ...)
 {
-    assert(logLevel < sizeof(TYPE_ARRAY) / sizeof(TYPE_ARRAY[0]));
     if (logLevel > loggingLevel.load() && logLevel != LOG_LEVEL_SIMBRA) {
         return;
     }
+    assert(logLevel < sizeof(TYPE_ARRAY) / sizeof(TYPE_ARRAY[0]));
 
     char message[MESSAGE_BUFFER_SIZE];
     va_list args;

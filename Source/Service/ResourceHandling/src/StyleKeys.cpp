@@ -1,0 +1,98 @@
+#include "StyleKeys.h"
+
+#include <cassert>
+
+namespace Style {
+
+const char* const StyleNameTable[__STYLE_KEYS_END__] = {
+    "cversion",
+    "version",
+    "date",
+    "colors",
+    "images",
+    "MainMenuBackground1",
+    "MainMenuBackground1Process",
+    "MainMenuBackground1Warning",
+    "MainMenuBackground1Error",
+    "MainMenuBackground2",
+    "MainMenuBackground2Process",
+    "MainMenuBackground2Warning",
+    "MainMenuBackground2Error",
+    "MainMenuBackground3",
+    "MainMenuBackground3Process",
+    "MainMenuBackground3Warning",
+    "MainMenuBackground3Error",
+    "MainMenuBackground4",
+    "MainMenuBackground4Process",
+    "MainMenuBackground4Warning",
+    "MainMenuBackground4Error",
+    "MainMenuBackground5",
+    "MainMenuBackground5Process",
+    "MainMenuBackground5Warning",
+    "MainMenuBackground5Error",
+    "MainMenuScrollUpHint",
+    "MainMenuScrollUpHintProcess",
+    "MainMenuScrollUpHintWarning",
+    "MainMenuScrollUpHintError",
+    "MainMenuScrollDownHint",
+    "MainMenuBackgroundImageDefault",
+    "MainMenuBackgroundImageProcess",
+    "MainMenuBackgroundImageWarning",
+    "MainMenuBackgroundImageError",
+    "MainMenuBackgroundImageWelcome",
+    "SubMenuBreadcrumb",
+    "SubMenuItemNavigationHint",
+    "SubMenuListScrollUpHint",
+    "SubMenuListScrollDownHint",
+    "SelectionListScrollUpHint",
+    "SelectionListScrollDownHint",
+    "SelectionListActionHint",
+    "SelectionListSelectionHint",
+    "SliderIcon",
+    "SliderHandle",
+    "HelpPageScrollUpHint",
+    "HelpPageScrollDownHint",
+    "HomeScreenBackHint",
+    "ContextHintSingle",
+    "ContextHintDouble",
+    "ContextMenuArrow",
+    "LockIcon",
+    "MainMenuLock",
+    "FailuresErrorLeft",
+    "FailuresErrorRight",
+    "FailuresWarningLeft",
+    "FailuresWarningRight",
+};
+
+StyleKeys::StyleKeys()
+{
+    clear();
+}
+
+void StyleKeys::clear()
+{
+    _clear(keyList, __STYLE_KEYS_END__);
+}
+
+bool StyleKeys::setDynamicKey(const char* name, uint32_t id)
+{
+    return _setDynamicKey(name, id, StyleNameTable, keyList, __STYLE_KEYS_END__);
+}
+
+const char* StyleKeys::getStringToKey(uint32_t id) const
+{
+    return _getStringToKey(id, StyleNameTable, keyList, __STYLE_KEYS_END__);
+}
+
+uint32_t StyleKeys::replaceKey(uint32_t key) const
+{
+    assert(key < (uint32_t) __STYLE_KEYS_END__);
+    return keyList[key];
+}
+
+bool StyleKeys::check()
+{
+    return _check(StyleNameTable, keyList, __STYLE_KEYS_END__);
+}
+
+} // namespace Style

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct ProgramRun
+{
+    int status = -1;
+    std::string output;
+};
+
+// Runs the program with standard output and error captured; kills it after a deadline.
+ProgramRun runSimbra(const std::vector<std::string>& arguments)
+{
+    ProgramRun run;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return run;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        std::vector<char*> argv{const_cast<char*>(SIMBRA_BINARY)};
+        for (const auto& a : arguments) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(SIMBRA_BINARY, argv.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    char chunk[4096];
+    for (;;) {
+        pollfd readable{pipeEnds[0], POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
+            kill(child, SIGKILL);
+            break;
+        }
+        const ssize_t got = read(pipeEnds[0], chunk, sizeof(chunk));
+        if (got <= 0) {
+            break;
+        }
+        run.output.append(chunk, static_cast<size_t>(got));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+size_t countOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+struct CommandLineCase
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> printed;
+    bool logsSettings;
+};
+
+const CommandLineCase CASES[] = {
+    {"Help", {"-h"}, {"argv[ 1 ]: -h\n", "USAGE: example [options]\n", "Print usage and exit."}, false},
+    {"UnknownOption",
+     {"--bogus"},
+     {"  ERR: UNKNOWN option: --bogus    [ ",
+      "  ERR: Please use option -h or --help to get more informations about option use!"},
+     false},
+    {"MissingArgument", {"-u", "-b"}, {"Option 'b' requires an argument\n"}, false},
+    {"Defaults",
+     {},
+     {"argv[ 0 ]: ", " INFO: arguments.getBaseDiretory(): ../UIDL\n",
+      " INFO: arguments.getUnittestFileName(): Testsresults.xml\n\n"},
+     true},
+    {"Settings",
+     {"-b", "..\\demo", "--log_level=WARNING"},
+     {"argv[ 2 ]: ..\\demo\n"},
+     false},
+};
+
+class CommandLine : public ::testing::TestWithParam<CommandLineCase>
+{
+};
+
+TEST_P(CommandLine, EndsWithStatusZeroAfterItsMessages)
+{
+    const ProgramRun run = runSimbra(GetParam().arguments);
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const auto& text : GetParam().printed) {
+        EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n---\n" << run.output;
+    }
+    EXPECT_EQ(countOf(run.output, " INFO: arguments."), GetParam().logsSettings ? 13u : 0u) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::ValuesIn(CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineEcho, ArchivePasswordIsNeverShown)
+{
+    const ProgramRun run = runSimbra({"--zip_file_password", "sesame", "--zip_file_password=open", "-h"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.find("sesame"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("=open"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("argv[ 1 ]: --zip_file_password\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("argv[ 3 ]: --zip_file_password=*"), std::string::npos) << run.output;
+}
+
+} // namespace

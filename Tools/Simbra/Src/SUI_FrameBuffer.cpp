@@ -1,0 +1,280 @@
+// Frame buffer 0 and its dirty record; the drawing thread writes, the window thread
+// reads and clears the record.
+
+#include "SUI_FrameBuffer.h"
+
+#include "GUI.h"
+#include "GUI_Blend.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+unsigned SUI_frameBuffer_0[SUI_FRAMEBUFFER_PIXELS];
+unsigned SUI_renderBuffer[SUI_RENDERBUFFER_PIXELS];
+
+constexpr unsigned DisplayPixels = SUI_DISPLAY_WIDTH * SUI_DISPLAY_HEIGHT;
+
+std::mutex dirtyMutex;
+bool surfaceDirty = false;
+SUI_Rect blitRect{0, 0, 0, 0};
+
+std::atomic<uint8_t> dimmingFactor{0};
+std::atomic<SUI_FlushNotifier> flushNotifier{nullptr};
+
+void markPixel(unsigned offset) { SUI_markDirty(offset % SUI_DISPLAY_WIDTH, offset / SUI_DISPLAY_WIDTH, 1, 1); }
+
+uint32_t clampToU32(uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v, UINT32_MAX)); }
+
+}  // namespace
+
+unsigned* SUI_getFrameBuffer0() { return SUI_frameBuffer_0; }
+unsigned* SUI_getRenderBuffer() { return SUI_renderBuffer; }
+
+void SUI_markDirty(unsigned x, unsigned y, unsigned width, unsigned height)
+{
+    std::lock_guard<std::mutex> lock(dirtyMutex);
+    if (!surfaceDirty) {
+        surfaceDirty = true;
+        blitRect = SUI_Rect{x, y, width, height};
+        return;
+    }
+    // 64-bit so that large flushes cannot wrap.
+    const uint64_t left = std::min<uint64_t>(blitRect.x, x);
+    const uint64_t top = std::min<uint64_t>(blitRect.y, y);
+    const uint64_t right = std::max<uint64_t>(uint64_t{blitRect.x} + blitRect.w, uint64_t{x} + width);
+    const uint64_t bottom = std::max<uint64_t>(uint64_t{blitRect.y} + blitRect.h, uint64_t{y} + height);
+    blitRect = SUI_Rect{static_cast<uint32_t>(left), static_cast<uint32_t>(top), clampToU32(right - left),
+                        clampToU32(bottom - top)};
+}
+
+SUI_DirtyRecord SUI_takeDirtyRecord()
+{
+    std::lock_guard<std::mutex> lock(dirtyMutex);
+    const SUI_DirtyRecord record{surfaceDirty, blitRect};
+    surfaceDirty = false;
+    return record;
+}
+
+SUI_DirtyRecord SUI_peekDirtyRecord()
+{
+    std::lock_guard<std::mutex> lock(dirtyMutex);
+    return SUI_DirtyRecord{surfaceDirty, blitRect};
+}
+
+bool SUI_cutToDisplay(const SUI_Rect& in, SUI_Rect* out)
+{
+    if (in.x >= SUI_DISPLAY_WIDTH || in.y >= SUI_DISPLAY_HEIGHT) {
+        return false;
+    }
+    const SUI_Rect cut{in.x, in.y, std::min(in.w, SUI_DISPLAY_WIDTH - in.x), std::min(in.h, SUI_DISPLAY_HEIGHT - in.y)};
+    if (cut.w == 0 || cut.h == 0) {
+        return false;
+    }
+    *out = cut;
+    return true;
+}
+
+void SUI_setFlushNotifier(SUI_FlushNotifier notifier) { flushNotifier.store(notifier); }
+
+void SUI_flush(unsigned x, unsigned y, unsigned width, unsigned height)
+{
+    SUI_markDirty(x, y, width, height);
+    if (SUI_FlushNotifier notify = flushNotifier.load()) {
+        notify(x, y, width, height);
+    }
+}
+
+void SUI_fillRect(unsigned x, unsigned y, unsigned width, unsigned height, unsigned color32)
+{
+    SUI_Rect cut{};
+    if (!SUI_cutToDisplay(SUI_Rect{x, y, width, height}, &cut)) {
+        return;
+    }
+    for (unsigned row = cut.y; row < cut.y + cut.h; ++row) {
+        std::fill_n(SUI_frameBuffer_0 + row * SUI_DISPLAY_WIDTH + cut.x, cut.w, color32);
+    }
+    SUI_markDirty(x, y, width, height);
+}
+
+void SUI_draw32BPP(int x, int y, const unsigned* p, int xSize, int ySize, int BytesPerLine)
+{
+    assert(xSize > 0 && "xSize > 0");
+    assert(ySize > 0 && "ySize > 0");
+    if (p == nullptr || xSize <= 0 || ySize <= 0) {
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(p);
+    const int x0 = std::max(x, 0);
+    const int y0 = std::max(y, 0);
+    const int x1 = std::min(x + xSize, static_cast<int>(SUI_DISPLAY_WIDTH));
+    const int y1 = std::min(y + ySize, static_cast<int>(SUI_DISPLAY_HEIGHT));
+    for (int row = y0; row < y1; ++row) {
+        const uint8_t* src = bytes + static_cast<ptrdiff_t>(row - y) * BytesPerLine;
+        for (int col = x0; col < x1; ++col) {
+            const uint8_t* s = src + 4 * (col - x);
+            const uint32_t color = s[0] | s[1] << 8 | s[2] << 16;
+            unsigned& dst = SUI_frameBuffer_0[row * SUI_DISPLAY_WIDTH + col];
+            dst = GUI_BlendChannels(color, dst, 255u - s[3]) | 0xFF000000u;
+        }
+    }
+    if (x0 < x1 && y0 < y1) {
+        SUI_markDirty(static_cast<unsigned>(x0), static_cast<unsigned>(y0), static_cast<unsigned>(x1 - x0),
+                      static_cast<unsigned>(y1 - y0));
+    }
+}
+
+void SUI_dimScreen(unsigned permille)
+{
+    permille = std::min(permille, 1000u);
+    const uint8_t factor = permille == 1000 ? 0 : static_cast<uint8_t>(136 - permille * 136 / 1000);
+    dimmingFactor.store(factor);
+    SUI_flush(0, 0, SUI_DISPLAY_WIDTH, SUI_DISPLAY_HEIGHT);
+}
+
+uint8_t SUI_getDimmingFactor() { return dimmingFactor.load(); }
+
+void SUI_GetScreenRow(unsigned row, unsigned x_offset, unsigned width, unsigned char* buffer, unsigned bufferSize)
+{
+    assert(uint64_t{bufferSize} >= 3ull * width && "bufferSize >= 3*width");
+    if (buffer == nullptr || row >= SUI_DISPLAY_HEIGHT || x_offset >= SUI_DISPLAY_WIDTH) {
+        return;
+    }
+    width = std::min({width, SUI_DISPLAY_WIDTH - x_offset, bufferSize / 3});
+    const unsigned* src = SUI_frameBuffer_0 + row * SUI_DISPLAY_WIDTH + x_offset;
+    for (unsigned i = 0; i < width; ++i) {
+        buffer[3 * i] = static_cast<unsigned char>(src[i]);
+        buffer[3 * i + 1] = static_cast<unsigned char>(src[i] >> 8);
+        buffer[3 * i + 2] = static_cast<unsigned char>(src[i] >> 16);
+    }
+}
+
+extern "C" {
+
+void SIM_Lin_WriteMem32(unsigned offset, unsigned data)
+{
+    if (offset >= DisplayPixels) {
+        return;
+    }
+    SUI_frameBuffer_0[offset] = data | 0xFF000000u;
+    markPixel(offset);
+}
+
+void SIM_Lin_WriteMem32p(unsigned* p, unsigned data)
+{
+    const auto addr = reinterpret_cast<uintptr_t>(p);
+    const auto base = reinterpret_cast<uintptr_t>(SUI_frameBuffer_0);
+    if (addr < base || (addr - base) % sizeof(unsigned) != 0) {
+        return;
+    }
+    SIM_Lin_WriteMem32(static_cast<unsigned>(std::min<uintptr_t>((addr - base) / sizeof(unsigned), DisplayPixels)),
+                       data);
+}
+
+unsigned SIM_Lin_ReadMem32(unsigned offset)
+{
+    return offset < DisplayPixels ? (SUI_frameBuffer_0[offset] & 0x00FFFFFFu) : 0;
+}
+
+void SIM_Lin_memcpy(void* pDst, const void* pSrc, int len)
+{
+    printf("%s:%d: pDst=%p pSrc=%p len=%d\n", __FILE__, __LINE__, pDst, pSrc, len);
+    const auto dst = reinterpret_cast<uintptr_t>(pDst);
+    const auto src = reinterpret_cast<uintptr_t>(pSrc);
+    const auto base = reinterpret_cast<uintptr_t>(SUI_frameBuffer_0);
+    const uintptr_t end = base + sizeof SUI_frameBuffer_0;
+    const auto n = static_cast<uintptr_t>(len);
+    if (len <= 0 || dst < base || src < base || dst > end - n || src > end - n) {
+        return;
+    }
+    std::memmove(pDst, pSrc, n);
+    // Mark the display rows the destination touches.
+    const uintptr_t first = (dst - base) / sizeof(unsigned);
+    const uintptr_t last = (dst - base + n - 1) / sizeof(unsigned);
+    if (first < DisplayPixels) {
+        const unsigned top = static_cast<unsigned>(first / SUI_DISPLAY_WIDTH);
+        const unsigned bottom = static_cast<unsigned>(std::min<uintptr_t>(last, DisplayPixels - 1) / SUI_DISPLAY_WIDTH);
+        SUI_markDirty(0, top, SUI_DISPLAY_WIDTH, bottom - top + 1);
+    }
+}
+
+}  // extern "C"
+
+namespace {
+
+struct PngWriter {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_bytep rows[SUI_DISPLAY_HEIGHT] = {};
+    ~PngWriter()
+    {
+        for (png_bytep& row : rows) {
+            if (row != nullptr && png != nullptr) {
+                png_free(png, row);
+            }
+        }
+        png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    }
+};
+
+void pngError(png_structp png, png_const_charp message)
+{
+    fprintf(stderr, "ERROR: Write PNG image fail (error: %s)\n", message);
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+// The rows are read under the GUI lock so that a frame being drawn is not half taken.
+bool writePng(FILE* file, PngWriter& w)
+{
+    if (setjmp(png_jmpbuf(w.png))) {
+        return false;
+    }
+    png_set_IHDR(w.png, w.info, SUI_DISPLAY_WIDTH, SUI_DISPLAY_HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    for (png_bytep& row : w.rows) {
+        row = static_cast<png_bytep>(png_malloc(w.png, SUI_DISPLAY_WIDTH * 3));
+    }
+    GUI_Lock();
+    for (unsigned row = 0; row < SUI_DISPLAY_HEIGHT; ++row) {
+        SUI_GetScreenRow(row, 0, SUI_DISPLAY_WIDTH, w.rows[row], SUI_DISPLAY_WIDTH * 3);
+    }
+    GUI_Unlock();
+    png_set_keep_unknown_chunks(w.png, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
+    png_init_io(w.png, file);
+    png_set_rows(w.png, w.info, w.rows);
+    png_write_png(w.png, w.info, PNG_TRANSFORM_IDENTITY, nullptr);
+    return true;
+}
+
+}  // namespace
+
+void SUI_saveScreenShot(const char* fileName)
+{
+    FILE* file = fopen(fileName, "wb");
+    if (file == nullptr) {
+        fprintf(stderr, "ERROR: Cannot create file '%s' (error: %s)\n", fileName, strerror(errno));
+        return;
+    }
+    {
+        PngWriter w;
+        w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+        if (w.png == nullptr) {
+            fprintf(stderr, "ERROR: Cannot create PNG image (error: %s)\n", strerror(errno));
+        } else if ((w.info = png_create_info_struct(w.png)) == nullptr) {
+            fprintf(stderr, "ERROR: Cannot create PNG info (error: %s)\n", strerror(errno));
+        } else {
+            writePng(file, w);
+        }
+    }
+    fclose(file);
+}
