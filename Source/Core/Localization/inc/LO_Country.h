@@ -9,7 +9,9 @@ namespace Hmi {
 namespace Core {
 namespace Localization {
 
-enum CountryIdent_enum
+// A fixed underlying type: codes read from storage, the pump or the package are cast
+// to it and checked, and a code outside the list must still be a valid value.
+enum CountryIdent_enum : int
 {
     Andorra = 0,
     UnitedArabEmirates = 1,

@@ -7,7 +7,9 @@ namespace Hmi {
 namespace Core {
 namespace Localization {
 
-enum LanguageIdent_enum
+// A fixed underlying type: codes read from storage, the pump or the package are cast
+// to it and checked, and a code outside the list must still be a valid value.
+enum LanguageIdent_enum : int
 {
     Arabic = 0,
     Bulgarian = 1,

@@ -15,7 +15,9 @@ namespace Hmi {
 namespace Core {
 namespace Localization {
 
-enum NumberPresentation_enum
+// A fixed underlying type: codes read from storage, the pump or the package are cast
+// to it and checked, and a code outside the list must still be a valid value.
+enum NumberPresentation_enum : int
 {
     Decimal = 0,
     HexLeadingBlanks = 1,

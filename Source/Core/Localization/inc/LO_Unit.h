@@ -10,7 +10,9 @@ namespace Hmi {
 namespace Core {
 namespace Localization {
 
-enum UnitIdent_enum
+// A fixed underlying type: codes read from storage, the pump or the package are cast
+// to it and checked, and a code outside the list must still be a valid value.
+enum UnitIdent_enum : int
 {
     NoUnit = 0,
     DegreesCelsius = 1,
@@ -44,7 +46,7 @@ enum UnitIdent_enum
     UndefinedUnitIdent = 29
 };
 
-enum UnitClass_enum
+enum UnitClass_enum : int
 {
     Neutral = 0,
     TemperatureAbsolute = 1,

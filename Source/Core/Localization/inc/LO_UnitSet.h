@@ -7,9 +7,11 @@ namespace Hmi {
 namespace Core {
 namespace Localization {
 
+// A fixed underlying type: codes read from storage, the pump or the package are cast
+// to it and checked, and a code outside the list must still be a valid value.
 // The last two are no choosable sets: the first means "none", the second names the
 // units in which conversions meet.
-enum UnitSetIdent_enum
+enum UnitSetIdent_enum : int
 {
     UnitSI1 = 0,
     UnitSI2 = 1,
