@@ -79,3 +79,16 @@ add_library(simbra_platform_libs INTERFACE)
 target_link_libraries(simbra_platform_libs INTERFACE
   PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::LIBPNG PkgConfig::ZLIB PkgConfig::LIBARCHIVE
   PkgConfig::LUA PkgConfig::CPPUNIT PkgConfig::TURBOJPEG GIF::GIF Threads::Threads)
+
+# simbra_use_demo(<test>): the test reads the demo packages (SIMBRA_DEMO_DIR). A
+# unit-tests-only build has no package builder and reads those of the normal build in
+# build/, which ./test.sh makes first.
+function(simbra_use_demo name)
+  if(SIMBRA_UNIT_TESTS_ONLY)
+    set(demo_dir ${CMAKE_SOURCE_DIR}/build/demo)
+  else()
+    set(demo_dir ${CMAKE_BINARY_DIR}/demo)
+    add_dependencies(${name} demo_packages)
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SIMBRA_DEMO_DIR=${demo_dir}")
+endfunction()
