@@ -3,6 +3,7 @@
 #include "WM.h"
 
 #include <algorithm>
+#include <map>
 
 namespace WidgetTesting {
 
@@ -10,6 +11,13 @@ std::string& log()
 {
     static std::string text;
     return text;
+}
+
+// Names by address: a child being destroyed is no longer a TestWidget when its parent hears of it.
+std::map<const Hmi::Core::Gui::AbstractWidget*, std::string>& names()
+{
+    static std::map<const Hmi::Core::Gui::AbstractWidget*, std::string> table;
+    return table;
 }
 
 std::string takeLog()
@@ -25,13 +33,14 @@ std::string takeLog()
 TestWidget::TestWidget(const std::string& n, const Hmi::Core::Entities::Rect& rect, AbstractWidget* parent)
     : AbstractWidget(rect, parent), name(n)
 {
+    names()[this] = n;
 }
 
 void TestWidget::add(const std::string& what, const AbstractWidget* child)
 {
     log() += name + "." + what;
     if (child != nullptr) {
-        log() += "(" + static_cast<const TestWidget*>(child)->name + ")";
+        log() += "(" + names()[child] + ")";
     }
     log() += " ";
 }
@@ -88,6 +97,7 @@ void WidgetTest::SetUp()
     std::fill(fb, fb + SUI_FRAMEBUFFER_PIXELS, 0xFF000000u);
     SUI_takeDirtyRecord();
     log().clear();
+    names().clear();
 }
 
 void WidgetTest::TearDown()
