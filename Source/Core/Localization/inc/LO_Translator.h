@@ -71,7 +71,6 @@ private:
     bool findTextPosition(unsigned int index, uint32_t& position);
     bool textFitsInFile(size_t length) const;
     bool readFontDefinition(uint32_t position, LanguageFontDefinition_struct& definition);
-    void logUnparsableText(unsigned int index, uint32_t position) const;
 
     Filesystem::FilePath translationFilePath;
     Filesystem::FileReadBuffer fileReadBuffer;

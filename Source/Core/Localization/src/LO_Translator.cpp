@@ -150,12 +150,6 @@ bool Translator::textFitsInFile(size_t length) const
     return uint64_t(msgPackReader.getLexerPosition()) + length <= translationFileSize;
 }
 
-void Translator::logUnparsableText(unsigned int index, uint32_t position) const
-{
-    HMI_LOG(LOG_LEVEL_ERROR, "Unable to parse string with index: %lu at lexer position: %lu",
-            static_cast<unsigned long>(index), static_cast<unsigned long>(position));
-}
-
 bool Translator::tr(const unsigned int& index, char* buffer, const size_t& size, bool safe)
 {
     uint32_t position = 0;
@@ -173,7 +167,8 @@ bool Translator::tr(const unsigned int& index, char* buffer, const size_t& size,
         if (size > 0) {
             buffer[0] = '\0';
         }
-        logUnparsableText(index, position);
+        HMI_LOG(LOG_LEVEL_ERROR, "Unable to parse string with index: %lu at lexer position: %lu",
+                static_cast<unsigned long>(index), static_cast<unsigned long>(position));
         trError = TrSmallDataBuffer;
         return false;
     }
@@ -187,7 +182,8 @@ bool Translator::tr(const unsigned int& index, std::string& text)
     const bool found = findTextPosition(index, position);
     const bool inFile = position < translationFileSize;
     if (!found || (inFile && !msgPackReader.setLexerPosition(position))) {
-        logUnparsableText(index, position);
+        HMI_LOG(LOG_LEVEL_ERROR, "Unable to parse string with index: %lu at lexer position: %lu",
+                static_cast<unsigned long>(index), static_cast<unsigned long>(position));
         trError = TrMissingTranslation;
         return false;
     }
@@ -209,7 +205,8 @@ bool Translator::tr(const unsigned int& index, std::string& text)
         }
     }
     if (!ok) {
-        logUnparsableText(index, position);
+        HMI_LOG(LOG_LEVEL_ERROR, "Unable to parse string with index: %lu at lexer position: %lu",
+                static_cast<unsigned long>(index), static_cast<unsigned long>(position));
         trError = TrSmallDataBuffer;
         return false;
     }
