@@ -2,6 +2,9 @@
 // layout of each demo folder, the package files against the index, the streamed
 // bitmap headers against their sizes, and the window's skin through SDL's loader.
 // Checks through the HMI's own readers join here as those readers are built.
+#include "GUI.h"
+#include "GUI_SIF.h"
+#include "GUI_StreamedBitmap.h"
 #include "LO_Translator.h"
 #include "LogCapture.h"
 #include "RH_UidlReader.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -150,6 +154,62 @@ TEST_P(DemoVariant, StreamedBitmapHeadersMatchTheirSizes)
         EXPECT_GT(xsize, 0) << name;
         EXPECT_EQ(bytesPerLine, (xsize * bpp + 7) / 8) << name;
         EXPECT_EQ(d.size(), 16u + 4u * colors + size_t(bytesPerLine) * ysize) << name;
+    }
+    EXPECT_GT(count, 0);
+}
+
+TEST_P(DemoVariant, EverySifFontLoadsThroughTheReader)
+{
+    int count = 0;
+    for (auto it = index["files"].MemberBegin(); it != index["files"].MemberEnd(); ++it) {
+        const std::string name = it->name.GetString();
+        if (extensionOf(name) != "sif") {
+            continue;
+        }
+        ++count;
+        const std::vector<uint8_t> d = readFile(dir + "/simbra_update_source/Files/" + name);
+        GUI_FONT font{};
+        ASSERT_EQ(0, GUI_SIF_CreateFont(d.data(), static_cast<uint32_t>(d.size()), &font, &GUI_SIF_APIList_Prop_AA4_EXT))
+            << name;
+        for (uint16_t c : {0x41, 0x7A, 0x30, 0xDF, 0x3A9}) {
+            EXPECT_TRUE(font.pAPI->pfIsInFont(&font, c)) << name << " " << c;
+            EXPECT_GT(font.pAPI->pfGetCharDistX(&font, c, nullptr), 0) << name << " " << c;
+        }
+        EXPECT_GT(font.YSize, 0) << name;
+    }
+    EXPECT_GT(count, 0);
+}
+
+int copyReader(void* p, const uint8_t** ppData, unsigned NumBytes, uint32_t Off)
+{
+    const auto* d = static_cast<const std::vector<uint8_t>*>(p);
+    if (Off >= d->size()) {
+        return 0;
+    }
+    const size_t n = std::min<size_t>(NumBytes, d->size() - Off);
+    std::memcpy(const_cast<uint8_t*>(*ppData), d->data() + Off, n);
+    return static_cast<int>(n);
+}
+
+TEST_P(DemoVariant, EveryStreamedBitmapDrawsThroughTheReader)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(0, GUI_Init());
+    testing::internal::GetCapturedStdout();
+    int count = 0;
+    for (auto it = index["files"].MemberBegin(); it != index["files"].MemberEnd(); ++it) {
+        const std::string name = it->name.GetString();
+        if (extensionOf(name) != "dta") {
+            continue;
+        }
+        ++count;
+        std::vector<uint8_t> d = readFile(dir + "/simbra_update_source/Files/" + name);
+        GUI_BITMAPSTREAM_INFO info{};
+        ASSERT_EQ(0, GUI_GetStreamedBitmapInfo(d.data(), static_cast<uint32_t>(d.size()), &info)) << name;
+        EXPECT_EQ(le16(d, 4), info.XSize) << name;
+        EXPECT_EQ(le16(d, 6), info.YSize) << name;
+        EXPECT_EQ(GUI_STREAM_OK, GUI_DrawStreamedBitmapAuto(d.data(), static_cast<uint32_t>(d.size()), 0, 0)) << name;
+        EXPECT_EQ(GUI_STREAM_OK, GUI_DrawStreamedBitmapExAuto(copyReader, &d, 0, 0)) << name;
     }
     EXPECT_GT(count, 0);
 }

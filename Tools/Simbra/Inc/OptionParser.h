@@ -57,10 +57,6 @@ public:
 struct Arg
 {
     static ArgStatus None(const Option&, bool) { return ARG_NONE; }
-    static ArgStatus Optional(const Option& option, bool)
-    {
-        return option.arg && option.arg[0] ? ARG_OK : ARG_IGNORE;
-    }
 };
 
 namespace detail {
@@ -120,7 +116,6 @@ struct Stats
     unsigned options_max = 1;
     unsigned buffer_max = 1;
 
-    Stats() = default;
     Stats(const Descriptor usage[], int argc, const char* const* argv)
     {
         for (const Descriptor* d = usage; !detail::isEnd(*d); ++d) {

@@ -1,16 +1,26 @@
 #include "FS.h"
 #include "LogManager.h"
+#include "RTOS.h"
 #include "SimbraArguments.h"
 #include "SimbraCommandProcessor.h"
+#include "SimbraStandIns.h"
+#include "SimbraUnzip.h"
+#include "Simbra_ui.h"
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <unistd.h>
 
 namespace {
 
 const char* const PASSWORD_OPTION = "--zip_file_password";
 const char* const MASK = "********";
+// The start-up's log lines name the entry point, also when a helper writes them.
+const char* const MAIN_SIGNATURE = "int main(int, char**)";
+
+using Hmi::Analysis::Logging::LogManager;
 
 // Tasks and timer threads may still be blocked: static destructors must not run.
 [[noreturn]] void leave(int status)
@@ -57,6 +67,48 @@ void logSettings(const Simbra::SimbraArguments& arguments)
     HMI_LOG(LOG_LEVEL_INFO, "arguments.getUnittestFileName(): %s\n", arguments.getUnittestFileName().c_str());
 }
 
+// The result does not stop the start-up.
+void runUnittests(const Simbra::SimbraArguments& arguments)
+{
+    if (!arguments.getDoUnittest() || arguments.isLuaDisabled()) {
+        return;
+    }
+    LogManager::log(MAIN_SIGNATURE, __LINE__, LogManager::LOG_LEVEL_INFO, "start unittests ...");
+    auto unittests = std::make_unique<Simbra::SimbraCppUnittests>();
+    unittests->setDirectoryOfResults(arguments.getUnittestDirectory().c_str());
+    unittests->setNameOfResultFile(arguments.getUnittestFileName().c_str());
+    if (unittests->runAllTests()) {
+        LogManager::log(MAIN_SIGNATURE, __LINE__, LogManager::LOG_LEVEL_INFO,
+                        "finished unittests, results placed at: %s\n", unittests->getDirectoryOfResults());
+        LogManager::log(MAIN_SIGNATURE, __LINE__, LogManager::LOG_LEVEL_INFO, "name of test results: %s\n",
+                        unittests->getNameOfResultFile());
+    } else {
+        LogManager::log(MAIN_SIGNATURE, __LINE__, LogManager::LOG_LEVEL_ERROR,
+                        "Error during execute cpp unittests\n");
+    }
+    LogManager::log(MAIN_SIGNATURE, __LINE__, LogManager::LOG_LEVEL_TRACE, "finished unittests ...");
+}
+
+// A failed extraction is not fatal: the HMI then starts from what the volume holds.
+void unpackArchive(const Simbra::SimbraArguments& arguments)
+{
+    const std::string zipFileName = arguments.getZipFileName();
+    if (zipFileName.empty()) {
+        return;
+    }
+    std::string target = arguments.getZipFileTargetDirectory();
+    if (target.empty()) {
+        // Without a volume there is no target; "/" would be the host's root.
+        LogManager::log(MAIN_SIGNATURE, __LINE__, LogManager::LOG_LEVEL_ERROR, "No target directory to unzip %s",
+                        zipFileName.c_str());
+        return;
+    }
+    if (target.back() != '/') {
+        target += "/";
+    }
+    Simbra::unzipFile(zipFileName.c_str(), target.c_str(), arguments.getZipFilePassword().c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -72,7 +124,19 @@ int main(int argc, char** argv)
     FS_File_setPackageSourceDirectory(arguments.getPackageSourceDirectory().c_str());
     Hmi::Analysis::Logging::LogManager::setLogLevel(arguments.getLogLevel());
     logSettings(arguments);
+    runUnittests(arguments);
 
-    // The kernel, window, scripting and HMI start-up steps follow as those layers land.
+    OS_InitHW();
+    SUI_init();
+    unpackArchive(arguments);
+    if (!arguments.isLuaDisabled()) {
+        SUI_CommandLua_init();
+    }
+    if (HMI_Main()) {
+        OS_Running = 1;
+        OS_StartASM();
+        SUI_runEventDispatching();
+    }
+    SUI_deinit();
     leave(0);
 }

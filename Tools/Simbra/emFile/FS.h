@@ -27,7 +27,6 @@ void FS_File_setTargetBaseDirectory(const char* baseDirectory, const char* volum
 void FS_File_setPackageSourceDirectory(const char* packageSourceDirectory);
 const char* FS_File_getBaseDirectory(void);
 const char* FS_File_getTargetDirectory(void);
-const char* FS_File_getPackageSourceDirectory(void);
 
 // The host path of a volume path, in a per-thread buffer that the next call overwrites.
 // Null when the name would leave the volume or the host path does not fit the buffer.

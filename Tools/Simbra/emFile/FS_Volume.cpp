@@ -184,12 +184,6 @@ const char* FS_File_getTargetDirectory(void)
     return lockedState(lock).targetDirectory.c_str();
 }
 
-const char* FS_File_getPackageSourceDirectory(void)
-{
-    std::unique_lock<std::mutex> lock;
-    return lockedState(lock).packageSourceDirectory.c_str();
-}
-
 char* getAbsolutePath(const char* name)
 {
     thread_local char pathBuffer[PATH_BUFFER_SIZE];

@@ -2,9 +2,9 @@
 
 #include "FH_FailureHandler.h"
 #include "LogManager.h"
+#include "RTOS.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -77,15 +77,14 @@ unsigned int lengthThatFits(const unsigned char* bytes, unsigned int length)
     return cut;
 }
 
-// Texts live on the kernel heap; the heap wrappers route both to the program's heap.
 char* allocateText(unsigned int size)
 {
-    return static_cast<char*>(std::malloc(size));
+    return static_cast<char*>(OS_malloc(size));
 }
 
 void releaseText(char* text)
 {
-    std::free(text);
+    OS_free(text);
 }
 
 float floorFloat(float value, float step);

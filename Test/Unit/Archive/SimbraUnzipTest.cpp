@@ -1,0 +1,318 @@
+#include "SimbraUnzip.h"
+
+#include "LogCapture.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Simbra::getTargetFileName;
+using Simbra::unzipFile;
+
+namespace {
+
+// Writes stored (uncompressed) ZIP archives byte by byte, so that a test can list
+// names no archiver would write ("../evil", absolute names, very long names).
+class StoredZipWriter
+{
+public:
+    void add(const std::string& name, const std::string& data = "")
+    {
+        const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+        const bool directory = !name.empty() && name.back() == '/';
+        Entry entry{name, static_cast<uint32_t>(body.size()), crc, static_cast<uint32_t>(data.size()), directory};
+        u32(body, 0x04034b50);
+        u16(body, 20);
+        u16(body, 0);
+        u16(body, 0);
+        u16(body, 0);
+        u16(body, 0x21);
+        u32(body, crc);
+        u32(body, entry.size);
+        u32(body, entry.size);
+        u16(body, static_cast<uint16_t>(name.size()));
+        u16(body, 0);
+        body += name;
+        body += data;
+        entries.push_back(entry);
+    }
+
+    void write(const fs::path& path) const
+    {
+        std::string central;
+        for (const Entry& e : entries) {
+            u32(central, 0x02014b50);
+            u16(central, 0x031E);
+            u16(central, 20);
+            u16(central, 0);
+            u16(central, 0);
+            u16(central, 0);
+            u16(central, 0x21);
+            u32(central, e.crc);
+            u32(central, e.size);
+            u32(central, e.size);
+            u16(central, static_cast<uint16_t>(e.name.size()));
+            u16(central, 0);
+            u16(central, 0);
+            u16(central, 0);
+            u16(central, 0);
+            u32(central, e.directory ? (040755u << 16 | 0x10) : (0100644u << 16));
+            u32(central, e.offset);
+            central += e.name;
+        }
+        std::string end;
+        u32(end, 0x06054b50);
+        u16(end, 0);
+        u16(end, 0);
+        u16(end, static_cast<uint16_t>(entries.size()));
+        u16(end, static_cast<uint16_t>(entries.size()));
+        u32(end, static_cast<uint32_t>(central.size()));
+        u32(end, static_cast<uint32_t>(body.size()));
+        u16(end, 0);
+        std::ofstream(path, std::ios::binary) << body << central << end;
+    }
+
+private:
+    struct Entry
+    {
+        std::string name;
+        uint32_t offset;
+        uint32_t crc;
+        uint32_t size;
+        bool directory;
+    };
+
+    static void u16(std::string& out, uint16_t v)
+    {
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>(v >> 8);
+    }
+    static void u32(std::string& out, uint32_t v)
+    {
+        u16(out, static_cast<uint16_t>(v & 0xFFFF));
+        u16(out, static_cast<uint16_t>(v >> 16));
+    }
+
+    std::string body;
+    std::vector<Entry> entries;
+};
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every test works in a fresh directory: archives beside "target/", which receives them.
+class UnzipTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/simbra_unzip_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        target = root / "target";
+        fs::create_directory(target);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    std::string targetDir() const { return target.string() + "/"; }
+
+    // Names of everything below the test root except the archives themselves.
+    std::vector<std::string> treeOutsideTarget() const
+    {
+        std::vector<std::string> names;
+        for (const auto& item : fs::recursive_directory_iterator(root)) {
+            const std::string relative = fs::relative(item.path(), root).string();
+            if (relative.rfind("target", 0) != 0 && item.path().extension() != ".zip") {
+                names.push_back(relative);
+            }
+        }
+        return names;
+    }
+
+    fs::path root;
+    fs::path target;
+};
+
+TEST(GetTargetFileName, JoinsOnlyWhenBothFitWithTheTerminator)
+{
+    char buffer[8];
+    std::memset(buffer, 'x', sizeof(buffer));
+    EXPECT_FALSE(getTargetFileName(buffer, sizeof(buffer), "abcd", "t/xy"));
+    EXPECT_EQ(buffer[0], 'x') << "a refused join leaves the buffer untouched";
+    ASSERT_TRUE(getTargetFileName(buffer, sizeof(buffer), "abc", "t/xy"));
+    EXPECT_STREQ(buffer, "t/xyabc");
+}
+
+TEST_F(UnzipTest, UnpacksDirectoriesAndNestedFilesInArchiveOrder)
+{
+    StoredZipWriter zip;
+    zip.add("package/");
+    zip.add("package/fonts/");
+    zip.add("package/fonts/a.sif", std::string(20000, 'A'));
+    zip.add("UiPackageList.uipl", "list");
+    zip.add("package/empty.dat");
+    zip.write(root / "p.zip");
+
+    ASSERT_TRUE(unzipFile((root / "p.zip").c_str(), targetDir().c_str(), ""));
+    EXPECT_EQ(readFile(target / "package/fonts/a.sif"), std::string(20000, 'A'));
+    EXPECT_EQ(readFile(target / "UiPackageList.uipl"), "list");
+    EXPECT_TRUE(fs::is_regular_file(target / "package/empty.dat"));
+    EXPECT_EQ(fs::file_size(target / "package/empty.dat"), 0u);
+}
+
+TEST_F(UnzipTest, OverwritesExistingFilesAndAcceptsExistingDirectories)
+{
+    fs::create_directory(target / "d");
+    std::ofstream(target / "d/f") << "old content that is longer";
+    StoredZipWriter zip;
+    zip.add("d/");
+    zip.add("d/f", "new");
+    zip.write(root / "p.zip");
+
+    ASSERT_TRUE(unzipFile((root / "p.zip").c_str(), targetDir().c_str(), ""));
+    EXPECT_EQ(readFile(target / "d/f"), "new");
+}
+
+struct FailingArchive
+{
+    const char* label;
+    std::vector<std::string> names; // each a file with content "x" unless it ends in '/'
+    std::vector<std::string> unpacked;
+    std::vector<std::string> notUnpacked;
+};
+
+class UnzipFailureTest : public UnzipTest, public ::testing::WithParamInterface<FailingArchive>
+{
+};
+
+// Every failing entry stops the run there: the entries before it stay, nothing after
+// it is written, and nothing ever lands outside the target directory.
+TEST_P(UnzipFailureTest, StopsAtTheFailingEntry)
+{
+    const FailingArchive& c = GetParam();
+    StoredZipWriter zip;
+    for (const std::string& name : c.names) {
+        zip.add(name, name.back() == '/' ? "" : "x");
+    }
+    zip.write(root / "p.zip");
+
+    LogCapture log;
+    EXPECT_FALSE(unzipFile((root / "p.zip").c_str(), targetDir().c_str(), ""));
+    for (const std::string& name : c.unpacked) {
+        EXPECT_TRUE(fs::exists(target / name)) << name;
+    }
+    for (const std::string& name : c.notUnpacked) {
+        EXPECT_FALSE(fs::exists(target / name)) << name;
+    }
+    EXPECT_TRUE(treeOutsideTarget().empty());
+    EXPECT_FALSE(log.lines().empty()) << "the failing entry is named in the log";
+}
+
+const std::string LONG_NAME(600, 'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnzipFailureTest,
+    ::testing::Values(
+        FailingArchive{"ParentComponent", {"a", "../evil", "b"}, {"a"}, {"b"}},
+        FailingArchive{"NestedParentComponent", {"d/", "d/../../evil", "b"}, {"d"}, {"b"}},
+        FailingArchive{"BackslashParentComponent", {"a", "..\\evil", "b"}, {"a"}, {"b"}},
+        FailingArchive{"AbsoluteName", {"a", "/tmp/evil_simbra_unzip", "b"}, {"a"}, {"b"}},
+        FailingArchive{"NameLongerThanItsBuffer", {"a", LONG_NAME, "b"}, {"a"}, {"b"}},
+        FailingArchive{"TargetNameTooLong", {"a", std::string(500, 'm'), "b"}, {"a"}, {"b"}},
+        FailingArchive{"FileInUnlistedDirectory", {"a", "missing/f", "b"}, {"a"}, {"b", "missing"}}),
+    [](const ::testing::TestParamInfo<FailingArchive>& info) { return std::string(info.param.label); });
+
+TEST_F(UnzipTest, RefusesTargetWithoutTrailingSlashMissingArchiveAndNonArchive)
+{
+    StoredZipWriter zip;
+    zip.add("a", "x");
+    zip.write(root / "p.zip");
+    std::ofstream(root / "junk.zip") << "this is not an archive at all";
+
+    EXPECT_FALSE(unzipFile((root / "p.zip").c_str(), target.c_str(), ""));
+    EXPECT_FALSE(unzipFile((root / "none.zip").c_str(), targetDir().c_str(), ""));
+    EXPECT_FALSE(unzipFile((root / "junk.zip").c_str(), targetDir().c_str(), ""));
+    EXPECT_FALSE(fs::exists(target / "a"));
+}
+
+TEST_F(UnzipTest, TruncatedArchiveFailsWithoutCrash)
+{
+    StoredZipWriter zip;
+    zip.add("a", std::string(30000, 'a'));
+    zip.write(root / "p.zip");
+    const std::string whole = readFile(root / "p.zip");
+    for (size_t keep : {size_t{10}, size_t{100}, whole.size() / 2}) {
+        std::ofstream(root / "cut.zip", std::ios::binary) << whole.substr(0, keep);
+        EXPECT_FALSE(unzipFile((root / "cut.zip").c_str(), targetDir().c_str(), "")) << keep;
+    }
+}
+
+struct EncryptedArchive
+{
+    const char* label;
+    std::string (*command)(const std::string& password); // run in the folder of secret.txt
+};
+
+class UnzipPasswordTest : public UnzipTest, public ::testing::WithParamInterface<EncryptedArchive>
+{
+protected:
+    void makeArchive()
+    {
+        fs::create_directory(root / "src");
+        std::ofstream(root / "src/secret.txt") << "pump data";
+        const std::string line =
+            "cd '" + (root / "src").string() + "' && " + GetParam().command(PASSWORD) + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(line.c_str()), 0) << line;
+    }
+    fs::path archive() const { return root / "src/enc.zip"; }
+
+    static constexpr const char* PASSWORD = "Pw-7731-secret";
+};
+
+TEST_P(UnzipPasswordTest, OpensWithTheRightPasswordOnly)
+{
+    makeArchive();
+    testing::internal::CaptureStdout();
+    LogCapture log;
+    EXPECT_FALSE(unzipFile(archive().c_str(), targetDir().c_str(), ""));
+    EXPECT_FALSE(unzipFile(archive().c_str(), targetDir().c_str(), "wrong"));
+    const bool opened = unzipFile(archive().c_str(), targetDir().c_str(), PASSWORD);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(readFile(target / "secret.txt"), "pump data");
+    EXPECT_EQ(out.find(PASSWORD), std::string::npos);
+    for (const std::string& line : log.lines()) {
+        EXPECT_EQ(line.find(PASSWORD), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, UnzipPasswordTest,
+                         ::testing::Values(EncryptedArchive{"Pkware",
+                                                            [](const std::string& pw) {
+                                                                return "zip -P '" + pw + "' enc.zip secret.txt";
+                                                            }},
+                                           EncryptedArchive{"WinZipAes",
+                                                            [](const std::string& pw) {
+                                                                return "7z a -tzip -mem=AES256 '-p" + pw +
+                                                                       "' enc.zip secret.txt";
+                                                            }}),
+                         [](const ::testing::TestParamInfo<EncryptedArchive>& info) {
+                             return std::string(info.param.label);
+                         });
+
+} // namespace
