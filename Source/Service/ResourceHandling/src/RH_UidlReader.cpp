@@ -298,8 +298,13 @@ bool UidlReader::enterTable(TablePositionGetter table)
 template <typename Read>
 bool UidlReader::readInTable(TablePositionGetter table, Read read)
 {
+    // Without the table there is nothing to read and no cursor to keep.
+    uint32_t position = 0;
+    if (!(uidlLookUp.*table)(position)) {
+        return false;
+    }
     CursorKeeper keeper(*this);
-    return enterTable(table) && read();
+    return enterMap(position) && read();
 }
 
 bool UidlReader::getDefaultScreenId(UIDL::UIDLKey_enum key, uint32_t& id)
