@@ -114,6 +114,7 @@ void unpackArchive(const Simbra::SimbraArguments& arguments)
 int main(int argc, char** argv)
 {
     Simbra::installLogSink();
+    Simbra::installApplicationIdleHook();
     echoArguments(argc, argv);
 
     Simbra::SimbraArguments& arguments = *Simbra::SimbraArguments::getInstance();
