@@ -84,11 +84,6 @@ target_link_libraries(simbra_platform_libs INTERFACE
 # unit-tests-only build has no package builder and reads those of the normal build in
 # build/, which ./test.sh makes first.
 function(simbra_use_demo name)
-  if(SIMBRA_UNIT_TESTS_ONLY)
-    set(demo_dir ${CMAKE_SOURCE_DIR}/build/demo)
-  else()
-    set(demo_dir ${CMAKE_BINARY_DIR}/demo)
-    add_dependencies(${name} demo_packages)
-  endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SIMBRA_DEMO_DIR=${demo_dir}")
+  add_dependencies(${name} demo_packages)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SIMBRA_DEMO_DIR=${CMAKE_BINARY_DIR}/demo")
 endfunction()
