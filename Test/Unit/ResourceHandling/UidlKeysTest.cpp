@@ -1,6 +1,9 @@
 #include "CfpKeys.h"
+#include "DA_MsgPackReader.h"
+#include "FS_ExternalBufferDevice.h"
 #include "GenericKeys.h"
 #include "LogCapture.h"
+#include "MsgPackWriter.h"
 #include "StyleKeys.h"
 #include "UidlKeys.h"
 
@@ -8,6 +11,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +78,34 @@ TYPED_TEST(KeyMapTable, KeyOutsideTheTableStops)
 {
     typename TypeParam::KeyMap map;
     EXPECT_DEATH(map.replaceKey(static_cast<uint32_t>(TypeParam::size)), "key < \\(uint32_t\\) __[A-Z]+_KEYS_END__");
+}
+
+TYPED_TEST(KeyMapTable, BindingAFileThatNamesEveryKeyWarnsOfNoneAndOfEachLeftOut)
+{
+    const size_t none = TypeParam::size;
+    for (size_t leftOut : {none, size_t(0), TypeParam::size - 1}) {
+        std::vector<std::pair<std::string, uint32_t>> pairs;
+        for (uint32_t key = 0; key < TypeParam::size; ++key) {
+            if (key != leftOut) {
+                pairs.emplace_back(TypeParam::name(key), 500 + key);
+            }
+        }
+        const MsgPackWriter file = resourceContainer({"1"}, pairs, MsgPackWriter().nil());
+        std::vector<char> bytes(file.bytes().begin(), file.bytes().end());
+        Hmi::Core::Filesystem::ExternalBufferDevice device(bytes.data(), static_cast<unsigned int>(bytes.size()));
+        Hmi::Core::Data::MsgPackReader reader;
+        ASSERT_TRUE(reader.setDevice(&device));
+        typename TypeParam::KeyMap map;
+        LogCapture log;
+        ASSERT_TRUE(reader.setKeyMapAndMapToFile(&map));
+        if (leftOut == none) {
+            EXPECT_TRUE(log.lines().empty());
+        } else {
+            EXPECT_EQ(log.lines(), std::vector<std::string>{std::string(" WARN: KeyMap: Key not mapped: \"") +
+                                                            TypeParam::name(leftOut) + "\"\n"});
+        }
+        EXPECT_EQ(map.replaceKey(1), leftOut == 1 ? NOT_MAPPED : 501u);
+    }
 }
 
 TEST(UidlKeys, RowsTheReadersRelyOnCarryTheirNames)

@@ -1,0 +1,916 @@
+#include "DA_MsgPackReader.h"
+
+#include "CO_DataContainer.h"
+
+#include <cassert>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace Hmi {
+namespace Core {
+namespace Data {
+
+using Container::DataContainer;
+
+namespace {
+
+// Keys looked up by name are at most this long; longer keys in a file never match.
+constexpr uint32_t MAX_STRING_KEY_LENGTH = 64;
+// A "KeyMap" name has at most 99 bytes of text.
+constexpr size_t KEY_NAME_BUFFER_SIZE = 100;
+
+bool uintOf(const cmp_object_t& item, uint32_t& value)
+{
+    switch (item.type) {
+    case CMP_TYPE_POSITIVE_FIXNUM:
+    case CMP_TYPE_UINT8: value = item.as.u8; return true;
+    case CMP_TYPE_UINT16: value = item.as.u16; return true;
+    case CMP_TYPE_UINT32: value = item.as.u32; return true;
+    default: return false;
+    }
+}
+
+// cmp reads capacities as 32-bit; a larger buffer holds every string a file can store.
+uint32_t capacityOf(size_t size)
+{
+    return size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
+}
+
+const char* baseName(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+} // namespace
+
+MsgPackValueTypes MsgPackReader::valueKindOf(const cmp_object_t& item)
+{
+    switch (item.type) {
+    case CMP_TYPE_FIXMAP:
+    case CMP_TYPE_MAP16:
+    case CMP_TYPE_MAP32: return MSG_PACK_MAP;
+    case CMP_TYPE_FIXARRAY:
+    case CMP_TYPE_ARRAY16:
+    case CMP_TYPE_ARRAY32: return MSG_PACK_ARRAY;
+    case CMP_TYPE_FIXSTR:
+    case CMP_TYPE_STR8:
+    case CMP_TYPE_STR16:
+    case CMP_TYPE_STR32: return MSG_PACK_STRING;
+    case CMP_TYPE_NEGATIVE_FIXNUM:
+    case CMP_TYPE_SINT8:
+    case CMP_TYPE_SINT16:
+    case CMP_TYPE_SINT32: return MSG_PACK_INT;
+    case CMP_TYPE_POSITIVE_FIXNUM:
+    case CMP_TYPE_UINT8:
+    case CMP_TYPE_UINT16:
+    case CMP_TYPE_UINT32: return MSG_PACK_UINT;
+    case CMP_TYPE_FLOAT: return MSG_PACK_FLOAT;
+    case CMP_TYPE_BOOLEAN: return MSG_PACK_BOOL;
+    case CMP_TYPE_NIL: return MSG_PACK_NIL;
+    default: return MSG_PACK_UNKNOWN;
+    }
+}
+
+const char* const MsgPackReader::baseStructureVersion = "Version";
+const char* const MsgPackReader::baseStructureKeyMap = "KeyMap";
+const char* const MsgPackReader::baseStructureData = "Data";
+
+MsgPackReader::MsgPackReader() : msgPackReader(), device(nullptr), keyMap(nullptr)
+{
+}
+
+MsgPackReader::MsgPackReader(const MsgPackReader& other) : MsgPackReader()
+{
+    *this = other;
+}
+
+MsgPackReader& MsgPackReader::operator=(const MsgPackReader& other)
+{
+    if (this != &other) {
+        msgPackReader = other.msgPackReader;
+        msgPackReader.context = this;
+        device = other.device;
+        keyMap = other.keyMap;
+    }
+    return *this;
+}
+
+bool MsgPackReader::readCallback(cmp_ctx_s* ctx, void* data, size_t limit)
+{
+    auto* r = static_cast<MsgPackReader*>(ctx->context);
+    assert(r);
+    assert(r->device != NULL);
+    if (limit > UINT_MAX) {
+        return false;
+    }
+    unsigned int count = 0;
+    return r->device->read(static_cast<char*>(data), static_cast<unsigned int>(limit), &count) && count == limit;
+}
+
+size_t MsgPackReader::writeCallback(cmp_ctx_s*, const void*, size_t)
+{
+    assert(false);
+    return 0;
+}
+
+Filesystem::IODevice& MsgPackReader::dev() const
+{
+    assert(this->device != NULL);
+    return *device;
+}
+
+void MsgPackReader::printError(int line) const
+{
+    std::printf("%s:%d: MSG_PACK_READER_ERROR: '%s' \n", baseName(__FILE__), line, cmp_strerror(&msgPackReader));
+    std::fflush(stdout);
+}
+
+bool MsgPackReader::readItem(cmp_object_t& item)
+{
+    if (!cmp_read_object(&msgPackReader, &item)) {
+        item.type = CMP_TYPE_EOD;
+        return false;
+    }
+    return true;
+}
+
+bool MsgPackReader::seekTo(size_t position)
+{
+    if (position > UINT_MAX) {
+        return false;
+    }
+    return dev().seek(static_cast<unsigned int>(position));
+}
+
+bool MsgPackReader::skipPayloadsAfter(cmp_object_t item)
+{
+    // 64 bits: a malformed file may announce up to 2 * 0xFFFFFFFF items per map header.
+    uint64_t left = 1;
+    for (;;) {
+        --left;
+        if (cmp_object_is_str(&item) || cmp_object_is_bin(&item)) {
+            if (!dev().skipBytes(item.as.str_size)) {
+                return false;
+            }
+        } else if (cmp_object_is_ext(&item)) {
+            if (!dev().skipBytes(item.as.ext.size)) {
+                return false;
+            }
+        } else if (cmp_object_is_map(&item)) {
+            left += 2ull * item.as.map_size;
+        } else if (cmp_object_is_array(&item)) {
+            left += item.as.array_size;
+        } else if (item.type == CMP_TYPE_EOD) {
+            return false;
+        }
+        if (left == 0) {
+            return true;
+        }
+        if (!readItem(item)) {
+            return false;
+        }
+    }
+}
+
+// --- binding and top level -------------------------------------------------------
+
+bool MsgPackReader::setDevice(Filesystem::IODevice* newDevice)
+{
+    device = newDevice;
+    if (device == nullptr || !device->isOpen()) {
+        return false;
+    }
+    cmp_init(&msgPackReader, this, &MsgPackReader::readCallback, &MsgPackReader::writeCallback);
+    return true;
+}
+
+void MsgPackReader::setKeyMap(const AbstractKeyMap* map)
+{
+    keyMap = map;
+}
+
+bool MsgPackReader::setKeyMapAndMapToFile(AbstractKeyMap* map)
+{
+    const size_t start = getLexerPosition();
+    if (!gotoKeyMapPosition()) {
+        return false;
+    }
+    size_t pairs = 0;
+    if (!streamMapValue(pairs)) {
+        setLexerPosition(start);
+        return false;
+    }
+    bool ok = false;
+    for (size_t i = 0; i < pairs; ++i) {
+        char name[KEY_NAME_BUFFER_SIZE];
+        unsigned int number = 0;
+        // A pair that cannot be read makes the whole "KeyMap" untrustworthy.
+        if (!streamStringValue(name, sizeof(name)) || !streamUintValue(number)) {
+            ok = false;
+            break;
+        }
+        map->setDynamicKey(name, number);
+        ok = true;
+    }
+    if (ok) {
+        map->check();
+        setKeyMap(map);
+    }
+    setLexerPosition(start);
+    return ok;
+}
+
+bool MsgPackReader::getVersion(char* interpreterVersion, char* documentVersion, char* generatorVersion,
+                               size_t cSize)
+{
+    char* const buffers[] = {interpreterVersion, documentVersion, generatorVersion};
+    size_t requested = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        if (buffers[i] != nullptr) {
+            requested = i + 1;
+        }
+    }
+    const size_t start = getLexerPosition();
+    size_t count = 0;
+    bool ok = seekTo(0) && gotoMapKey(baseStructureVersion) && streamArrayValue(count);
+    for (size_t i = 0; ok && i < requested; ++i) {
+        // A shorter array ends here rather than reading whatever follows it; a buffer
+        // not given still has its string in the array, which is passed over.
+        ok = i < count && (buffers[i] != nullptr ? streamStringValue(buffers[i], cSize) : streamSkipNextTag());
+    }
+    ok = ok && interpreterVersion != nullptr;
+    setLexerPosition(start);
+    return ok;
+}
+
+bool MsgPackReader::gotoDataPosition()
+{
+    const size_t start = getLexerPosition();
+    if (seekTo(0) && gotoMapKey(baseStructureData)) {
+        return true;
+    }
+    setLexerPosition(start);
+    return false;
+}
+
+bool MsgPackReader::gotoKeyMapPosition()
+{
+    const size_t start = getLexerPosition();
+    if (seekTo(0) && gotoMapKey(baseStructureKeyMap)) {
+        return true;
+    }
+    setLexerPosition(start);
+    return false;
+}
+
+// --- cursor ----------------------------------------------------------------------
+
+size_t MsgPackReader::getLexerPosition() const
+{
+    return dev().pos();
+}
+
+bool MsgPackReader::setLexerPosition(size_t pos)
+{
+    return seekTo(pos);
+}
+
+bool MsgPackReader::enterMap(const size_t& position)
+{
+    const size_t start = getLexerPosition();
+    cmp_object_t item;
+    if (seekTo(position) && readItem(item) && cmp_object_is_map(&item) && seekTo(position)) {
+        return true;
+    }
+    setLexerPosition(start);
+    return false;
+}
+
+uint32_t MsgPackReader::translateKey(uint32_t key) const
+{
+    return keyMap != nullptr ? keyMap->replaceKey(key) : key;
+}
+
+MsgPackReader::KeyMatch MsgPackReader::compareKey(const char* key)
+{
+    cmp_object_t item;
+    if (!readItem(item)) {
+        return KeyMatch::Broken;
+    }
+    if (!cmp_object_is_str(&item)) {
+        return skipPayloadsAfter(item) ? KeyMatch::NoMatch : KeyMatch::Broken;
+    }
+    const uint32_t length = item.as.str_size;
+    if (length > MAX_STRING_KEY_LENGTH) {
+        return dev().skipBytes(length) ? KeyMatch::NoMatch : KeyMatch::Broken;
+    }
+    char text[MAX_STRING_KEY_LENGTH + 1];
+    if (length > 0 && !cmp_raw_read_data(&msgPackReader, reinterpret_cast<uint8_t*>(text), length)) {
+        return KeyMatch::Broken;
+    }
+    text[length] = '\0';
+    return std::strcmp(text, key) == 0 ? KeyMatch::Match : KeyMatch::NoMatch;
+}
+
+MsgPackReader::KeyMatch MsgPackReader::compareKey(uint32_t fileKey)
+{
+    cmp_object_t item;
+    if (!readItem(item)) {
+        return KeyMatch::Broken;
+    }
+    uint32_t value = 0;
+    if (uintOf(item, value)) {
+        return value == fileKey ? KeyMatch::Match : KeyMatch::NoMatch;
+    }
+    return skipPayloadsAfter(item) ? KeyMatch::NoMatch : KeyMatch::Broken;
+}
+
+template <typename KeyT>
+bool MsgPackReader::findKey(KeyT key, size_t* pairsLeft, bool resetPositionOnSuccess)
+{
+    const size_t start = getLexerPosition();
+    cmp_object_t item;
+    uint64_t pairs = 0;
+    if (readItem(item) && cmp_object_is_map(&item)) {
+        pairs = item.as.map_size;
+    }
+    for (uint64_t i = 1; i <= pairs; ++i) {
+        const KeyMatch match = compareKey(key);
+        if (match == KeyMatch::Match) {
+            if (pairsLeft != nullptr) {
+                *pairsLeft = static_cast<size_t>(pairs - i + 1);
+            }
+            if (resetPositionOnSuccess) {
+                setLexerPosition(start);
+            }
+            return true;
+        }
+        if (match == KeyMatch::Broken || !readItem(item) || !skipPayloadsAfter(item)) {
+            break;
+        }
+    }
+    if (pairsLeft != nullptr) {
+        *pairsLeft = 0;
+    }
+    setLexerPosition(start);
+    return false;
+}
+
+bool MsgPackReader::gotoMapKey(const char* key, size_t* pairsLeft)
+{
+    return findKey(key, pairsLeft, false);
+}
+
+bool MsgPackReader::gotoMapKey(uint32_t key, size_t* pairsLeft, bool resetPositionOnSuccess)
+{
+    const uint32_t fileKey = translateKey(key);
+    // A key the file does not map is in none of its maps, whatever numbers they hold.
+    if (keyMap != nullptr && fileKey == AbstractKeyMap::KEY_NOT_MAPPED) {
+        if (pairsLeft != nullptr) {
+            *pairsLeft = 0;
+        }
+        return false;
+    }
+    return findKey(fileKey, pairsLeft, resetPositionOnSuccess);
+}
+
+bool MsgPackReader::streamSkipNextTag()
+{
+    cmp_object_t item;
+    return readItem(item) && skipPayloadsAfter(item);
+}
+
+// --- look-ups in the map at the cursor --------------------------------------------
+
+template <typename KeyT, typename Read>
+bool MsgPackReader::readMapValue(KeyT key, Read read)
+{
+    const size_t start = getLexerPosition();
+    if (!gotoMapKey(key)) {
+        return false;
+    }
+    const bool ok = read();
+    setLexerPosition(start);
+    return ok;
+}
+
+template <typename KeyT>
+uint32_t MsgPackReader::valuePositionIf(KeyT key, bool (*accept)(const cmp_object_t*))
+{
+    uint32_t position = 0;
+    readMapValue(key, [&] {
+        const size_t here = getLexerPosition();
+        cmp_object_t item;
+        if (readItem(item) && accept(&item)) {
+            position = static_cast<uint32_t>(here);
+        }
+        return true;
+    });
+    return position;
+}
+
+template <typename T, typename KeyT, typename Read>
+std::list<T> MsgPackReader::readArrayValues(KeyT key, Read read)
+{
+    std::list<T> values;
+    readMapValue(key, [&] {
+        uint32_t count = 0;
+        if (!cmp_read_array(&msgPackReader, &count)) {
+            return false;
+        }
+        for (uint64_t i = 0; i < count; ++i) {
+            T value;
+            if (!read(value)) {
+                break;
+            }
+            values.push_back(value);
+        }
+        return true;
+    });
+    return values;
+}
+
+bool MsgPackReader::getMapValuePosition(const char* key, size_t& position)
+{
+    return readMapValue(key, [&] { position = getLexerPosition(); return true; });
+}
+
+bool MsgPackReader::getMapValuePosition(uint32_t key, size_t& position)
+{
+    return readMapValue(key, [&] { position = getLexerPosition(); return true; });
+}
+
+uint32_t MsgPackReader::getSubMapPosition(const char* key) { return valuePositionIf(key, cmp_object_is_map); }
+uint32_t MsgPackReader::getSubMapPosition(uint32_t key) { return valuePositionIf(key, cmp_object_is_map); }
+uint32_t MsgPackReader::getSubArrayPosition(const char* key) { return valuePositionIf(key, cmp_object_is_array); }
+uint32_t MsgPackReader::getSubArrayPosition(uint32_t key) { return valuePositionIf(key, cmp_object_is_array); }
+uint32_t MsgPackReader::getSubExtPosition(const char* key) { return valuePositionIf(key, cmp_object_is_ext); }
+uint32_t MsgPackReader::getSubExtPosition(uint32_t key) { return valuePositionIf(key, cmp_object_is_ext); }
+
+MsgPackReader::PositionList MsgPackReader::getSubArrayInfo(const char* key)
+{
+    PositionList list;
+    readMapValue(key, [&] { list = streamArrayInfo(); return true; });
+    return list;
+}
+
+MsgPackReader::PositionList MsgPackReader::getSubArrayInfo(uint32_t key)
+{
+    PositionList list;
+    readMapValue(key, [&] { list = streamArrayInfo(); return true; });
+    return list;
+}
+
+namespace {
+template <typename Out, typename In, bool (*Read)(cmp_ctx_t*, In*)>
+bool readInto(cmp_ctx_t* ctx, Out& value)
+{
+    In v;
+    if (!Read(ctx, &v)) {
+        return false;
+    }
+    value = v;
+    return true;
+}
+} // namespace
+
+bool MsgPackReader::getMapIntValue(const char* key, int& value)
+{
+    return readMapValue(key, [&] { return readInto<int, int32_t, cmp_read_int>(&msgPackReader, value); });
+}
+
+bool MsgPackReader::getMapIntValue(uint32_t key, int& value)
+{
+    return readMapValue(key, [&] { return readInto<int, int32_t, cmp_read_int>(&msgPackReader, value); });
+}
+
+bool MsgPackReader::getMapUIntValue(const char* key, unsigned int& value)
+{
+    return readMapValue(key,
+                        [&] { return readInto<unsigned int, uint32_t, cmp_read_uint>(&msgPackReader, value); });
+}
+
+bool MsgPackReader::getMapUIntValue(uint32_t key, unsigned int& value)
+{
+    return readMapValue(key,
+                        [&] { return readInto<unsigned int, uint32_t, cmp_read_uint>(&msgPackReader, value); });
+}
+
+bool MsgPackReader::getMapBoolValue(const char* key, bool& value)
+{
+    return readMapValue(key, [&] { return readInto<bool, bool, cmp_read_bool>(&msgPackReader, value); });
+}
+
+bool MsgPackReader::getMapBoolValue(uint32_t key, bool& value)
+{
+    return readMapValue(key, [&] { return readInto<bool, bool, cmp_read_bool>(&msgPackReader, value); });
+}
+
+bool MsgPackReader::getMapFloatValue(const char* key, float& value)
+{
+    return readMapValue(key, [&] { return readInto<float, float, cmp_read_float>(&msgPackReader, value); });
+}
+
+bool MsgPackReader::getMapFloatValue(uint32_t key, float& value)
+{
+    return readMapValue(key, [&] { return readInto<float, float, cmp_read_float>(&msgPackReader, value); });
+}
+
+bool MsgPackReader::getMapNumericValue(const char* key, DataContainer& container)
+{
+    return readMapValue(key, [&] { return streamNumericValue(container); });
+}
+
+bool MsgPackReader::getMapNumericValue(uint32_t key, DataContainer& container)
+{
+    return readMapValue(key, [&] { return streamNumericValue(container); });
+}
+
+bool MsgPackReader::getMapStringValue(const char* key, char* data, const size_t& size)
+{
+    return readMapValue(key, [&] {
+        uint32_t capacity = capacityOf(size);
+        return cmp_read_str(&msgPackReader, data, &capacity);
+    });
+}
+
+bool MsgPackReader::getMapStringValue(uint32_t key, char* data, const size_t& size)
+{
+    return readMapValue(key, [&] {
+        uint32_t capacity = capacityOf(size);
+        return cmp_read_str(&msgPackReader, data, &capacity);
+    });
+}
+
+std::list<unsigned int> MsgPackReader::getUIntArrayValues(const char* key)
+{
+    return readArrayValues<unsigned int>(
+        key, [&](unsigned int& v) { return readInto<unsigned int, uint32_t, cmp_read_uint>(&msgPackReader, v); });
+}
+
+std::list<unsigned int> MsgPackReader::getUIntArrayValues(uint32_t key)
+{
+    return readArrayValues<unsigned int>(
+        key, [&](unsigned int& v) { return readInto<unsigned int, uint32_t, cmp_read_uint>(&msgPackReader, v); });
+}
+
+std::list<int> MsgPackReader::getIntArrayValues(const char* key)
+{
+    return readArrayValues<int>(key,
+                                [&](int& v) { return readInto<int, int32_t, cmp_read_int>(&msgPackReader, v); });
+}
+
+std::list<int> MsgPackReader::getIntArrayValues(uint32_t key)
+{
+    return readArrayValues<int>(key,
+                                [&](int& v) { return readInto<int, int32_t, cmp_read_int>(&msgPackReader, v); });
+}
+
+// --- streaming at the cursor -------------------------------------------------------
+
+bool MsgPackReader::streamPeekValueType(MsgPackValueTypes& valueType)
+{
+    const size_t start = getLexerPosition();
+    cmp_object_t item;
+    readItem(item);
+    valueType = valueKindOf(item);
+    setLexerPosition(start);
+    return true;
+}
+
+bool MsgPackReader::streamMapValue(size_t& mapSize)
+{
+    const size_t start = getLexerPosition();
+    cmp_object_t item;
+    if (readItem(item) && cmp_object_is_map(&item)) {
+        mapSize = item.as.map_size;
+        return true;
+    }
+    mapSize = 0;
+    setLexerPosition(start);
+    return false;
+}
+
+bool MsgPackReader::streamArrayValue(size_t& arraySize)
+{
+    const size_t start = getLexerPosition();
+    cmp_object_t item;
+    if (readItem(item) && cmp_object_is_array(&item)) {
+        arraySize = item.as.array_size;
+        return true;
+    }
+    arraySize = 0;
+    setLexerPosition(start);
+    return false;
+}
+
+bool MsgPackReader::streamPeekStringSize(size_t& size)
+{
+    const size_t start = getLexerPosition();
+    uint32_t length = 0;
+    const bool ok = cmp_read_str_size(&msgPackReader, &length);
+    setLexerPosition(start);
+    if (!ok) {
+        printError(__LINE__);
+        return false;
+    }
+    size = length;
+    return true;
+}
+
+bool MsgPackReader::streamStringSize(size_t& size)
+{
+    const size_t start = getLexerPosition();
+    uint32_t length = 0;
+    if (!cmp_read_str_size(&msgPackReader, &length)) {
+        setLexerPosition(start);
+        return false;
+    }
+    size = length;
+    return true;
+}
+
+bool MsgPackReader::streamStringValue(char* data, const size_t& size)
+{
+    const size_t start = getLexerPosition();
+    uint32_t capacity = capacityOf(size);
+    if (!cmp_read_str(&msgPackReader, data, &capacity)) {
+        printError(__LINE__);
+        setLexerPosition(start);
+        return false;
+    }
+    return true;
+}
+
+bool MsgPackReader::streamStringValueSafely(char* data, const size_t& size)
+{
+    // No room even for the NUL: nothing is read or written.
+    if (size == 0) {
+        return false;
+    }
+    const size_t start = getLexerPosition();
+    uint32_t length = 0;
+    bool ok = cmp_read_str_size(&msgPackReader, &length);
+    if (ok) {
+        const size_t taken = length <= size - 1 ? length : size - 1;
+        ok = taken == 0 || cmp_raw_read_data(&msgPackReader, reinterpret_cast<uint8_t*>(data), taken);
+        if (ok) {
+            data[taken] = '\0';
+        }
+    }
+    if (!ok) {
+        printError(__LINE__);
+        setLexerPosition(start);
+    }
+    return ok;
+}
+
+bool MsgPackReader::streamUintValue(unsigned int& value)
+{
+    const size_t start = getLexerPosition();
+    uint32_t v = 0;
+    if (!cmp_read_uint(&msgPackReader, &v)) {
+        setLexerPosition(start);
+        printError(__LINE__);
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+bool MsgPackReader::streamIntValue(int& value)
+{
+    const size_t start = getLexerPosition();
+    if (!readInto<int, int32_t, cmp_read_int>(&msgPackReader, value)) {
+        setLexerPosition(start);
+        return false;
+    }
+    return true;
+}
+
+bool MsgPackReader::streamFloatValue(float& value)
+{
+    const size_t start = getLexerPosition();
+    if (!readInto<float, float, cmp_read_float>(&msgPackReader, value)) {
+        setLexerPosition(start);
+        return false;
+    }
+    return true;
+}
+
+bool MsgPackReader::streamBoolValue(bool& value)
+{
+    const size_t start = getLexerPosition();
+    if (!readInto<bool, bool, cmp_read_bool>(&msgPackReader, value)) {
+        setLexerPosition(start);
+        return false;
+    }
+    return true;
+}
+
+bool MsgPackReader::streamNumericValue(DataContainer& container)
+{
+    const size_t start = getLexerPosition();
+    cmp_object_t item;
+    readItem(item);
+    switch (item.type) {
+    case CMP_TYPE_POSITIVE_FIXNUM:
+    case CMP_TYPE_UINT8:
+        container.setType(DataContainer::UInt8);
+        container.setNativeUInt(item.as.u8);
+        return true;
+    case CMP_TYPE_UINT16:
+        container.setType(DataContainer::UInt16);
+        container.setNativeUInt(item.as.u16);
+        return true;
+    case CMP_TYPE_UINT32:
+        container.setType(DataContainer::UInt32);
+        container.setNativeUInt(item.as.u32);
+        return true;
+    case CMP_TYPE_NEGATIVE_FIXNUM:
+    case CMP_TYPE_SINT8:
+        container.setType(DataContainer::Int8);
+        container.setNativeInt(item.as.s8);
+        return true;
+    case CMP_TYPE_SINT16:
+        container.setType(DataContainer::Int16);
+        container.setNativeInt(item.as.s16);
+        return true;
+    case CMP_TYPE_SINT32:
+        container.setType(DataContainer::Int32);
+        container.setNativeInt(item.as.s32);
+        return true;
+    case CMP_TYPE_FLOAT:
+        container.setType(DataContainer::Float);
+        container.setNativeFloat(item.as.flt);
+        return true;
+    case CMP_TYPE_BOOLEAN:
+        container.setType(DataContainer::Bool);
+        container.setNativeBool(item.as.boolean);
+        return true;
+    case CMP_TYPE_NIL:
+        container.setType(DataContainer::Nil);
+        return true;
+    case CMP_TYPE_FIXSTR:
+    case CMP_TYPE_STR8:
+    case CMP_TYPE_STR16:
+    case CMP_TYPE_STR32: {
+        container.setType(DataContainer::String);
+        const uint32_t length = item.as.str_size;
+        // A container holds at most 255 bytes of text; a longer string is no value
+        // for it, and the limit also keeps a hostile length from sizing the buffer.
+        if (length <= DataContainer::maxStringLength) {
+            std::unique_ptr<char[]> text(new char[length + 1]);
+            if (length == 0 || cmp_raw_read_data(&msgPackReader, reinterpret_cast<uint8_t*>(text.get()), length)) {
+                text[length] = '\0';
+                container.setNativeString(text.get());
+                return true;
+            }
+        }
+        setLexerPosition(start);
+        return false;
+    }
+    default:
+        container.setType(DataContainer::InvalidDataType);
+        setLexerPosition(start);
+        return false;
+    }
+}
+
+int MsgPackReader::streamBinaryData(char* data, size_t bufferSize)
+{
+    const size_t start = getLexerPosition();
+    cmp_object_t item;
+    if (readItem(item) && cmp_object_is_bin(&item) && item.as.bin_size <= bufferSize &&
+        item.as.bin_size <= static_cast<uint32_t>(INT_MAX) &&
+        (item.as.bin_size == 0 ||
+         cmp_raw_read_data(&msgPackReader, reinterpret_cast<uint8_t*>(data), item.as.bin_size))) {
+        return static_cast<int>(item.as.bin_size);
+    }
+    setLexerPosition(start);
+    return -1;
+}
+
+bool MsgPackReader::streamExtendedValue(size_t& offset, size_t& size)
+{
+    const size_t start = getLexerPosition();
+    cmp_object_t item;
+    if (readItem(item) && cmp_object_is_ext(&item)) {
+        offset = getLexerPosition();
+        size = item.as.ext.size;
+        return true;
+    }
+    setLexerPosition(start);
+    offset = getLexerPosition();
+    return false;
+}
+
+MsgPackReader::PositionList MsgPackReader::streamArrayInfo()
+{
+    PositionList offsets;
+    const size_t start = getLexerPosition();
+    uint32_t count = 0;
+    if (cmp_read_array(&msgPackReader, &count) && count > 0) {
+        offsets.push_back(static_cast<uint32_t>(getLexerPosition()));
+        for (uint64_t i = 1; i < count; ++i) {
+            if (!streamSkipNextTag()) {
+                break;
+            }
+            offsets.push_back(static_cast<uint32_t>(getLexerPosition()));
+        }
+    }
+    setLexerPosition(start);
+    return offsets;
+}
+
+bool MsgPackReader::streamRawData(unsigned char* data, size_t numOfBytes)
+{
+    return cmp_raw_read_data(&msgPackReader, data, numOfBytes);
+}
+
+bool MsgPackReader::streamRawUintValue(size_t offset, int8_t type, unsigned int& value)
+{
+    const size_t start = getLexerPosition();
+    bool ok = seekTo(offset);
+    if (ok) {
+        switch (type) {
+        case CMP_TYPE_POSITIVE_FIXNUM:
+        case CMP_TYPE_UINT8: {
+            uint8_t v = 0;
+            ok = cmp_raw_read_uint8(&msgPackReader, &v);
+            value = ok ? v : value;
+            break;
+        }
+        case CMP_TYPE_UINT16: {
+            uint16_t v = 0;
+            ok = cmp_raw_read_uint16(&msgPackReader, &v);
+            value = ok ? v : value;
+            break;
+        }
+        case CMP_TYPE_UINT32: {
+            uint32_t v = 0;
+            ok = cmp_raw_read_uint32(&msgPackReader, &v);
+            value = ok ? v : value;
+            break;
+        }
+        default: ok = false; break;
+        }
+    }
+    if (!ok) {
+        setLexerPosition(start);
+    }
+    return ok;
+}
+
+// --- at an absolute offset ---------------------------------------------------------
+
+namespace {
+template <typename Reader, typename Read>
+bool onPosition(Reader& reader, size_t position, Read read)
+{
+    const size_t start = reader.getLexerPosition();
+    const bool ok = reader.setLexerPosition(position) && read();
+    reader.setLexerPosition(start);
+    return ok;
+}
+} // namespace
+
+bool MsgPackReader::readStringValueOnPosition(const size_t& position, char* data, const size_t& size)
+{
+    return onPosition(*this, position, [&] { return streamStringValue(data, size); });
+}
+
+bool MsgPackReader::readUintValueOnPosition(const size_t& position, unsigned int& value)
+{
+    return onPosition(*this, position, [&] { return streamUintValue(value); });
+}
+
+bool MsgPackReader::readIntValueOnPosition(const size_t& position, int& value)
+{
+    return onPosition(*this, position, [&] { return streamIntValue(value); });
+}
+
+bool MsgPackReader::readFloatValueOnPosition(const size_t& position, float& value)
+{
+    return onPosition(*this, position, [&] { return streamFloatValue(value); });
+}
+
+bool MsgPackReader::readBoolValueOnPosition(const size_t& position, bool& value)
+{
+    return onPosition(*this, position, [&] { return streamBoolValue(value); });
+}
+
+bool MsgPackReader::readSubArrayInfoOnPosition(const size_t& position, PositionList& objList)
+{
+    return onPosition(*this, position, [&] {
+        objList = streamArrayInfo();
+        return !objList.empty();
+    });
+}
+
+} // namespace Data
+} // namespace Core
+} // namespace Hmi
