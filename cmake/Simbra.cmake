@@ -79,3 +79,11 @@ add_library(simbra_platform_libs INTERFACE)
 target_link_libraries(simbra_platform_libs INTERFACE
   PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::LIBPNG PkgConfig::ZLIB PkgConfig::LIBARCHIVE
   PkgConfig::LUA PkgConfig::CPPUNIT PkgConfig::TURBOJPEG GIF::GIF Threads::Threads)
+
+# simbra_use_demo(<test>): the test reads the demo packages (SIMBRA_DEMO_DIR). A
+# unit-tests-only build has no package builder and reads those of the normal build in
+# build/, which ./test.sh makes first.
+function(simbra_use_demo name)
+  add_dependencies(${name} demo_packages)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SIMBRA_DEMO_DIR=${CMAKE_BINARY_DIR}/demo")
+endfunction()

@@ -5,6 +5,11 @@
 #include "GUI.h"
 #include "GUI_SIF.h"
 #include "GUI_StreamedBitmap.h"
+#include "LO_Translator.h"
+#include "LogCapture.h"
+#include "RH_UidlReader.h"
+#include "TempVolume.h"
+#include "UidlKeys.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <list>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -209,6 +215,144 @@ TEST_P(DemoVariant, EveryStreamedBitmapDrawsThroughTheReader)
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoVariant, ::testing::Values(SIMBRA_DEMO_VARIANTS));
+
+// The package's UIDL and translation files on an emulated volume, read by the HMI's
+// readers and compared with the builder's index and the text sources.
+class DemoReaders : public DemoVariant {
+protected:
+    void SetUp() override
+    {
+        DemoVariant::SetUp();
+        volume.makeDirectory("\\resources");
+        for (auto it = index["files"].MemberBegin(); it != index["files"].MemberEnd(); ++it) {
+            const std::string name = it->name.GetString();
+            const std::string ext = extensionOf(name);
+            if (ext == "uidl" || ext == "tr") {
+                const std::vector<uint8_t> data = readFile(dir + "/simbra_update_source/Files/" + name);
+                volume.writeFile("\\resources\\" + name, std::string(data.begin(), data.end()));
+                if (ext == "uidl") {
+                    uidlPath = "\\resources\\" + name;
+                }
+            }
+        }
+        ASSERT_FALSE(uidlPath.empty());
+    }
+
+    TempVolume volume;
+    std::string uidlPath;
+};
+
+using Hmi::Core::Localization::Translator;
+using Hmi::Service::ResourceHandling::UidlReader;
+
+TEST_P(DemoReaders, UidlLoadsWithoutWarningAndEveryScreenAndParameterCanBeEntered)
+{
+    UidlReader reader;
+    {
+        LogCapture log;
+        ASSERT_TRUE(reader.setUidlFile(uidlPath.c_str()));
+        for (const std::string& line : log.lines()) {
+            EXPECT_EQ(line.find("WARN"), std::string::npos) << line;
+            EXPECT_EQ(line.find("ERR"), std::string::npos) << line;
+        }
+    }
+
+    // The screen entries as the file holds them, each entered with its own control ids.
+    std::set<uint32_t> fileScreens;
+    ASSERT_TRUE(reader.gotoDataPosition());
+    for (const uint32_t element : reader.streamArrayInfo()) {
+        ASSERT_TRUE(reader.enterMap(element));
+        unsigned int id = 0;
+        if (!reader.getMapUIntValue(static_cast<uint32_t>(UIDL::KeyScreenId), id)) {
+            continue;
+        }
+        fileScreens.insert(id);
+        const std::list<int> controlIds = reader.getIntArrayValues(static_cast<uint32_t>(UIDL::KeyControlIds));
+        const int32_t controlId = controlIds.empty() ? -1 : controlIds.front();
+        ASSERT_TRUE(reader.enterScreenMap(id, controlId)) << "screen " << id;
+        unsigned int entered = 0;
+        EXPECT_TRUE(reader.getMapUIntValue(static_cast<uint32_t>(UIDL::KeyScreenId), entered));
+        EXPECT_EQ(entered, id);
+        EXPECT_NE(reader.getScreenType(id, controlId), UIDL::SCREEN_TYPE_UNDEFINED) << "screen " << id;
+        ASSERT_TRUE(reader.gotoDataPosition());
+    }
+    std::set<uint32_t> indexScreens;
+    for (auto it = index["screens"].MemberBegin(); it != index["screens"].MemberEnd(); ++it) {
+        indexScreens.insert(it->value.GetUint());
+    }
+    EXPECT_EQ(fileScreens, indexScreens);
+    EXPECT_TRUE(reader.screenMapExists(UidlReader::mainMenuScreenId, -1));
+
+    for (auto it = index["parameters"].MemberBegin(); it != index["parameters"].MemberEnd(); ++it) {
+        const uint32_t id = it->value.GetUint();
+        ASSERT_TRUE(reader.enterParameterMap(id)) << it->name.GetString();
+        unsigned int entered = 0;
+        EXPECT_TRUE(reader.getMapUIntValue(static_cast<uint32_t>(UIDL::KeyId), entered));
+        EXPECT_EQ(entered, id);
+    }
+    for (auto it = index["services"].MemberBegin(); it != index["services"].MemberEnd(); ++it) {
+        const std::string name = it->name.GetString();
+        uint32_t key = 0;
+        while (key < UIDL::__UIDL_KEYS_END__ && name != UIDL::UIDLNameTable[key]) {
+            ++key;
+        }
+        ASSERT_LT(key, uint32_t(UIDL::__UIDL_KEYS_END__)) << name;
+        EXPECT_EQ(reader.isServiceActive(static_cast<UIDL::UIDLKey_enum>(key)), it->value.GetBool()) << name;
+    }
+}
+
+TEST_P(DemoReaders, TranslationFilesGiveTheirTextsAndFonts)
+{
+    const std::vector<uint8_t> source = readFile(envOr("SIMBRA_DEMO_SOURCES", "../../Resources/Demo") + "/common/texts.json");
+    rapidjson::Document texts;
+    texts.Parse(reinterpret_cast<const char*>(source.data()), source.size());
+    ASSERT_TRUE(texts.IsObject());
+
+    Translator translator;
+    translator.setSearchPath("\\resources");
+    EXPECT_FALSE(translator.openLanguageFileForISO("xx"));
+    EXPECT_FALSE(translator.isOpen());
+
+    for (const auto& language : index["languages"].GetArray()) {
+        const std::string iso = language.GetString();
+        SCOPED_TRACE(iso);
+        ASSERT_TRUE(translator.openLanguageFileForISO(iso.c_str()));
+        char name[64];
+        EXPECT_TRUE(translator.getShowNameToLanguageFile(name, sizeof(name)));
+        EXPECT_GT(std::strlen(name), 0u);
+
+        std::vector<std::string> fonts;
+        for (const auto& font : translator.getRequiredFontFiles()) {
+            fonts.push_back(font.fontFilename);
+        }
+        std::vector<std::string> indexFonts;
+        for (const auto& font : index["fonts"].GetArray()) {
+            indexFonts.push_back(font.GetString());
+        }
+        EXPECT_EQ(fonts, indexFonts);
+
+        size_t longTexts = 0;
+        for (auto it = index["texts"].MemberBegin(); it != index["texts"].MemberEnd(); ++it) {
+            const rapidjson::Value& entry = texts[it->name.GetString()];
+            const std::string expected = entry.HasMember(iso.c_str()) ? entry[iso.c_str()].GetString()
+                                                                      : entry["en"].GetString();
+            const unsigned int id = it->value.GetUint();
+            std::string text;
+            ASSERT_TRUE(translator.tr(id, text)) << it->name.GetString();
+            EXPECT_EQ(text, expected) << it->name.GetString();
+
+            char buffer[256];
+            const bool fits = expected.size() < sizeof(buffer);
+            EXPECT_EQ(translator.tr(id, buffer, sizeof(buffer), false), fits) << it->name.GetString();
+            ASSERT_TRUE(translator.tr(id, buffer, sizeof(buffer), true)) << it->name.GetString();
+            EXPECT_EQ(std::string(buffer), expected.substr(0, sizeof(buffer) - 1)) << it->name.GetString();
+            longTexts += fits ? 0 : 1;
+        }
+        EXPECT_GT(longTexts, 0u) << "a text longer than the buffer is part of the check";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, DemoReaders, ::testing::Values(SIMBRA_DEMO_VARIANTS));
 
 struct SkinImage {
     const char* file;

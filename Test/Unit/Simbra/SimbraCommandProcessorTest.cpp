@@ -1,3 +1,4 @@
+#include "APP_Application.h"
 #include "LogManager.h"
 #include "SimbraCommandProcessor.h"
 
@@ -17,4 +18,32 @@ TEST(SimbraCommandProcessor, WritesEveryLogLineAsItIs)
     const std::string printed = ::testing::internal::GetCapturedStdout();
     LogManager::setSink(nullptr);
     EXPECT_EQ(printed, "plain %s line\n SIMB: through the log 5\n");
+}
+
+namespace {
+
+class FailureListener : public Hmi::Core::Application::ApplicationNotifier
+{
+public:
+    void event(Hmi::Core::Application::Event& event) override
+    {
+        if (event.getType() == Hmi::Core::Application::Event::FailureEvent) {
+            ++failureEvents;
+        }
+    }
+    int failureEvents = 0;
+};
+
+} // namespace
+
+TEST(SimbraCommandProcessor, ReceivesFailureEventsFirstAndPassesThemOn)
+{
+    using Hmi::Core::Application::Application;
+    using Hmi::Core::Application::Event;
+    Simbra::SimbraCommandProcessor::getInstance();
+    FailureListener listener;
+    Application::getInstance().registerEventReceiver(&listener, Event::FailureEvent);
+    Application::getInstance().postEvent(Event(Event::FailureEvent));
+    Application::getInstance().processEvents();
+    EXPECT_EQ(listener.failureEvents, 1);
 }

@@ -1,13 +1,15 @@
 #ifndef SIMBRA_COMMAND_PROCESSOR_H
 #define SIMBRA_COMMAND_PROCESSOR_H
 
+#include "APP_ApplicationNotifier.h"
+
 #include <condition_variable>
 #include <mutex>
 
 namespace Simbra {
 
 // Runs remote requests inside the application loop and writes every log line.
-class SimbraCommandProcessor
+class SimbraCommandProcessor : public Hmi::Core::Application::ApplicationNotifier
 {
 public:
     static SimbraCommandProcessor* getInstance();
@@ -19,11 +21,14 @@ public:
     // Called on the application task whenever its event queue is empty.
     void applicationEventLoopIdle();
 
+    // The first receiver of failure events; it accepts none yet.
+    void event(Hmi::Core::Application::Event& event) override;
+
     SimbraCommandProcessor(const SimbraCommandProcessor&) = delete;
     SimbraCommandProcessor& operator=(const SimbraCommandProcessor&) = delete;
 
 private:
-    SimbraCommandProcessor() = default;
+    SimbraCommandProcessor();
 
     std::mutex mutex;
     std::condition_variable condition;
@@ -32,6 +37,9 @@ private:
 
 // Routes the log through the command processor; main calls it first thing.
 void installLogSink();
+
+// Lets the application loop wake script requests whenever its queue is empty.
+void installApplicationIdleHook();
 
 } // namespace Simbra
 

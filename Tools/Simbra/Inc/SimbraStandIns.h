@@ -6,7 +6,6 @@
 // failure handler's entry for pump failures, and the application queue. Each goes when
 // the real one lands.
 
-#include "CO_Event.h"
 
 #include <cstdint>
 #include <string>
@@ -54,9 +53,6 @@ struct ExternalFailureInputData
 void scuFailureReport(const ExternalFailureInputData& data);
 std::vector<ExternalFailureInputData> scuFailureReports();
 void clearScuFailureReports();
-
-// In place of the application queue: the event is logged and dropped.
-void postEvent(const Hmi::Core::Application::Event& event);
 
 } // namespace StandIn
 } // namespace Simbra

@@ -1,5 +1,6 @@
 #include "SimbraCommandProcessor.h"
 
+#include "APP_Application.h"
 #include "LogManager.h"
 
 #include <cstdio>
@@ -10,6 +11,18 @@ SimbraCommandProcessor* SimbraCommandProcessor::getInstance()
 {
     static SimbraCommandProcessor instance;
     return &instance;
+}
+
+// Built by the first log line, so nothing here may log.
+SimbraCommandProcessor::SimbraCommandProcessor()
+{
+    using Hmi::Core::Application::Application;
+    using Hmi::Core::Application::Event;
+    Application::getInstance().registerEventReceiver(this, Event::FailureEvent);
+}
+
+void SimbraCommandProcessor::event(Hmi::Core::Application::Event&)
+{
 }
 
 void SimbraCommandProcessor::handleLogEntry(unsigned int /*level*/, const char* line)
@@ -30,6 +43,12 @@ void installLogSink()
 {
     Hmi::Analysis::Logging::LogManager::setSink(
         [](unsigned int level, const char* line) { SimbraCommandProcessor::getInstance()->handleLogEntry(level, line); });
+}
+
+void installApplicationIdleHook()
+{
+    Hmi::Core::Application::Application::setIdleHook(
+        [] { SimbraCommandProcessor::getInstance()->applicationEventLoopIdle(); });
 }
 
 } // namespace Simbra

@@ -1,25 +1,32 @@
 #include "SimbraStandIns.h"
 
+#include "APP_Application.h"
+#include "APP_IApplicationInitializer.h"
 #include "LogManager.h"
-#include "RTOS.h"
 
 #include <mutex>
 
 namespace {
 
-OS_TASK appTask;
-
-void appTaskRoutine()
+class StandInInitializer : public Hmi::Core::Application::IApplicationInitializer
 {
-    HMI_LOG(LOG_LEVEL_INFO, "HMI stand-in task running");
-}
+public:
+    bool initApplication() override
+    {
+        HMI_LOG(LOG_LEVEL_INFO, "HMI stand-in task running");
+        return true;
+    }
+};
 
 } // namespace
 
-// Creates "AppTask" as the application does; it runs once the kernel starts.
+// Starts the real application loop on "AppTask" with a boot that does nothing yet;
+// the task runs once the kernel starts.
 bool HMI_Main()
 {
-    OS_CreateTask_DP(&appTask, "AppTask", 150, appTaskRoutine, nullptr, 16384, 2);
+    auto& application = Hmi::Core::Application::Application::getInstance();
+    application.setApplicationInitializer(new StandInInitializer);
+    application.exec();
     return true;
 }
 
@@ -73,11 +80,6 @@ void clearScuFailureReports()
 {
     std::lock_guard<std::mutex> lock(reportsMutex);
     reports.clear();
-}
-
-void postEvent(const Hmi::Core::Application::Event& event)
-{
-    HMI_LOG(LOG_LEVEL_TRACE, "Event %u posted", static_cast<unsigned>(event.getType()));
 }
 
 } // namespace StandIn

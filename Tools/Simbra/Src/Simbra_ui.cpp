@@ -3,6 +3,7 @@
 
 #include "Simbra_ui.h"
 
+#include "APP_Application.h"
 #include "GUI.h"
 #include "SUI_FrameBufferSdl.h"
 #include "SimbraArguments.h"
@@ -123,7 +124,9 @@ Simbra::WindowInput::Hooks windowHooks()
 {
     return Simbra::WindowInput::Hooks{
         [] { return SDL_GetTicks(); },
-        Simbra::StandIn::postEvent,
+        [](const Hmi::Core::Application::Event& event) {
+            Hmi::Core::Application::Application::getInstance().postEvent(event);
+        },
         drawImage,
         [] { SDL_UpdateWindowSurface(context.window); },
         [] { SUI_showDirtyRect(context.window, context.mainSurface, context.mainRenderer); },
