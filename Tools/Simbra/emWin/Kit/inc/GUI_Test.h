@@ -21,7 +21,10 @@
 
    at the cursor position where it is drawn (window coordinates), with n a small number
    given to each font in order of first appearance in the recording, starting at 1.
-   The window manager adds one line per window message. */
+   The window manager adds one line per message it delivers (sent by the kit or through
+   WM_SendMessage), before the receiver runs:
+
+     WM_Message <MsgId> <hWin>            (and " v=<Data.v>" for WM_SET_FOCUS) */
 
 #ifdef __cplusplus
 extern "C" {

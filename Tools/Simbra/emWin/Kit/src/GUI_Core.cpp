@@ -217,6 +217,7 @@ int GUI_Init(void)
     deleteAllMemdevs();
     resetDisplay();
     kitStarted = false;
+    resetWindows();
     setMemoryBudget(0);
     GUI_X_Config();
     LCD_X_Config();
@@ -228,6 +229,7 @@ int GUI_Init(void)
     LCD_X_DisplayDriver(0, LCD_X_INITCONTROLLER, nullptr);
     kitStarted = true;
     resetContext();
+    resetWindows();
     return 0;
 }
 
@@ -238,10 +240,9 @@ void GUI_TEST_Shutdown(void)
     resetDisplay();
     setMemoryBudget(0);
     kitStarted = false;
+    resetWindows();
     ctx = Context{};
 }
-
-int GUI_Exec(void) { return 0; }
 
 void GUI_GetLayerPosEx(unsigned, int* pxPos, int* pyPos)
 {

@@ -69,6 +69,8 @@ void setMemoryBudget(uint32_t bytes);
 // For the window manager: select a window's geometry and visible region.
 void setWindow(int orgX, int orgY, int xSize, int ySize, const ClipRegion& clip);
 void selectDesktop();
+// Window manager (GUI_WM.cpp): drops every window; a started kit gets a new desktop.
+void resetWindows();
 
 // Saves the whole context and restores it at scope end (around a paint).
 class ContextSaver {
