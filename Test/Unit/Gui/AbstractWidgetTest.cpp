@@ -205,7 +205,7 @@ TEST_F(AbstractWidgetCallback, PaintFillsAutoBackgroundSetsColoursAndFlushesTheW
 {
     static std::vector<unsigned> flushed;
     flushed.clear();
-    SUI_setFlushNotifier([](unsigned x, unsigned y, unsigned w, unsigned h) { flushed = {x, y, w, h}; });
+    AbstractWidget::setFlushHook([](unsigned x, unsigned y, unsigned w, unsigned h) { flushed = {x, y, w, h}; });
 
     TestWidget screen("S", Rect(69, 0, 411, 272), nullptr);
     screen.setVisible(true);
@@ -235,7 +235,7 @@ TEST_F(AbstractWidgetCallback, PaintFillsAutoBackgroundSetsColoursAndFlushesTheW
     wide.setVisible(true);
     GUI_Exec();
     EXPECT_EQ(flushed, (std::vector<unsigned>{0, 5, 20, 20}));
-    SUI_setFlushNotifier(nullptr);
+    AbstractWidget::setFlushHook(nullptr);
 }
 
 TEST_F(AbstractWidgetCallback, UpdateAllInvalidatesTheWidgetsScreenRectangle)

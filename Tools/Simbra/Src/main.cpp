@@ -1,9 +1,11 @@
+#include "AbstractWidget.h"
 #include "FS.h"
 #include "LogManager.h"
 #include "RTOS.h"
 #include "SimbraArguments.h"
 #include "SimbraCommandProcessor.h"
 #include "SimbraStandIns.h"
+#include "SUI_FrameBuffer.h"
 #include "SimbraUnzip.h"
 #include "Simbra_ui.h"
 
@@ -128,6 +130,7 @@ int main(int argc, char** argv)
     runUnittests(arguments);
 
     OS_InitHW();
+    Hmi::Core::Gui::AbstractWidget::setFlushHook(SUI_flush);
     SUI_init();
     unpackArchive(arguments);
     if (!arguments.isLuaDisabled()) {

@@ -43,6 +43,10 @@ public:
         UNKNOWN = 2
     };
 
+    // Hands a painted screen rectangle to the display window; the host installs it.
+    using FlushHook = void (*)(unsigned x, unsigned y, unsigned width, unsigned height);
+    static void setFlushHook(FlushHook hook);
+
     AbstractWidget(const Entities::Rect& rect, AbstractWidget* parent);
     virtual ~AbstractWidget();
 

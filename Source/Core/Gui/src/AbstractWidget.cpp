@@ -1,9 +1,10 @@
 #include "AbstractWidget.h"
 
 #include "AbstractModel.h"
-#include "SUI_FrameBuffer.h"
+#include "APP_Application.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 namespace Hmi {
@@ -15,7 +16,11 @@ namespace {
 // The first message number the kit leaves to the program carries application events.
 constexpr int ApplicationEventMessage = WM_USER + 1;
 
+std::atomic<AbstractWidget::FlushHook> flushHook{nullptr};
+
 } // namespace
+
+void AbstractWidget::setFlushHook(FlushHook hook) { flushHook.store(hook); }
 
 AbstractWidget::AbstractWidget(const Entities::Rect& rect, AbstractWidget* parent)
     : failureId(HMI_FAILURE_NONE),
@@ -171,6 +176,13 @@ void AbstractWidget::updateAll()
                      static_cast<int16_t>(x0 + WM_GetWindowSizeX(handle) - 1),
                      static_cast<int16_t>(y0 + WM_GetWindowSizeY(handle) - 1)};
     WM_InvalidateArea(&r);
+}
+
+void AbstractWidget::updateNow()
+{
+    WM_InvalidateWindow(handle);
+    // Makes the loop pass through the window manager even when nothing else is queued.
+    Application::Application::getInstance().postEvent(Application::Event(Application::Event::RepaintEvent));
 }
 
 void AbstractWidget::repaint() { WM_PaintWindowAndDescs(handle); }
@@ -367,8 +379,9 @@ void AbstractWidget::wmCallback(WM_MESSAGE* msg)
         // reaching past the left or top edge is flushed from the edge.
         const int x0 = std::max<int>(r.x0, 0);
         const int y0 = std::max<int>(r.y0, 0);
-        if (r.x1 >= x0 && r.y1 >= y0) {
-            SUI_flush(static_cast<unsigned>(x0), static_cast<unsigned>(y0), static_cast<unsigned>(r.x1 - x0 + 1),
+        const FlushHook flush = flushHook.load();
+        if (flush != nullptr && r.x1 >= x0 && r.y1 >= y0) {
+            flush(static_cast<unsigned>(x0), static_cast<unsigned>(y0), static_cast<unsigned>(r.x1 - x0 + 1),
                       static_cast<unsigned>(r.y1 - y0 + 1));
         }
         WM_DefaultProc(msg);
