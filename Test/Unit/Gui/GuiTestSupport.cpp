@@ -2,8 +2,11 @@
 
 #include "FontManager.h"
 #include "GUI.h"
+#include "SifFontWriter.h"
+#include "TempVolume.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 using Hmi::Core::Font::FontManager;
@@ -52,6 +55,29 @@ void installFonts()
     fonts.addCFileFont(&normalFont.font, 1, FontManager::FS_Normal);
     fonts.addCFileFont(&boldFont.font, 1, FontManager::FS_Bold);
     fonts.addCFileFont(&bigFont.font, 2, FontManager::FS_Normal);
+}
+
+std::string demoFile(const std::string& name)
+{
+    const char* dir = std::getenv("SIMBRA_DEMO_DIR");
+    return readHostFile(std::string(dir != nullptr ? dir : "../demo") + "/full/simbra_update_source/Files/" + name);
+}
+
+void installDemoFonts(const TempVolume& volume, const std::vector<std::string>& images)
+{
+    volume.makeDirectory("\\resources");
+    for (const char* font : {"f1n.sif", "f1b.sif"})
+    {
+        volume.writeFile(std::string("\\resources\\") + font, demoFile(font));
+    }
+    for (const std::string& image : images)
+    {
+        volume.writeFile("\\resources\\" + image, demoFile(image));
+    }
+    FontManager& fonts = FontManager::getInstance();
+    fonts.unloadAllFonts();
+    fonts.loadFontFile("\\resources\\f1n.sif", 1, FontManager::FS_Normal);
+    fonts.loadFontFile("\\resources\\f1b.sif", 1, FontManager::FS_Bold);
 }
 
 std::vector<DrawnChar> drawnChars(const std::string& record)

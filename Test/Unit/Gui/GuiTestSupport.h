@@ -3,6 +3,8 @@
 
 // Fixed-pitch fonts for exact layout checks and a reader of the kit's drawing record.
 
+#include "TempVolume.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +21,10 @@ constexpr int BigLineHeight = 20;
 
 // Loads the fonts into the font manager (after every unloadAllFonts).
 void installFonts();
+// A file of the demo package ("" when missing); the package's fonts 1 (normal, bold) as
+// font 1, copied into the volume's "\resources" with the given images.
+std::string demoFile(const std::string& name);
+void installDemoFonts(const TempVolume& volume, const std::vector<std::string>& images);
 
 struct DrawnChar
 {

@@ -5,7 +5,10 @@
 #include "ITextureDynamicContentHandler.h"
 #include "ImageFixtures.h"
 #include "KitFixture.h"
+#include "MemoryManager.h"
 #include "TempVolume.h"
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -354,6 +357,27 @@ TEST_F(TextureEngineTest, argumentTextsComeFromTheHandlerWhilePainting)
     EXPECT_EQ("axyz bn", drawnText(chars));
     EXPECT_EQ(18, chars[3].x);
     EXPECT_EQ((std::vector<bool>{true, false}), handler.activeCalls);
+}
+
+TEST_F(TextureEngineTest, rendersAParagraphWithBoldColourAndAnImage)
+{
+    installDemoFonts(volume, {"info_img.dta"});
+    GUI_SetBkColor(0xF6F6F6);
+    GUI_Clear();
+    data.setRect(Rect(20, 20, 300, 120));
+    data.setLineOption(TextureEngineData::WordWrap);
+    data.setTextColor(0x33332B);
+    data.setTransparentText(true);
+    const std::string record =
+        draw("A paragraph in the package's font with \\b bold words\\b0 , a \\cf13 colour change\\cf0  and "
+             "an image \\imginfo_img.dta  standing on the line, wrapped at the width of its rectangle.");
+    SUI_saveScreenShot("engine_paragraph.png");
+    const std::vector<DrawnChar> chars = drawnChars(record);
+    EXPECT_NE(std::string::npos, drawnText(chars).find("wrapped"));
+    EXPECT_EQ(1u, calls(record, "GUI_DrawBitmap").size());
+    // Colour 13 of the default style table, 0xFFCC3700, as 0x00BBGGRR.
+    EXPECT_TRUE(std::any_of(chars.begin(), chars.end(), [](const DrawnChar& c) { return c.fg == 0x0037CCu; }));
+    Hmi::Core::Memory::MemoryManager::getInstance()->clear();
 }
 
 TEST_F(TextureEngineTest, anEngineOutlivingTheLastOneBuiltStillDraws)

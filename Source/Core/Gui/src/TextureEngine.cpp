@@ -269,8 +269,9 @@ bool TextureEngine::processItemSimulation(const TextureItem& item)
             }
             else if (!s.wrappingPositionSet)
             {
+                // The first item of a line has no place before it to cut at: it stays.
                 s.setWrappingPosition(true, option);
-                s.wrappingActive = true;
+                s.wrappingActive = s.wrappingPositionSet;
             }
         }
         else if (s.wordEnd && after < s.wordDotTruncationStringWidth && !s.final)
@@ -278,8 +279,8 @@ bool TextureEngine::processItemSimulation(const TextureItem& item)
             // Cut after this word: the item stays and "..." follows it.
             s.setWrappingPosition(true, option);
             s.replaceWrappingPosition = false;
-            s.wrappingActive = true;
-            s.waitForNewline = true;
+            s.wrappingActive = s.wrappingPositionSet;
+            s.waitForNewline = s.wrappingPositionSet;
         }
     }
 
