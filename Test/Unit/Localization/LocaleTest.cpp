@@ -1,17 +1,27 @@
 #include "LO_Locale.h"
 
 #include "FailureRecorder.h"
+#include "FontManager.h"
+#include "KitFixture.h"
+#include "LO_Translator.h"
 #include "LogCapture.h"
+#include "MemoryManager.h"
 #include "RuntimeConfigurationStandIn.h"
+#include "SifFontWriter.h"
+#include "TempVolume.h"
+#include "TranslationFileWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <list>
 #include <string>
 
 using Hmi::Core::Container::DataContainer;
+using Hmi::Core::Font::FontManager;
+using Hmi::Core::Memory::MemoryManager;
 using namespace Hmi::Core::Localization;
 
 namespace {
@@ -230,6 +240,212 @@ TEST_F(LocaleTest, UnconvertibleOrNonNumericValuesShowNothing)
         ASSERT_EQ(1u, failures.count());
         EXPECT_EQ(HMI_PARAM_INVALID_UNIT_CONVERSION, failures.reports()[0].id);
         EXPECT_EQ(LevelError, failures.reports()[0].level);
+    }
+}
+
+// The demo package's "de" and "en" translation files and the fonts they name, on a
+// fresh volume; each test removes what it needs missing.
+class LocaleLanguageTest : public KitTest
+{
+protected:
+    static constexpr const char* FONT_FILES[] = {"f1n.sif", "f1b.sif", "f1i.sif", "f2n.sif", "f2b.sif", "f2i.sif",
+                                                 "f3n.sif", "f3b.sif", "f4n.sif", "f4b.sif", "f5n.sif", "f5b.sif"};
+
+    void SetUp() override
+    {
+        KitTest::SetUp();
+        fonts.unloadAllFonts();
+        MemoryManager::getInstance()->clear();
+        volume.makeDirectory("\\resources");
+        for (const char* name : {"de.tr", "en.tr"})
+        {
+            install(name);
+        }
+        for (const char* name : FONT_FILES)
+        {
+            install(name);
+        }
+        Translator::getInstance().setSearchPath("\\resources");
+        locale.setGetTrFilenameToIsoHook(nullptr);
+    }
+
+    void TearDown() override
+    {
+        locale.setGetTrFilenameToIsoHook(nullptr);
+        fonts.unloadAllFonts();
+        MemoryManager::getInstance()->clear();
+        KitTest::TearDown();
+    }
+
+    void install(const std::string& name)
+    {
+        const char* dir = std::getenv("SIMBRA_DEMO_DIR");
+        const std::string files = std::string(dir != nullptr ? dir : "../demo") + "/full/simbra_update_source/Files/";
+        volume.writeFile("\\resources\\" + name, readHostFile(files + name));
+    }
+
+    void remove(const std::string& name)
+    {
+        std::remove(volume.hostPath("\\resources\\" + name).c_str());
+    }
+
+    // A translation file that names the given font files, as font number 1 onwards.
+    void writeTranslation(const std::string& name, const std::vector<std::string>& fontFiles)
+    {
+        TranslationFileSpec spec;
+        spec.name = name;
+        spec.fonts = MsgPackWriter().array(static_cast<uint32_t>(fontFiles.size()));
+        uint64_t number = 1;
+        for (const std::string& file : fontFiles)
+        {
+            spec.fonts.array(3).str(file).uint(number++).str("");
+        }
+        volume.writeFile("\\resources\\" + name, buildTranslationFile(spec).bytes);
+    }
+
+    std::string openLanguageName()
+    {
+        char name[32] = "";
+        Translator::getInstance().getShowNameToLanguageFile(name, sizeof(name));
+        return name;
+    }
+
+    bool demoFontsLoaded()
+    {
+        for (int8_t number = 1; number <= 5; ++number)
+        {
+            if (fonts.getFontInfo(number, FontManager::FS_Normal) == nullptr ||
+                fonts.getFontInfo(number, FontManager::FS_Bold) == nullptr)
+            {
+                return false;
+            }
+        }
+        return fonts.getFontInfo(1, FontManager::FS_Italic) != nullptr &&
+               fonts.getFontInfo(2, FontManager::FS_Italic) != nullptr &&
+               fonts.getFontInfo(3, FontManager::FS_Italic) == nullptr;
+    }
+
+    // No language font is loaded, and the kit still draws with a font of its own.
+    void expectNoLanguageFonts()
+    {
+        EXPECT_EQ(nullptr, fonts.getFontInfo(1, FontManager::FS_Normal));
+        EXPECT_EQ(nullptr, fonts.getFontInfo(1, FontManager::FS_Bold));
+        EXPECT_NE(nullptr, fonts.getCurrentFontInfo());
+    }
+
+    void expectSingleReport(FailureIdConstants id, Level_enum level)
+    {
+        const auto reports = failures.reports();
+        ASSERT_EQ(1u, reports.size());
+        EXPECT_EQ(id, reports[0].id);
+        EXPECT_EQ(level, reports[0].level);
+    }
+
+    TempVolume volume;
+    Locale& locale = Locale::getInstance();
+    FontManager& fonts = FontManager::getInstance();
+    FailureRecorder failures;
+};
+
+TEST_F(LocaleLanguageTest, GermanOpensItsFileAndLoadsItsFonts)
+{
+    ASSERT_TRUE(locale.setLanguage(German));
+    EXPECT_EQ(German, locale.getLanguage());
+    EXPECT_EQ("Deutsch", openLanguageName());
+    EXPECT_TRUE(demoFontsLoaded());
+    EXPECT_TRUE(fonts.setFont(2, FontManager::FS_Bold));
+
+    ASSERT_TRUE(locale.setLanguage(English));
+    EXPECT_EQ("English", openLanguageName());
+    EXPECT_TRUE(demoFontsLoaded()) << "the fonts of the previous language are replaced, not added";
+    EXPECT_EQ(0u, failures.count());
+}
+
+TEST_F(LocaleLanguageTest, MissingTranslationFallsBackToEnglish)
+{
+    remove("de.tr");
+    ASSERT_TRUE(locale.setLanguage(German));
+    EXPECT_EQ(English, locale.getLanguage());
+    EXPECT_EQ("English", openLanguageName());
+    EXPECT_TRUE(demoFontsLoaded());
+
+    ASSERT_TRUE(locale.setLanguage(LanguageUndefined));
+    EXPECT_EQ(English, locale.getLanguage());
+    EXPECT_EQ(0u, failures.count());
+}
+
+TEST_F(LocaleLanguageTest, FileNamesComeFromTheHookWhenOneIsInstalled)
+{
+    RuntimeConfigurationStandIn::setTranslationFiles({{"en", "en.tr"}, {"de", "de.tr"}});
+    locale.setGetTrFilenameToIsoHook(&RuntimeConfigurationStandIn::getTranslationFileToISO);
+    ASSERT_TRUE(locale.setLanguage(German));
+    EXPECT_EQ("Deutsch", openLanguageName());
+
+    // No file for French in the package: English takes its place.
+    ASSERT_TRUE(locale.setLanguage(French));
+    EXPECT_EQ(English, locale.getLanguage());
+    EXPECT_EQ("English", openLanguageName());
+
+    RuntimeConfigurationStandIn::setTranslationFiles({{"de", "../de.tr"}});
+    EXPECT_FALSE(locale.setLanguage(German));
+    EXPECT_EQ(LanguageUndefined, locale.getLanguage());
+    expectSingleReport(HMI_STARTUP_UNABLE_TO_SET_TR_FILE, LevelFatalError);
+}
+
+TEST_F(LocaleLanguageTest, MissingFontFailsWithoutTryingEnglish)
+{
+    ASSERT_TRUE(locale.setLanguage(English));
+    ASSERT_TRUE(fonts.setFont(1, FontManager::FS_Normal));
+    const GUI_FONT* languageFont = fonts.getCurrentFontInfo();
+    remove("f3b.sif");
+    LogCapture log;
+
+    EXPECT_FALSE(locale.setLanguage(German));
+    EXPECT_EQ(LanguageUndefined, locale.getLanguage());
+    EXPECT_EQ("Deutsch", openLanguageName()) << "English was not tried";
+    expectNoLanguageFonts();
+    EXPECT_NE(languageFont, fonts.getCurrentFontInfo()) << "the unloaded font is no longer drawn with";
+    expectSingleReport(HMI_FONT_FILE_LOADING_ERROR, LevelFatalFileError);
+    EXPECT_TRUE(log.contains("Error by setting language file in case of an file system error (Font file is invalid)"));
+}
+
+TEST_F(LocaleLanguageTest, FailedFallbackReportsWhatFailed)
+{
+    struct Case
+    {
+        std::vector<std::string> englishFonts; // empty: no English file at all
+        FailureIdConstants failure;
+        Level_enum level;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {{"f1n.sif", "missing.sif"}, HMI_FONT_FILE_LOADING_ERROR, LevelFatalFileError,
+         "Error by setting fallback language file in case of an file system error (Font file is invalid)"},
+        {{"f1n.sif", "..\\f1b.sif"}, HMI_FONT_FILE_LOADING_ERROR, LevelFatalFileError,
+         "Error by setting fallback language file in case of an file system error (Font file is invalid)"},
+        {{}, HMI_STARTUP_UNABLE_TO_SET_TR_FILE, LevelFatalError,
+         "Error by setting default language file; class Translator error code: "},
+    };
+    remove("de.tr");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.logLine);
+        if (c.englishFonts.empty())
+        {
+            remove("en.tr");
+        }
+        else
+        {
+            writeTranslation("en.tr", c.englishFonts);
+        }
+        failures.clear();
+        LogCapture log;
+
+        EXPECT_FALSE(locale.setLanguage(German));
+        EXPECT_EQ(LanguageUndefined, locale.getLanguage());
+        expectNoLanguageFonts();
+        expectSingleReport(c.failure, c.level);
+        EXPECT_TRUE(log.contains(c.logLine));
     }
 }
 

@@ -54,6 +54,11 @@ public:
     Locale(const Locale&) = delete;
     Locale& operator=(const Locale&) = delete;
 
+    // Opens the language's translation file and loads its fonts; when the file does
+    // not open, English takes its place.
+    bool setLanguage(LanguageIdent_enum language);
+    LanguageIdent_enum getLanguage() const;
+
     bool setCountry(CountryIdent_enum country);
     void setDefaultCountry();
     CountryIdent_enum getCountry() const;
@@ -87,6 +92,9 @@ public:
 private:
     Locale();
 
+    bool setLanguage(const char* isoName, bool& fileSystemError);
+    bool openTranslationFile(const char* isoName) const;
+    bool loadLanguageFonts(bool& fileSystemError) const;
     bool convertToCurrentUnit(const Container::DataContainer& value, UnitIdent_enum unit, UnitClass_enum unitClass,
                               Container::DataContainer& converted) const;
 

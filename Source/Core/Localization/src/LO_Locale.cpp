@@ -1,6 +1,10 @@
 #include "LO_Locale.h"
 
 #include "FH_FailureHandler.h"
+#include "FS_FilePath.h"
+#include "FontManager.h"
+#include "LO_DateTime.h"
+#include "LO_Translator.h"
 #include "LogManager.h"
 
 #include <algorithm>
@@ -14,6 +18,7 @@ namespace Core {
 namespace Localization {
 
 using Container::DataContainer;
+using Font::FontManager;
 using Service::FailureHandling::FailureHandler;
 
 const char* const Locale::defaultLanguageISO = "en";
@@ -28,6 +33,20 @@ constexpr unsigned int MAX_FLOAT_PRECISION = 6;
 // The integer forms are written into a buffer of this size (at most 38 characters).
 constexpr size_t INTEGER_TEXT_SIZE = 39;
 constexpr unsigned int SCREEN_ID_DIGITS = 8;
+const char* const FONT_FOLDER = "\\resources";
+
+FontManager::FontStyle fontStyleOf(const char* style)
+{
+    if (std::strcmp(style, "b") == 0)
+    {
+        return FontManager::FS_Bold;
+    }
+    if (std::strcmp(style, "i") == 0)
+    {
+        return FontManager::FS_Italic;
+    }
+    return FontManager::FS_Normal;
+}
 
 std::string printed(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 
@@ -77,6 +96,92 @@ Locale::Locale()
 }
 
 Locale::~Locale() = default;
+
+bool Locale::setLanguage(LanguageIdent_enum language)
+{
+    bool fileSystemError = false;
+    if (setLanguage(Language::getISONameToLanguage(language), fileSystemError))
+    {
+        currentLanguageIdent = language;
+        return true;
+    }
+    if (fileSystemError)
+    {
+        HMI_LOG(LOG_LEVEL_ERROR, "Error by setting language file in case of an file system error (Font file is invalid)");
+        FailureHandler::reportFailure(HMI_FONT_FILE_LOADING_ERROR, LevelFatalFileError);
+        return false;
+    }
+
+    currentLanguageIdent = Language::getLanguageToISO(defaultLanguageISO);
+    if (setLanguage(defaultLanguageISO, fileSystemError))
+    {
+        return true;
+    }
+    if (fileSystemError)
+    {
+        HMI_LOG(LOG_LEVEL_ERROR,
+                "Error by setting fallback language file in case of an file system error (Font file is invalid)");
+        FailureHandler::reportFailure(HMI_FONT_FILE_LOADING_ERROR, LevelFatalFileError);
+    }
+    else
+    {
+        HMI_LOG(LOG_LEVEL_ERROR, "Error by setting default language file; class Translator error code: %u",
+                static_cast<unsigned int>(Translator::getInstance().getLastError()));
+        FailureHandler::reportFailure(HMI_STARTUP_UNABLE_TO_SET_TR_FILE, LevelFatalError);
+    }
+    return false;
+}
+
+LanguageIdent_enum Locale::getLanguage() const
+{
+    return currentLanguageIdent;
+}
+
+// Only the ident form makes a language current; this form leaves none current and no
+// fonts loaded when it fails (the font manager then keeps a built-in font current).
+bool Locale::setLanguage(const char* isoName, bool& fileSystemError)
+{
+    fileSystemError = false;
+    if (openTranslationFile(isoName) && loadLanguageFonts(fileSystemError))
+    {
+        return true;
+    }
+    currentLanguageIdent = LanguageUndefined;
+    FontManager::getInstance().unloadAllFonts();
+    return false;
+}
+
+bool Locale::openTranslationFile(const char* isoName) const
+{
+    if (isoName == nullptr)
+    {
+        return false;
+    }
+    Translator& translator = Translator::getInstance();
+    if (getTranslationFileToISOCodeHookFu != nullptr)
+    {
+        const std::string filename = getTranslationFileToISOCodeHookFu(isoName);
+        return !filename.empty() && translator.openLanguageFile(filename.c_str());
+    }
+    return translator.openLanguageFileForISO(isoName);
+}
+
+bool Locale::loadLanguageFonts(bool& fileSystemError) const
+{
+    FontManager& fonts = FontManager::getInstance();
+    fonts.unloadAllFonts();
+    for (const LanguageFontDefinition_struct& font : Translator::getInstance().getRequiredFontFiles())
+    {
+        // A font name that is no plain file name gives an empty path, which fails to load.
+        const std::string path = Filesystem::FilePath::create(FONT_FOLDER, font.fontFilename);
+        if (!fonts.loadFontFile(path.c_str(), static_cast<int8_t>(font.fontNumber), fontStyleOf(font.fontStyle)))
+        {
+            fileSystemError = true;
+            return false;
+        }
+    }
+    return true;
+}
 
 bool Locale::setCountry(CountryIdent_enum country)
 {
@@ -327,6 +432,10 @@ std::string Locale::getLocalizedValueString(const DataContainer& value, const Fo
     {
         FailureHandler::reportFailure(HMI_PARAM_INVALID_UNIT_CONVERSION, LevelError);
         return "";
+    }
+    if (unitClass == Timestamp)
+    {
+        return DateTime(converted.asUInt(), false).toString(Valid);
     }
     return toString(converted, format);
 }
