@@ -3,6 +3,7 @@
 
 #include "GUI_Private.h"
 #include "GUI_Blend.h"
+#include "GUI_HandleTable.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,8 +14,6 @@ namespace GuiKit {
 namespace {
 
 constexpr int MaxSide = 4096;
-constexpr int SlotBits = 12;
-constexpr int MaxSlots = (1 << SlotBits) - 1;
 
 uint32_t toDevice(GUI_COLOR c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
 GUI_COLOR fromDevice(uint32_t p) { return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu); }
@@ -65,49 +64,11 @@ private:
     uint32_t* pixels_;
 };
 
-struct Slot {
-    std::unique_ptr<Memdev> dev;
-    uint32_t generation = 0;
-};
-
-std::vector<Slot> slots;
+HandleTable<Memdev, GUI_MEMDEV_Handle> memdevs;
 size_t budget = 0;
 size_t used = 0;
 
-Memdev* find(GUI_MEMDEV_Handle h)
-{
-    if (h <= 0) {
-        return nullptr;
-    }
-    const size_t index = static_cast<size_t>(h & MaxSlots) - 1;
-    const uint32_t generation = static_cast<uint32_t>(h) >> SlotBits;
-    if (index >= slots.size() || slots[index].generation != generation) {
-        return nullptr;
-    }
-    return slots[index].dev.get();
-}
-
-GUI_MEMDEV_Handle store(std::unique_ptr<Memdev> dev)
-{
-    size_t index = 0;
-    while (index < slots.size() && slots[index].dev) {
-        ++index;
-    }
-    if (index == slots.size()) {
-        if (slots.size() >= MaxSlots) {
-            return 0;
-        }
-        slots.emplace_back();
-    }
-    Slot& s = slots[index];
-    // 19 generation bits keep the handle positive.
-    s.generation = (s.generation + 1) & 0x7FFFFu;
-    if (s.generation == 0) {
-        s.generation = 1;
-    }
-    s.dev = std::move(dev);
-    return static_cast<GUI_MEMDEV_Handle>((s.generation << SlotBits) | static_cast<uint32_t>(index + 1));
-}
+Memdev* find(GUI_MEMDEV_Handle h) { return memdevs.find(h); }
 
 }  // namespace
 
@@ -115,9 +76,7 @@ Target* memdevTarget(GUI_MEMDEV_Handle h) { return find(h); }
 
 void deleteAllMemdevs()
 {
-    for (Slot& s : slots) {
-        s.dev.reset();
-    }
+    memdevs.clear();
     used = 0;
     context().memdev = 0;
 }
@@ -154,7 +113,7 @@ GUI_MEMDEV_Handle GUI_MEMDEV_Create(int x0, int y0, int xSize, int ySize)
     }
     const int cx = std::clamp(x0, -32768, 32767);
     const int cy = std::clamp(y0, -32768, 32767);
-    const GUI_MEMDEV_Handle h = store(std::make_unique<Memdev>(cx, cy, xSize, ySize, pixels));
+    const GUI_MEMDEV_Handle h = memdevs.store(std::make_unique<Memdev>(cx, cy, xSize, ySize, pixels));
     if (h != 0) {
         used += bytes;
     }
@@ -216,7 +175,7 @@ void GUI_MEMDEV_Delete(GUI_MEMDEV_Handle hMem)
         return;
     }
     used -= dev->bytes();
-    slots[static_cast<size_t>(hMem & MaxSlots) - 1].dev.reset();
+    memdevs.release(hMem);
     if (context().memdev == hMem) {
         context().memdev = 0;
     }

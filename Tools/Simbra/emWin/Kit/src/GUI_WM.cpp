@@ -4,6 +4,7 @@
 // kept across a callback: every step after one looks its window up by handle again.
 
 #include "GUI_Private.h"
+#include "GUI_HandleTable.h"
 #include "WM.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@ namespace GuiKit {
 
 namespace {
 
-constexpr int SlotBits = 12;
-constexpr uint32_t MaxSlots = (1u << SlotBits) - 1;
 constexpr size_t MaxInvalidRects = 8;
 // Passes after the first one: a paint that invalidates again must not loop for ever.
 constexpr int MaxExtraPasses = 3;
@@ -32,12 +31,7 @@ struct Window {
     std::vector<uint8_t> extra;
 };
 
-struct Slot {
-    std::unique_ptr<Window> win;
-    uint32_t generation = 0;
-};
-
-std::vector<Slot> slots;
+HandleTable<Window, WM_HWIN> windows;
 WM_HWIN desktop = 0;
 WM_HWIN focused = 0;
 WM_HWIN selected = 0;
@@ -51,42 +45,7 @@ int c16(int v) { return std::clamp(v, -32768, 32767); }
 int size16(int v) { return std::clamp(v, 0, 32767); }
 int16_t i16(int v) { return static_cast<int16_t>(c16(v)); }
 
-Window* find(WM_HWIN h)
-{
-    if (h <= 0) {
-        return nullptr;
-    }
-    const size_t index = static_cast<size_t>(static_cast<uint32_t>(h) & MaxSlots) - 1;
-    const uint32_t generation = static_cast<uint32_t>(h) >> SlotBits;
-    if (index >= slots.size() || slots[index].generation != generation) {
-        return nullptr;
-    }
-    return slots[index].win.get();
-}
-
-WM_HWIN store(std::unique_ptr<Window> win)
-{
-    size_t index = 0;
-    while (index < slots.size() && slots[index].win) {
-        ++index;
-    }
-    if (index == slots.size()) {
-        if (slots.size() >= MaxSlots) {
-            return 0;
-        }
-        slots.emplace_back();
-    }
-    Slot& s = slots[index];
-    // 19 generation bits keep the handle positive.
-    s.generation = (s.generation + 1) & 0x7FFFFu;
-    if (s.generation == 0) {
-        s.generation = 1;
-    }
-    s.win = std::move(win);
-    return static_cast<WM_HWIN>((s.generation << SlotBits) | static_cast<uint32_t>(index + 1));
-}
-
-void release(WM_HWIN h) { slots[static_cast<size_t>(static_cast<uint32_t>(h) & MaxSlots) - 1].win.reset(); }
+Window* find(WM_HWIN h) { return windows.find(h); }
 
 // ---- Geometry ----
 
@@ -414,9 +373,7 @@ bool paintPass(const ClipRegion& area)
 
 void resetWindows()
 {
-    for (Slot& s : slots) {
-        s.win.reset();
-    }
+    windows.clear();
     desktop = 0;
     focused = 0;
     selected = 0;
@@ -433,7 +390,7 @@ void resetWindows()
     w->xSize = d.x1 + 1;
     w->ySize = d.y1 + 1;
     w->visible = true;
-    desktop = store(std::move(w));
+    desktop = windows.store(std::move(w));
     selected = desktop;
 }
 
@@ -476,7 +433,7 @@ WM_HWIN WM_CreateWindowAsChild(int x0, int y0, int xSize, int ySize, WM_HWIN hPa
     w->ySize = size16(ySize);
     w->cb = cb;
     w->extra.assign(static_cast<size_t>(std::max(NumExtraBytes, 0)), 0);
-    const WM_HWIN h = store(std::move(w));
+    const WM_HWIN h = windows.store(std::move(w));
     if (h != 0) {
         insertOnTop(parent, h);
     }
@@ -501,7 +458,7 @@ void WM_DeleteWindow(WM_HWIN hWin)
         if (selected == h) {
             selectionGone = true;
         }
-        release(h);
+        windows.release(h);
     }
     if (selectionGone) {
         selected = desktop;
