@@ -9,8 +9,8 @@ namespace Core {
 namespace Data {
 
 // Binds the program's key enumeration of one table to the key numbers that a
-// resource file assigns in its "KeyMap". Concrete maps own the number list and
-// call the static helpers with their own name table.
+// resource file assigns in its "KeyMap". KeyMapTable (DA_KeyMapTable.h) implements
+// it for one fixed key enumeration with the static helpers below.
 class AbstractKeyMap
 {
 public:

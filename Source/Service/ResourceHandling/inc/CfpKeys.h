@@ -1,7 +1,7 @@
 #ifndef CFP_KEYS_H
 #define CFP_KEYS_H
 
-#include "DA_AbstractKeyMap.h"
+#include "DA_KeyMapTable.h"
 
 #include <cstdint>
 
@@ -30,19 +30,10 @@ enum CfpKey_enum
 // Key names as the files' "KeyMap" writes them, indexed by CfpKey_enum.
 extern const char* const CfpNameTable[__CFP_KEYS_END__];
 
-class CfpKeys : public Hmi::Core::Data::AbstractKeyMap
+class CfpKeys : public Hmi::Core::Data::KeyMapTable<__CFP_KEYS_END__, CfpNameTable>
 {
 public:
-    CfpKeys();
-
-    void clear() override;
-    bool setDynamicKey(const char* name, uint32_t id) override;
-    const char* getStringToKey(uint32_t id) const override;
     uint32_t replaceKey(uint32_t key) const override;
-    bool check() override;
-
-private:
-    uint32_t keyList[__CFP_KEYS_END__];
 };
 
 } // namespace Cfp

@@ -1,7 +1,7 @@
 #ifndef GENERIC_KEYS_H
 #define GENERIC_KEYS_H
 
-#include "DA_AbstractKeyMap.h"
+#include "DA_KeyMapTable.h"
 
 #include <cstdint>
 
@@ -28,19 +28,10 @@ enum GenericKey_enum
 // Key names as the files' "KeyMap" writes them, indexed by GenericKey_enum.
 extern const char* const GenericNameTable[__GENERIC_KEYS_END__];
 
-class GenericKeys : public Hmi::Core::Data::AbstractKeyMap
+class GenericKeys : public Hmi::Core::Data::KeyMapTable<__GENERIC_KEYS_END__, GenericNameTable>
 {
 public:
-    GenericKeys();
-
-    void clear() override;
-    bool setDynamicKey(const char* name, uint32_t id) override;
-    const char* getStringToKey(uint32_t id) const override;
     uint32_t replaceKey(uint32_t key) const override;
-    bool check() override;
-
-private:
-    uint32_t keyList[__GENERIC_KEYS_END__];
 };
 
 } // namespace Generic

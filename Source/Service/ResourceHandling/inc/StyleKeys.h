@@ -1,7 +1,7 @@
 #ifndef STYLE_KEYS_H
 #define STYLE_KEYS_H
 
-#include "DA_AbstractKeyMap.h"
+#include "DA_KeyMapTable.h"
 
 #include <cstdint>
 
@@ -73,19 +73,10 @@ enum StyleKey_enum
 // Key names as the files' "KeyMap" writes them, indexed by StyleKey_enum.
 extern const char* const StyleNameTable[__STYLE_KEYS_END__];
 
-class StyleKeys : public Hmi::Core::Data::AbstractKeyMap
+class StyleKeys : public Hmi::Core::Data::KeyMapTable<__STYLE_KEYS_END__, StyleNameTable>
 {
 public:
-    StyleKeys();
-
-    void clear() override;
-    bool setDynamicKey(const char* name, uint32_t id) override;
-    const char* getStringToKey(uint32_t id) const override;
     uint32_t replaceKey(uint32_t key) const override;
-    bool check() override;
-
-private:
-    uint32_t keyList[__STYLE_KEYS_END__];
 };
 
 } // namespace Style

@@ -1,7 +1,7 @@
 #ifndef UIDL_KEYS_H
 #define UIDL_KEYS_H
 
-#include "DA_AbstractKeyMap.h"
+#include "DA_KeyMapTable.h"
 
 #include <cstdint>
 
@@ -240,19 +240,10 @@ enum UIDLKey_enum
 // Key names as the files' "KeyMap" writes them, indexed by UIDLKey_enum.
 extern const char* const UIDLNameTable[__UIDL_KEYS_END__];
 
-class UidlKeys : public Hmi::Core::Data::AbstractKeyMap
+class UidlKeys : public Hmi::Core::Data::KeyMapTable<__UIDL_KEYS_END__, UIDLNameTable>
 {
 public:
-    UidlKeys();
-
-    void clear() override;
-    bool setDynamicKey(const char* name, uint32_t id) override;
-    const char* getStringToKey(uint32_t id) const override;
     uint32_t replaceKey(uint32_t key) const override;
-    bool check() override;
-
-private:
-    uint32_t keyList[__UIDL_KEYS_END__];
 };
 
 } // namespace UIDL

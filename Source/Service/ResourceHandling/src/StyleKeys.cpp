@@ -64,35 +64,10 @@ const char* const StyleNameTable[__STYLE_KEYS_END__] = {
     "FailuresWarningRight",
 };
 
-StyleKeys::StyleKeys()
-{
-    clear();
-}
-
-void StyleKeys::clear()
-{
-    _clear(keyList, __STYLE_KEYS_END__);
-}
-
-bool StyleKeys::setDynamicKey(const char* name, uint32_t id)
-{
-    return _setDynamicKey(name, id, StyleNameTable, keyList, __STYLE_KEYS_END__);
-}
-
-const char* StyleKeys::getStringToKey(uint32_t id) const
-{
-    return _getStringToKey(id, StyleNameTable, keyList, __STYLE_KEYS_END__);
-}
-
 uint32_t StyleKeys::replaceKey(uint32_t key) const
 {
     assert(key < (uint32_t) __STYLE_KEYS_END__);
     return keyList[key];
-}
-
-bool StyleKeys::check()
-{
-    return _check(StyleNameTable, keyList, __STYLE_KEYS_END__);
 }
 
 } // namespace Style

@@ -231,35 +231,10 @@ const char* const UIDLNameTable[__UIDL_KEYS_END__] = {
     "parameter_ids",
 };
 
-UidlKeys::UidlKeys()
-{
-    clear();
-}
-
-void UidlKeys::clear()
-{
-    _clear(keyList, __UIDL_KEYS_END__);
-}
-
-bool UidlKeys::setDynamicKey(const char* name, uint32_t id)
-{
-    return _setDynamicKey(name, id, UIDLNameTable, keyList, __UIDL_KEYS_END__);
-}
-
-const char* UidlKeys::getStringToKey(uint32_t id) const
-{
-    return _getStringToKey(id, UIDLNameTable, keyList, __UIDL_KEYS_END__);
-}
-
 uint32_t UidlKeys::replaceKey(uint32_t key) const
 {
     assert(key < (uint32_t) __UIDL_KEYS_END__);
     return keyList[key];
-}
-
-bool UidlKeys::check()
-{
-    return _check(UIDLNameTable, keyList, __UIDL_KEYS_END__);
 }
 
 } // namespace UIDL
