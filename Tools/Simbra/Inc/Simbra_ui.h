@@ -4,6 +4,8 @@
 // The display unit's front panel in one window: the skin, the 480 x 272 display inside
 // it, and the keys that clicks, the keyboard and the mouse wheel stand in for.
 
+#include "SUI_FrameBufferSdl.h"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -31,8 +33,9 @@ struct SIB_GraphicsContext
     int pointCount;
 };
 
-// The display's place in the window.
-constexpr SDL_Rect SUI_VIEW = {712, 747, 480, 272};
+// The display's place in the window as a rectangle.
+constexpr SDL_Rect SUI_VIEW = {SUI_VIEW_X, SUI_VIEW_Y, static_cast<int>(SUI_DISPLAY_WIDTH),
+                               static_cast<int>(SUI_DISPLAY_HEIGHT)};
 constexpr int SUI_WINDOW_WIDTH = 1920;
 constexpr int SUI_WINDOW_HEIGHT = 2018;
 
