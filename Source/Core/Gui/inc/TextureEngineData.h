@@ -62,6 +62,9 @@ public:
     const FormatOption& getDefaultFormat() const { return defaultFormat; }
     void setDynamicContentHandler(ITextureDynamicContentHandler* handler) { dynamicHandler = handler; }
     ITextureDynamicContentHandler* getDynamicContentHandler() const { return dynamicHandler; }
+    // The handler belongs to a DynamicText that may go before the widget showing it: once
+    // the widget stops showing it, neither keeps a pointer to the other.
+    void dropDynamicContentHandler();
 
 private:
     Entities::Rect rect;

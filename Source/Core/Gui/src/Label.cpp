@@ -28,16 +28,9 @@ Label::~Label()
     dropDynamicContentHandler();
 }
 
-// The handler belongs to a DynamicText that may go before this label: it must not keep
-// a pointer to the label, nor the label one to it, once the label stops showing it.
 void Label::dropDynamicContentHandler()
 {
-    ITextureDynamicContentHandler* handler = textData.getDynamicContentHandler();
-    if (handler != nullptr)
-    {
-        textData.setDynamicContentHandler(nullptr);
-        handler->setObserver(nullptr);
-    }
+    textData.dropDynamicContentHandler();
 }
 
 void Label::setRect(const Rect& r)

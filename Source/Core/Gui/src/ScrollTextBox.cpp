@@ -28,15 +28,9 @@ ScrollTextBox::~ScrollTextBox()
     dropDynamicContentHandler();
 }
 
-// The handler belongs to a DynamicText that may go first.
 void ScrollTextBox::dropDynamicContentHandler()
 {
-    ITextureDynamicContentHandler* handler = textData.getDynamicContentHandler();
-    if (handler != nullptr)
-    {
-        textData.setDynamicContentHandler(nullptr);
-        handler->setObserver(nullptr);
-    }
+    textData.dropDynamicContentHandler();
 }
 
 void ScrollTextBox::setAlignment(const Alignment_enum& alignment)

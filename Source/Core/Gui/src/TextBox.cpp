@@ -32,16 +32,9 @@ TextBox::~TextBox()
     dropDynamicContentHandler();
 }
 
-// The handler belongs to a DynamicText that may go first: once the text box stops showing
-// it, neither keeps a pointer to the other.
 void TextBox::dropDynamicContentHandler()
 {
-    ITextureDynamicContentHandler* handler = textData.getDynamicContentHandler();
-    if (handler != nullptr)
-    {
-        textData.setDynamicContentHandler(nullptr);
-        handler->setObserver(nullptr);
-    }
+    textData.dropDynamicContentHandler();
 }
 
 void TextBox::setRect(const Rect& r)

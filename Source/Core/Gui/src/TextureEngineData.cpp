@@ -1,5 +1,7 @@
 #include "TextureEngineData.h"
 
+#include "ITextureDynamicContentHandler.h"
+
 namespace Hmi {
 namespace Core {
 namespace Gui {
@@ -8,6 +10,16 @@ void TextureEngineData::setFont(const unsigned short& number, const Font::FontMa
 {
     defaultFormat.fontNumber = static_cast<int16_t>(number);
     defaultFormat.style = style;
+}
+
+void TextureEngineData::dropDynamicContentHandler()
+{
+    ITextureDynamicContentHandler* handler = dynamicHandler;
+    if (handler != nullptr)
+    {
+        dynamicHandler = nullptr;
+        handler->setObserver(nullptr);
+    }
 }
 
 } // namespace Gui
