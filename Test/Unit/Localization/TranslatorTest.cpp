@@ -135,6 +135,20 @@ TEST_F(TranslatorTest, TextFormReadsTextsOfAnyLengthWhole)
     EXPECT_EQ(translator.getLastError(), TrMissingTranslation);
 }
 
+TEST_F(TranslatorTest, EveryTextStartsWithoutTheErrorOfAnEarlierOne)
+{
+    write("en.tr", standardSpec());
+    ASSERT_TRUE(translator.openLanguageFile("en.tr"));
+    char buffer[10];
+    EXPECT_FALSE(translator.tr(2, buffer, sizeof(buffer), false));
+    ASSERT_EQ(translator.getLastError(), TrSmallDataBuffer);
+    EXPECT_FALSE(translator.tr(6, buffer, sizeof(buffer), false)) << "entry without a text";
+    EXPECT_EQ(translator.getLastError(), TrNoError);
+    EXPECT_FALSE(translator.tr(2, buffer, sizeof(buffer), false));
+    EXPECT_TRUE(translator.tr(1, buffer, sizeof(buffer), false));
+    EXPECT_EQ(translator.getLastError(), TrNoError);
+}
+
 // Broken tables from a damaged or hostile package: each text fails with the code of
 // an unreadable text, and nothing is read beyond the file.
 TEST_F(TranslatorTest, BrokenEntriesFailWithTheirCodeAndStayInsideTheFile)
