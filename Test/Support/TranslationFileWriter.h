@@ -36,6 +36,6 @@ struct TranslationFile
     std::map<uint32_t, uint32_t> textOffsets;
 };
 
-TranslationFile buildTranslationFile(const TranslationFileSpec& spec);
+TranslationFile buildTranslationFile(const TranslationFileSpec& fileSpec);
 
 #endif

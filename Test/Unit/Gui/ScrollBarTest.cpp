@@ -30,6 +30,7 @@ TEST_F(ScrollBarTest, placesTheThumbInTheTrack)
     const ThumbCase cases[] = {
         {100, 4, 1, 3, 64, 100},  // 25 rows raised to 36, free 64, 3 * 64 / 3
         {100, 4, 1, 0, 0, 36},
+        {100, 4, 1, 4, 64, 100},  // the maximum itself keeps the thumb in the track
         {100, 1, 1, 0, 0, 100},   // one position: the whole track
         {100, 0, 1, 0, 0, 100},   // 0 is taken as 1
         {100, 2, 2, 1, 50, 100},  // a stretch not below the maximum counts 1: 50 rows

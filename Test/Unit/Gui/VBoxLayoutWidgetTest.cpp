@@ -123,10 +123,10 @@ TEST_P(VBoxGeometry, SizesAndPositions)
     auto* box = new VBoxLayoutWidget(Rect(0, 0, c.boxWidth, c.boxHeight), &screen);
     box->setAlignment(c.alignment);
     std::vector<Child*> children;
-    for (const ChildSpec& spec : c.children) {
-        auto* child = new Child(spec.width, spec.height, spec.preferred, spec.policy);
+    for (const ChildSpec& wanted : c.children) {
+        auto* child = new Child(wanted.width, wanted.height, wanted.preferred, wanted.policy);
         box->addChild(child);
-        child->setVisible(spec.visible);
+        child->setVisible(wanted.visible);
         children.push_back(child);
     }
     screen.setVisible(true);

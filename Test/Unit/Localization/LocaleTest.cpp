@@ -292,15 +292,15 @@ protected:
     // A translation file that names the given font files, as font number 1 onwards.
     void writeTranslation(const std::string& name, const std::vector<std::string>& fontFiles)
     {
-        TranslationFileSpec spec;
-        spec.name = name;
-        spec.fonts = MsgPackWriter().array(static_cast<uint32_t>(fontFiles.size()));
+        TranslationFileSpec fileSpec;
+        fileSpec.name = name;
+        fileSpec.fonts = MsgPackWriter().array(static_cast<uint32_t>(fontFiles.size()));
         uint64_t number = 1;
         for (const std::string& file : fontFiles)
         {
-            spec.fonts.array(3).str(file).uint(number++).str("");
+            fileSpec.fonts.array(3).str(file).uint(number++).str("");
         }
-        volume.writeFile("\\resources\\" + name, buildTranslationFile(spec).bytes);
+        volume.writeFile("\\resources\\" + name, buildTranslationFile(fileSpec).bytes);
     }
 
     std::string openLanguageName()

@@ -19,10 +19,10 @@ const std::string TEXT_1000 = std::string(1000, 'z');
 // Texts at 1 to 5; entry 0 and 6 stay empty, the table has 8 entries.
 TranslationFileSpec standardSpec()
 {
-    TranslationFileSpec spec;
-    spec.tableEntries = 8;
-    spec.texts = {{1, "Help"}, {2, TEXT_20}, {3, TEXT_300}, {4, TEXT_1000}, {5, ""}, {7, std::string("ab\0cd", 5)}};
-    return spec;
+    TranslationFileSpec fileSpec;
+    fileSpec.tableEntries = 8;
+    fileSpec.texts = {{1, "Help"}, {2, TEXT_20}, {3, TEXT_300}, {4, TEXT_1000}, {5, ""}, {7, std::string("ab\0cd", 5)}};
+    return fileSpec;
 }
 
 class TranslatorTest : public ::testing::Test
@@ -34,9 +34,9 @@ protected:
         translator.setSearchPath("\\resources");
     }
 
-    TranslationFile write(const std::string& name, const TranslationFileSpec& spec)
+    TranslationFile write(const std::string& name, const TranslationFileSpec& fileSpec)
     {
-        TranslationFile file = buildTranslationFile(spec);
+        TranslationFile file = buildTranslationFile(fileSpec);
         volume.writeFile("\\resources\\" + name, file.bytes);
         return file;
     }
@@ -135,19 +135,33 @@ TEST_F(TranslatorTest, TextFormReadsTextsOfAnyLengthWhole)
     EXPECT_EQ(translator.getLastError(), TrMissingTranslation);
 }
 
+TEST_F(TranslatorTest, EveryTextStartsWithoutTheErrorOfAnEarlierOne)
+{
+    write("en.tr", standardSpec());
+    ASSERT_TRUE(translator.openLanguageFile("en.tr"));
+    char buffer[10];
+    EXPECT_FALSE(translator.tr(2, buffer, sizeof(buffer), false));
+    ASSERT_EQ(translator.getLastError(), TrSmallDataBuffer);
+    EXPECT_FALSE(translator.tr(6, buffer, sizeof(buffer), false)) << "entry without a text";
+    EXPECT_EQ(translator.getLastError(), TrNoError);
+    EXPECT_FALSE(translator.tr(2, buffer, sizeof(buffer), false));
+    EXPECT_TRUE(translator.tr(1, buffer, sizeof(buffer), false));
+    EXPECT_EQ(translator.getLastError(), TrNoError);
+}
+
 // Broken tables from a damaged or hostile package: each text fails with the code of
 // an unreadable text, and nothing is read beyond the file.
 TEST_F(TranslatorTest, BrokenEntriesFailWithTheirCodeAndStayInsideTheFile)
 {
-    TranslationFileSpec spec = standardSpec();
-    spec.trailer = std::string("\xDB\x00\x10\x00\x00", 5) + "short";
-    const TranslationFile layout = buildTranslationFile(spec);
-    spec.entryOverrides = {
+    TranslationFileSpec fileSpec = standardSpec();
+    fileSpec.trailer = std::string("\xDB\x00\x10\x00\x00", 5) + "short";
+    const TranslationFile layout = buildTranslationFile(fileSpec);
+    fileSpec.entryOverrides = {
         {1, layout.trailerStart + 1000},                // past the end of the file
         {2, layout.textOffsets.at(1) - 1},             // onto a marker that is no string
         {6, layout.trailerStart},                      // a string claiming 1 MiB in a small file
     };
-    write("en.tr", spec);
+    write("en.tr", fileSpec);
     ASSERT_TRUE(translator.openLanguageFile("en.tr"));
 
     for (const unsigned int index : {1u, 2u, 6u}) {
@@ -167,9 +181,9 @@ TEST_F(TranslatorTest, BrokenEntriesFailWithTheirCodeAndStayInsideTheFile)
 
 TEST_F(TranslatorTest, TableReachingPastTheFileEndIsAnInvalidTable)
 {
-    TranslationFileSpec spec = standardSpec();
-    spec.cutFromEnd = 6; // the last entries of the table are gone
-    write("en.tr", spec);
+    TranslationFileSpec fileSpec = standardSpec();
+    fileSpec.cutFromEnd = 6; // the last entries of the table are gone
+    write("en.tr", fileSpec);
     ASSERT_TRUE(translator.openLanguageFile("en.tr"));
     char buffer[16] = "untouched";
     EXPECT_TRUE(translator.tr(1, buffer, sizeof(buffer), false));
@@ -205,9 +219,9 @@ TEST_F(TranslatorTest, FontListFollowsTheHeader)
     };
     for (const auto& b : broken) {
         SCOPED_TRACE(b.name);
-        TranslationFileSpec spec = standardSpec();
-        spec.fonts = b.fonts;
-        write("xx.tr", spec);
+        TranslationFileSpec fileSpec = standardSpec();
+        fileSpec.fonts = b.fonts;
+        write("xx.tr", fileSpec);
         ASSERT_TRUE(translator.openLanguageFile("xx.tr"));
         EXPECT_TRUE(translator.getRequiredFontFiles().empty());
         EXPECT_EQ(translator.getLastError(), TrInvalidFontDefinitionFormat);

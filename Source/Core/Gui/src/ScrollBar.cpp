@@ -95,7 +95,10 @@ void ScrollBar::calculatePaintYOffset()
     const int freeRows = trackHeight - thumb;
     const int divisor = maxValue <= 1 ? 2 : maxValue - 1;
     paintBarHeight = static_cast<uint16_t>(thumb);
-    yPaintOffset = static_cast<uint16_t>(currentValue * freeRows / divisor);
+    // The value may equal the maximum, one more than the last position: the thumb
+    // still ends at the bottom of the track rather than below it.
+    const int offset = currentValue * freeRows / divisor;
+    yPaintOffset = static_cast<uint16_t>(offset < freeRows ? offset : freeRows);
     yOffsetCalcPending = false;
 }
 

@@ -150,8 +150,11 @@ bool Translator::textFitsInFile(size_t length) const
     return uint64_t(msgPackReader.getLexerPosition()) + length <= translationFileSize;
 }
 
+// Each call starts without an error: a stale code from an earlier text would make
+// the caller report a failure that did not happen.
 bool Translator::tr(const unsigned int& index, char* buffer, const size_t& size, bool safe)
 {
+    trError = TrNoError;
     uint32_t position = 0;
     if (buffer == nullptr || !findTextPosition(index, position)) {
         return false;
@@ -177,6 +180,7 @@ bool Translator::tr(const unsigned int& index, char* buffer, const size_t& size,
 
 bool Translator::tr(const unsigned int& index, std::string& text)
 {
+    trError = TrNoError;
     text.clear();
     uint32_t position = 0;
     const bool found = findTextPosition(index, position);
