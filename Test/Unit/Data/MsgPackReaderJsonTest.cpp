@@ -170,6 +170,60 @@ TEST_P(JsonOver, DamagedFilesStillGiveValidJson)
     testing::internal::GetCapturedStdout();
 }
 
+struct NestingCase
+{
+    size_t depth;
+    const char* json;
+};
+
+// Arrays nested `depth` levels around the number 1, followed by the sibling 7.
+MsgPackWriter nestedArrays(size_t depth)
+{
+    MsgPackWriter w;
+    w.array(2);
+    for (size_t i = 0; i < depth; ++i) {
+        w.array(1);
+    }
+    return w.uint(1).uint(7);
+}
+
+std::string bracketed(size_t depth, const char* inner)
+{
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+TEST_P(JsonOver, DeepNestingEndsInNullInsteadOfExhaustingTheStack)
+{
+    const std::string within = "[" + bracketed(63, "1") + ",7]";
+    const std::string cut = "[" + bracketed(63, "null") + ",7]";
+    const NestingCase cases[] = {
+        {0, "[1,7]"},
+        {63, within.c_str()},
+        {64, cut.c_str()},
+        {2000000, cut.c_str()},
+    };
+    for (const NestingCase& c : cases) {
+        const MsgPackWriter file = nestedArrays(c.depth);
+        load(file);
+        HeapText json(reader.getValueAsJson());
+        EXPECT_EQ(json.str(), c.json) << "depth " << c.depth;
+        EXPECT_EQ(reader.getLexerPosition(), file.size()) << "depth " << c.depth;
+    }
+}
+
+TEST_P(JsonOver, DeepMapsStillGiveValidJson)
+{
+    MsgPackWriter file;
+    for (size_t i = 0; i < 1000000; ++i) {
+        file.map(1).uint(1);
+    }
+    file.uint(2);
+    load(file);
+    HeapText json(reader.getValueAsJson());
+    EXPECT_TRUE(parses(json.str()));
+    EXPECT_EQ(reader.getLexerPosition(), file.size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, JsonOver, ::testing::Values(DeviceKind::ExternalBuffer, DeviceKind::FileReadBuffer),
                          deviceName);
 

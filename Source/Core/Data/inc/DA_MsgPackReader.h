@@ -163,12 +163,13 @@ private:
     std::list<T> readArrayValues(KeyT key, Read read);
 
     bool readStringPayload(uint32_t length, std::string* text);
-    bool renderValue(std::string& out);
-    bool renderItem(const cmp_object_t& item, std::string& out);
-    bool renderMapBody(uint32_t pairs, std::string& out);
-    bool renderArrayBody(uint32_t elements, std::string& out);
-    bool renderPair(std::string& out);
-    bool renderKeyName(std::string& out);
+    // `depth` counts the maps and arrays around the value being rendered.
+    bool renderValue(std::string& out, unsigned depth);
+    bool renderItem(const cmp_object_t& item, std::string& out, unsigned depth);
+    bool renderMapBody(uint32_t pairs, std::string& out, unsigned depth);
+    bool renderArrayBody(uint32_t elements, std::string& out, unsigned depth);
+    bool renderPair(std::string& out, unsigned depth);
+    bool renderKeyName(std::string& out, unsigned depth);
     static char* toHeapText(const std::string& text);
 
     cmp_ctx_s msgPackReader;

@@ -18,6 +18,8 @@ namespace Data {
 namespace {
 
 constexpr size_t STRING_CHUNK_SIZE = 256;
+// Rendering recurses once per map or array; a hostile file nests them without end.
+constexpr unsigned MAX_JSON_DEPTH = 64;
 
 // UIDL texts carry the markup's backslashes and may hold control bytes.
 void appendEscaped(std::string& out, const char* data, size_t length)
@@ -92,18 +94,23 @@ bool MsgPackReader::readStringPayload(uint32_t length, std::string* text)
     return true;
 }
 
-bool MsgPackReader::renderValue(std::string& out)
+bool MsgPackReader::renderValue(std::string& out, unsigned depth)
 {
     cmp_object_t item;
     readItem(item);
-    return renderItem(item, out);
+    return renderItem(item, out, depth);
 }
 
-bool MsgPackReader::renderItem(const cmp_object_t& item, std::string& out)
+bool MsgPackReader::renderItem(const cmp_object_t& item, std::string& out, unsigned depth)
 {
-    switch (valueKindOf(item)) {
-    case MSG_PACK_MAP: return renderMapBody(item.as.map_size, out);
-    case MSG_PACK_ARRAY: return renderArrayBody(item.as.array_size, out);
+    const MsgPackValueTypes kind = valueKindOf(item);
+    if ((kind == MSG_PACK_MAP || kind == MSG_PACK_ARRAY) && depth >= MAX_JSON_DEPTH) {
+        out += "null";
+        return skipPayloadsAfter(item);
+    }
+    switch (kind) {
+    case MSG_PACK_MAP: return renderMapBody(item.as.map_size, out, depth + 1);
+    case MSG_PACK_ARRAY: return renderArrayBody(item.as.array_size, out, depth + 1);
     case MSG_PACK_STRING: {
         out += '"';
         const bool ok = readStringPayload(item.as.str_size, &out);
@@ -139,13 +146,13 @@ bool MsgPackReader::renderItem(const cmp_object_t& item, std::string& out)
     }
 }
 
-bool MsgPackReader::renderMapBody(uint32_t pairs, std::string& out)
+bool MsgPackReader::renderMapBody(uint32_t pairs, std::string& out, unsigned depth)
 {
     out += '{';
     bool ok = true;
     for (uint64_t i = 0; ok && i < pairs; ++i) {
         std::string pair;
-        ok = renderPair(pair);
+        ok = renderPair(pair, depth);
         if (!pair.empty()) {
             if (i > 0) {
                 out += ',';
@@ -157,7 +164,7 @@ bool MsgPackReader::renderMapBody(uint32_t pairs, std::string& out)
     return ok;
 }
 
-bool MsgPackReader::renderArrayBody(uint32_t elements, std::string& out)
+bool MsgPackReader::renderArrayBody(uint32_t elements, std::string& out, unsigned depth)
 {
     out += '[';
     bool ok = true;
@@ -165,24 +172,24 @@ bool MsgPackReader::renderArrayBody(uint32_t elements, std::string& out)
         if (i > 0) {
             out += ',';
         }
-        ok = renderValue(out);
+        ok = renderValue(out, depth);
     }
     out += ']';
     return ok;
 }
 
-bool MsgPackReader::renderPair(std::string& out)
+bool MsgPackReader::renderPair(std::string& out, unsigned depth)
 {
     std::string name;
-    if (!renderKeyName(name)) {
+    if (!renderKeyName(name, depth)) {
         return false;
     }
     out += name;
     out += ':';
-    return renderValue(out);
+    return renderValue(out, depth);
 }
 
-bool MsgPackReader::renderKeyName(std::string& out)
+bool MsgPackReader::renderKeyName(std::string& out, unsigned depth)
 {
     cmp_object_t item;
     if (!readItem(item)) {
@@ -209,7 +216,7 @@ bool MsgPackReader::renderKeyName(std::string& out)
     default: {
         // Keys of other kinds have no name; the key's own JSON text stands for it.
         std::string text;
-        const bool ok = renderItem(item, text);
+        const bool ok = renderItem(item, text, depth);
         appendQuoted(out, text);
         return ok;
     }
@@ -219,7 +226,7 @@ bool MsgPackReader::renderKeyName(std::string& out)
 char* MsgPackReader::getValueAsJson()
 {
     std::string out;
-    renderValue(out);
+    renderValue(out, 0);
     return toHeapText(out);
 }
 
@@ -232,7 +239,7 @@ char* MsgPackReader::getMapAsJson()
         return nullptr;
     }
     std::string out;
-    renderItem(item, out);
+    renderItem(item, out, 0);
     return toHeapText(out);
 }
 
@@ -245,14 +252,14 @@ char* MsgPackReader::getArrayAsJson()
         return nullptr;
     }
     std::string out;
-    renderItem(item, out);
+    renderItem(item, out, 0);
     return toHeapText(out);
 }
 
 char* MsgPackReader::getPairAsJson()
 {
     std::string out;
-    renderPair(out);
+    renderPair(out, 0);
     return toHeapText(out);
 }
 
@@ -263,7 +270,7 @@ char* MsgPackReader::getUIDLAsJson()
         setLexerPosition(0);
     }
     std::string out;
-    renderValue(out);
+    renderValue(out, 0);
     setLexerPosition(start);
     return toHeapText(out);
 }
@@ -281,7 +288,7 @@ char* MsgPackReader::getTopLevelObjectsWithKeyAsJson(uint32_t key)
             if (!first) {
                 out += ',';
             }
-            renderValue(out);
+            renderValue(out, 0);
             first = false;
         }
     }
