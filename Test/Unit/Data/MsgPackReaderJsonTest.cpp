@@ -224,6 +224,32 @@ TEST_P(JsonOver, DeepMapsStillGiveValidJson)
     EXPECT_EQ(reader.getLexerPosition(), file.size());
 }
 
+TEST_P(JsonOver, MapsAndArraysAsKeysAreNamedNull)
+{
+    const struct
+    {
+        size_t keyDepth;
+        bool arrays;
+    } cases[] = {{1, false}, {1, true}, {40, false}, {40, true}};
+    for (const auto& c : cases) {
+        // Each key is a container holding the next one as its key (or element); the
+        // innermost holds 2, and every map has the value 3.
+        MsgPackWriter file;
+        file.map(1);
+        for (size_t i = 0; i < c.keyDepth; ++i) {
+            c.arrays ? file.array(1) : file.map(1);
+        }
+        file.uint(2);
+        for (size_t i = 0; i < (c.arrays ? 1 : c.keyDepth + 1); ++i) {
+            file.uint(3);
+        }
+        load(file);
+        HeapText json(reader.getValueAsJson());
+        ASSERT_EQ(json.str(), "{\"null\":3}") << c.keyDepth << (c.arrays ? " arrays" : " maps");
+        ASSERT_EQ(reader.getLexerPosition(), file.size()) << c.keyDepth << (c.arrays ? " arrays" : " maps");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, JsonOver, ::testing::Values(DeviceKind::ExternalBuffer, DeviceKind::FileReadBuffer),
                          deviceName);
 

@@ -169,7 +169,7 @@ private:
     bool renderMapBody(uint32_t pairs, std::string& out, unsigned depth);
     bool renderArrayBody(uint32_t elements, std::string& out, unsigned depth);
     bool renderPair(std::string& out, unsigned depth);
-    bool renderKeyName(std::string& out, unsigned depth);
+    bool renderKeyName(std::string& out);
     static char* toHeapText(const std::string& text);
 
     cmp_ctx_s msgPackReader;

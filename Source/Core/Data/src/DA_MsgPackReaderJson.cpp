@@ -181,7 +181,7 @@ bool MsgPackReader::renderArrayBody(uint32_t elements, std::string& out, unsigne
 bool MsgPackReader::renderPair(std::string& out, unsigned depth)
 {
     std::string name;
-    if (!renderKeyName(name, depth)) {
+    if (!renderKeyName(name)) {
         return false;
     }
     out += name;
@@ -189,7 +189,7 @@ bool MsgPackReader::renderPair(std::string& out, unsigned depth)
     return renderValue(out, depth);
 }
 
-bool MsgPackReader::renderKeyName(std::string& out, unsigned depth)
+bool MsgPackReader::renderKeyName(std::string& out)
 {
     cmp_object_t item;
     if (!readItem(item)) {
@@ -214,9 +214,10 @@ bool MsgPackReader::renderKeyName(std::string& out, unsigned depth)
         return ok;
     }
     default: {
-        // Keys of other kinds have no name; the key's own JSON text stands for it.
+        // Keys of other kinds have no name; the key's own JSON text stands for it. A map
+        // or array key is cut to null: quoting doubles its text with every nested key.
         std::string text;
-        const bool ok = renderItem(item, text, depth);
+        const bool ok = renderItem(item, text, MAX_JSON_DEPTH);
         appendQuoted(out, text);
         return ok;
     }
