@@ -351,6 +351,8 @@ class ProtocolTest(unittest.TestCase):
             request(0, 101, valueType=0),
             request(9, 101),
             request(0, 101, read_args=[arg(1)] * 4),
+            request(0, 101, read_args=[dict(arg(1), extra="\ud800")]),
+            request(0, 101, read_args=[dict(arg(1), extra=float("inf"))]).replace(b"Infinity", b"1e400"),
             b"\xff\xfe{",
             b"{" + b" " * (70 * 1024) + b"}",
         ]
