@@ -916,7 +916,8 @@ class Simulation:
 
     def record_request(self, text, obj):
         if "\r" in text:
-            text = json.dumps(obj, separators=(",", ":"), ensure_ascii=False)
+            # ASCII: a lone surrogate escape in the line could not be encoded for a reply.
+            text = json.dumps(obj, separators=(",", ":"))
         self.request_count += 1
         self.history.append((obj, text))
         if self.request_count == MAX_HISTORY + 1:
