@@ -447,6 +447,11 @@ def _check_arguments(obj, key):
         if arg["valueType"] not in TYPE_NAMES or "value" not in arg:
             raise Invalid("\"%s\" argument has no sendable value" % key)
         check_value(arg["valueType"], arg["value"], null_is_empty=True)
+        # Arguments are echoed unchanged, so any extra member must be sendable too.
+        try:
+            dump_line(arg)
+        except ValueError:
+            raise Invalid("\"%s\" argument cannot be sent back" % key)
     return args
 
 
@@ -911,7 +916,8 @@ class Simulation:
 
     def record_request(self, text, obj):
         if "\r" in text:
-            text = json.dumps(obj, separators=(",", ":"), ensure_ascii=False)
+            # ASCII: a lone surrogate escape in the line could not be encoded for a reply.
+            text = json.dumps(obj, separators=(",", ":"))
         self.request_count += 1
         self.history.append((obj, text))
         if self.request_count == MAX_HISTORY + 1:

@@ -582,6 +582,29 @@ class Uidl:
         if is_number(d.get("min_value")) and is_number(d.get("max_value")) \
                 and d["min_value"] > d["max_value"]:
             report(path, "\"min_value\" above \"max_value\"")
+        self._check_sim(self.sims.get(d.get("id")), d.get("ptype"), report, join(path, "sim"))
+
+    def _check_sim(self, sim, ptype, report, path):
+        """What the parameter table takes from "sim": the pump simulation refuses the whole table otherwise."""
+        if not isinstance(sim, dict):
+            report(path, "\"sim\" is a map")
+            return
+        for key in ("readOnly", "storeOnRead"):
+            if key in sim and not isinstance(sim[key], bool):
+                report(join(path, key), "%r is true or false" % key)
+        if "value" not in sim:
+            return
+        value, rng = sim["value"], PTYPE_RANGES.get(ptype)
+        if rng:
+            ok = is_number(value) and rng[0] <= int(value) <= rng[1]
+        elif ptype == "float":
+            ok = is_number(value)
+        elif ptype == "string":
+            ok = isinstance(value, str) and len(value.encode("utf-8")) <= 255
+        else:
+            ok = True
+        if not ok:
+            report(join(path, "value"), "value %r does not fit ptype %r" % (value, ptype))
 
     def _check_table(self, t, report, path):
         name = t["type"]

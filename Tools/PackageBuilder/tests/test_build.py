@@ -13,6 +13,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TOOL = os.path.join(HERE, "..", "build_package.py")
 DEMO = os.path.normpath(os.path.join(HERE, "..", "..", "..", "Resources", "Demo"))
 SCREENS = os.path.join("minimal", "uidl", "30_screens.json")
+PARAMETERS = os.path.join("minimal", "uidl", "20_parameters.json")
 
 
 class Fixture(unittest.TestCase):
@@ -76,6 +77,24 @@ class Validation(Fixture):
             with self.subTest(name):
                 self.reset_sources()
                 self.edit(SCREENS, change)
+                lines = self.problems()
+                self.assertTrue(any(expected in line for line in lines), "\n".join(lines))
+
+    def test_pump_simulation_values_are_checked(self):
+        def sim(pid, value):
+            return lambda d: next(e for e in d if e.get("id") == pid).update(sim=value)
+        cases = [
+            ("text for uint16", sim(101, {"value": "fast"}), "[0].sim.value: value 'fast' does not fit"),
+            ("uint16 overflow", sim(101, {"value": 70000}), "[0].sim.value: value 70000 does not fit"),
+            ("negative unsigned", sim(101, {"value": -1}), "[0].sim.value: value -1 does not fit"),
+            ("float64 for float", sim(1000, {"value": 1e300}), ".sim.value: value 1e+300 does not fit"),
+            ("flag not bool", sim(101, {"readOnly": "yes"}), "[0].sim.readOnly: 'readOnly' is true or false"),
+            ("sim not a map", sim(101, [1]), "[0].sim: \"sim\" is a map"),
+        ]
+        for name, change, expected in cases:
+            with self.subTest(name):
+                self.reset_sources()
+                self.edit(PARAMETERS, change)
                 lines = self.problems()
                 self.assertTrue(any(expected in line for line in lines), "\n".join(lines))
 

@@ -351,6 +351,8 @@ class ProtocolTest(unittest.TestCase):
             request(0, 101, valueType=0),
             request(9, 101),
             request(0, 101, read_args=[arg(1)] * 4),
+            request(0, 101, read_args=[dict(arg(1), extra="\ud800")]),
+            request(0, 101, read_args=[dict(arg(1), extra=float("inf"))]).replace(b"Infinity", b"1e400"),
             b"\xff\xfe{",
             b"{" + b" " * (70 * 1024) + b"}",
         ]
@@ -437,6 +439,21 @@ class ProtocolTest(unittest.TestCase):
         self.assertEqual(self.command("drop"), "OK")
         self.assertEqual(self.command("wait-connected 0.3"), "ERR timeout")
         self.assertEqual(self.command("wait-request 1 101 0.3"), "ERR timeout")
+
+    def test_history_replies_survive_odd_lines(self):
+        lines = [
+            b'{"objectType":"\\ud800",\r"id":1}',
+            b'{"objectType":"Parameter",\r"note":"\\udfff"}',
+            b'{"objectType":"\xc3\xa9",\r"id":2}',
+        ]
+        for line in lines:
+            with self.subTest(line=line):
+                self.assertEqual(self.command("mark"), "OK")
+                self.hmi.send(line, b"\n")
+                self.hmi.assert_nothing_pending()
+                reply = self.command("requests")
+                self.assertEqual(reply[:3], "OK ")
+                self.assertEqual(len(json.loads(reply[3:])), 2)
 
     def test_control_rejects_bad_commands(self):
         for bad in ("frobnicate", "set 999 1", "set 108 256", "set 109 1", "set 101 5.0",
