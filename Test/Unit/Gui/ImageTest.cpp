@@ -2,6 +2,7 @@
 
 #include "ImageFixtures.h"
 #include "KitFixture.h"
+#include "MemoryManager.h"
 #include "TempVolume.h"
 
 #include <string>
@@ -9,6 +10,7 @@
 using Hmi::Core::Entities::Rect;
 using Hmi::Core::Entities::Size;
 using Hmi::Core::Gui::Image;
+using Hmi::Core::Memory::MemoryManager;
 
 namespace {
 
@@ -64,6 +66,40 @@ TEST_F(ImageSizeTest, sizeFromTheFileTheBoundOrThePlaceholder)
     EXPECT_EQ(Size(7, 5), image.getSize());
     EXPECT_EQ(Size(10, 10), Image("missing.gif").getImageSize());
     EXPECT_EQ(Size(10, 10), Image("bad.txt").getImageSize());
+}
+
+TEST_F(ImageSizeTest, cachedBmpShorterThanItsHeaderSaysIsPaintedFromTheFile)
+{
+    TempVolume volume;
+    volume.makeDirectory("\\resources");
+    const ImageFixtures::Bytes bmp = ImageFixtures::writeBmp(24, false, 7, 5);
+    const size_t rowBytes = 24;
+    const std::pair<const char*, size_t> cases[] = {
+        {"rows.bmp", bmp.size() - 2 * rowBytes},
+        {"header.bmp", 54},
+    };
+    MemoryManager* cache = MemoryManager::getInstance();
+    for (const auto& c : cases)
+    {
+        const std::string path = std::string("\\resources\\") + c.first;
+        volume.writeFile(path, std::string(bmp.begin(), bmp.begin() + static_cast<std::ptrdiff_t>(c.second)));
+        ASSERT_TRUE(cache->loadFile(path.c_str(), c.first)) << c.first;
+        volume.writeFile(path, std::string(bmp.begin(), bmp.end()));
+        Image(c.first).paint(0, 0);
+        for (int y = 0; y < 5; ++y)
+        {
+            for (int x = 0; x < 7; ++x)
+            {
+                EXPECT_EQ(ImageFixtures::patternColor(x, y), color(x, y)) << c.first << " " << x << "," << y;
+            }
+        }
+        GUI_SetColor(0);
+        GUI_FillRect(0, 0, 6, 4);
+    }
+    for (const auto& c : cases)
+    {
+        cache->unload(c.first);
+    }
 }
 
 } // namespace

@@ -245,6 +245,34 @@ TEST_F(FlashVolume, CopiesFailWhenEitherSideCannotBeUsed)
     EXPECT_EQ(FS_SIMBRA_CopyFile(target.c_str(), hostCopy.c_str()), 1);
 }
 
+struct SelfCopyCase
+{
+    const char* source;
+    const char* destination;
+};
+
+// Opening the destination for writing would empty the one file both names reach.
+TEST_F(FlashVolume, CopyOntoItsOwnSourceFailsAndKeepsTheData)
+{
+    const std::string content(200, 's');
+    ASSERT_EQ(mkdir((target + "/dir").c_str(), 0777), 0);
+    writeHostFile(target + "/self.bin", content);
+    ASSERT_EQ(link((target + "/self.bin").c_str(), (target + "/alias.bin").c_str()), 0);
+    const SelfCopyCase cases[] = {
+        {"\\self.bin", "\\self.bin"},
+        {"\\self.bin", "/self.bin"},
+        {"\\self.bin", "\\dir\\..\\self.bin"},
+        {"\\self.bin", "\\alias.bin"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FS_CopyFile(c.source, c.destination), 1) << c.destination;
+        EXPECT_EQ(readHostFile(target + "/self.bin"), content) << c.destination;
+    }
+    const std::string hostPath = target + "/self.bin";
+    EXPECT_EQ(FS_SIMBRA_CopyFile(hostPath.c_str(), hostPath.c_str()), 1);
+    EXPECT_EQ(readHostFile(hostPath), content);
+}
+
 TEST_F(FlashVolume, HostPathTwinsTakePathsUnchanged)
 {
     const std::string dir = base + "/hostdir";

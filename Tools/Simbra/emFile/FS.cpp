@@ -42,6 +42,16 @@ int copyHostFile(const char* source, const char* destination)
     if (openHostFile(source, "rb", &in) != 0) {
         return 1;
     }
+    // Opening the destination truncates it: when both names reach the same file, the
+    // source would be emptied and the copy pass as done.
+    struct stat sourceStatus;
+    struct stat destinationStatus;
+    if (destination == nullptr || fstat(fileno(in), &sourceStatus) != 0 ||
+        (stat(destination, &destinationStatus) == 0 && destinationStatus.st_dev == sourceStatus.st_dev &&
+         destinationStatus.st_ino == sourceStatus.st_ino)) {
+        std::fclose(in);
+        return 1;
+    }
     FS_FILE* out = nullptr;
     if (openHostFile(destination, "wb", &out) != 0) {
         std::fclose(in);

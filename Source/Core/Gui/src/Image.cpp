@@ -22,6 +22,7 @@ namespace {
 
 constexpr unsigned SEGMENT_SIZE = 480;
 constexpr unsigned MAX_EXTENSION_LENGTH = 10;
+constexpr unsigned BMP_HEADER_BYTES = 54;
 const char* const RESOURCES_DIRECTORY = "\\resources";
 
 // Shared by all images: only the application task paints.
@@ -82,6 +83,19 @@ int callbackCopyImageFileSegment(void* p, const uint8_t** ppData, unsigned numBy
     unsigned int count = 0;
     file->read(reinterpret_cast<char*>(const_cast<uint8_t*>(*ppData)), numBytes, &count);
     return static_cast<int>(count);
+}
+
+// The kit reads a BMP in memory as far as its header's file size says, and its size
+// look-ups read the whole header: the cached bytes must hold both.
+bool bmpFitsInCache(const void* data, unsigned int size)
+{
+    if (size < BMP_HEADER_BYTES)
+    {
+        return false;
+    }
+    const auto* b = static_cast<const uint8_t*>(data);
+    const uint32_t declared = b[2] | b[3] << 8 | b[4] << 16 | static_cast<uint32_t>(b[5]) << 24;
+    return declared <= size;
 }
 
 // Opens "\resources" joined with the name; names from the package must be plain.
@@ -306,7 +320,7 @@ bool Image::paintFromCache(const char* name, const int16_t& x, const int16_t& y)
     switch (format)
     {
     case BmpFormat:
-        return GUI_BMP_Draw(data, x, y) == 0;
+        return bmpFitsInCache(data, size) && GUI_BMP_Draw(data, x, y) == 0;
     case JPEGFormat:
         return GUI_JPEG_Draw(data, static_cast<int>(size), x, y) == 0;
     case GIFFormat:
@@ -399,6 +413,10 @@ Size Image::sizeFromCache(const char* name) const
                    : Size();
     }
     case BmpFormat:
+        if (length < BMP_HEADER_BYTES)
+        {
+            return Size();
+        }
         return Size(static_cast<int16_t>(GUI_BMP_GetXSize(data)), static_cast<int16_t>(GUI_BMP_GetYSize(data)));
     case SeggerStreamFormat: {
         GUI_BITMAPSTREAM_INFO info{};
