@@ -31,7 +31,7 @@ function(simbra_include_tree)
 endfunction()
 
 # simbra_object_library(<name> <glob-root>...) builds every .c/.cpp below the roots
-# (skipping test folders) into an object library; an empty one gets no target.
+# into an object library; a placeholder source lets a component exist before its code.
 function(simbra_object_library name)
   set(srcs "")
   foreach(root IN LISTS ARGN)
@@ -80,9 +80,7 @@ target_link_libraries(simbra_platform_libs INTERFACE
   PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::LIBPNG PkgConfig::ZLIB PkgConfig::LIBARCHIVE
   PkgConfig::LUA PkgConfig::CPPUNIT PkgConfig::TURBOJPEG GIF::GIF Threads::Threads)
 
-# simbra_use_demo(<test>): the test reads the demo packages (SIMBRA_DEMO_DIR). A
-# unit-tests-only build has no package builder and reads those of the normal build in
-# build/, which ./test.sh makes first.
+# simbra_use_demo(<test>): the test reads the demo packages the build makes (SIMBRA_DEMO_DIR).
 function(simbra_use_demo name)
   add_dependencies(${name} demo_packages)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "SIMBRA_DEMO_DIR=${CMAKE_BINARY_DIR}/demo")
