@@ -706,27 +706,33 @@ DataContainer& DataContainer::operator=(bool value)
 
 void DataContainer::applyArithmetic(const DataContainer& operand, Operation operation, bool narrowOperand)
 {
-    if (type == Float) {
-        const float other = operand.asFloat();
-        const float value = data.fValue;
+    // One rule for every type, computed in the type given; false on a division by zero.
+    const auto compute = [operation](auto value, auto other, auto& result) {
         switch (operation) {
         case Operation::Add:
-            data.fValue = value + other;
+            result = value + other;
             break;
         case Operation::Subtract:
-            data.fValue = value - other;
+            result = value - other;
             break;
         case Operation::Multiply:
-            data.fValue = value * other;
+            result = value * other;
             break;
         case Operation::Divide:
-            if (other == 0.0f) {
-                reportError(HMI_PARAM_CONTAINER_OPERATION_ZERO_DEVISION);
-                return;
+            if (other == 0) {
+                return false;
             }
-            data.fValue = value / other;
+            result = value / other;
             break;
         }
+        return true;
+    };
+
+    bool divided = true;
+    if (type == Float) {
+        float result = data.fValue;
+        divided = compute(data.fValue, operand.asFloat(), result);
+        data.fValue = result;
     } else if (isSignedInteger()) {
         int32_t other = operand.asInt();
         if (narrowOperand && type == Int16) {
@@ -735,25 +741,9 @@ void DataContainer::applyArithmetic(const DataContainer& operand, Operation oper
             other = signExtend8(static_cast<uint32_t>(other));
         }
         // Computed wide and saturated: signed 32-bit overflow has no defined result.
-        const int64_t value = data.iValue;
-        switch (operation) {
-        case Operation::Add:
-            data.iValue = saturate32(value + other);
-            break;
-        case Operation::Subtract:
-            data.iValue = saturate32(value - other);
-            break;
-        case Operation::Multiply:
-            data.iValue = saturate32(value * other);
-            break;
-        case Operation::Divide:
-            if (other == 0) {
-                reportError(HMI_PARAM_CONTAINER_OPERATION_ZERO_DEVISION);
-                return;
-            }
-            data.iValue = saturate32(value / other);
-            break;
-        }
+        int64_t result = data.iValue;
+        divided = compute(static_cast<int64_t>(data.iValue), static_cast<int64_t>(other), result);
+        data.iValue = saturate32(result);
     } else if (isUnsignedInteger()) {
         uint32_t other = operand.asUInt();
         if (narrowOperand && type == UInt16) {
@@ -761,27 +751,14 @@ void DataContainer::applyArithmetic(const DataContainer& operand, Operation oper
         } else if (narrowOperand && type == UInt8) {
             other &= 0xFFu;
         }
-        const uint32_t value = data.uValue;
-        switch (operation) {
-        case Operation::Add:
-            data.uValue = value + other;
-            break;
-        case Operation::Subtract:
-            data.uValue = value - other;
-            break;
-        case Operation::Multiply:
-            data.uValue = value * other;
-            break;
-        case Operation::Divide:
-            if (other == 0) {
-                reportError(HMI_PARAM_CONTAINER_OPERATION_ZERO_DEVISION);
-                return;
-            }
-            data.uValue = value / other;
-            break;
-        }
+        uint32_t result = data.uValue;
+        divided = compute(data.uValue, other, result);
+        data.uValue = result;
     } else {
         reportError(HMI_PARAM_CONTAINER_OPERATION_INVALID_DATATYPES);
+    }
+    if (!divided) {
+        reportError(HMI_PARAM_CONTAINER_OPERATION_ZERO_DEVISION);
     }
 }
 
