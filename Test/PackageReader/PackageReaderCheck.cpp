@@ -43,13 +43,17 @@ std::vector<uint8_t> readFile(const std::string& path)
 
 bool isDirectory(const std::string& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool fileSize(const std::string& path, uint64_t& size)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return false;
     }
@@ -73,7 +77,8 @@ bool isMessagePackMap(const std::vector<uint8_t>& d)
     return !d.empty() && ((d[0] & 0xF0) == 0x80 || d[0] == 0xDE || d[0] == 0xDF);
 }
 
-class DemoVariant : public ::testing::TestWithParam<std::string> {
+class DemoVariant : public ::testing::TestWithParam<std::string>
+{
 protected:
     void SetUp() override
     {
@@ -169,7 +174,8 @@ TEST_P(DemoVariant, EverySifFontLoadsThroughTheReader)
         ++count;
         const std::vector<uint8_t> d = readFile(dir + "/simbra_update_source/Files/" + name);
         GUI_FONT font{};
-        ASSERT_EQ(0, GUI_SIF_CreateFont(d.data(), static_cast<uint32_t>(d.size()), &font, &GUI_SIF_APIList_Prop_AA4_EXT))
+        ASSERT_EQ(0,
+                  GUI_SIF_CreateFont(d.data(), static_cast<uint32_t>(d.size()), &font, &GUI_SIF_APIList_Prop_AA4_EXT))
             << name;
         for (uint16_t c : {0x41, 0x7A, 0x30, 0xDF, 0x3A9}) {
             EXPECT_TRUE(font.pAPI->pfIsInFont(&font, c)) << name << " " << c;
@@ -218,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Demo, DemoVariant, ::testing::Values(SIMBRA_DEMO_VARIAN
 
 // The package's UIDL and translation files on an emulated volume, read by the HMI's
 // readers and compared with the builder's index and the text sources.
-class DemoReaders : public DemoVariant {
+class DemoReaders : public DemoVariant
+{
 protected:
     void SetUp() override
     {
@@ -303,7 +310,8 @@ TEST_P(DemoReaders, UidlLoadsWithoutWarningAndEveryScreenAndParameterCanBeEntere
 
 TEST_P(DemoReaders, TranslationFilesGiveTheirTextsAndFonts)
 {
-    const std::vector<uint8_t> source = readFile(envOr("SIMBRA_DEMO_SOURCES", "../../Resources/Demo") + "/common/texts.json");
+    const std::vector<uint8_t> source =
+        readFile(envOr("SIMBRA_DEMO_SOURCES", "../../Resources/Demo") + "/common/texts.json");
     rapidjson::Document texts;
     texts.Parse(reinterpret_cast<const char*>(source.data()), source.size());
     ASSERT_TRUE(texts.IsObject());
@@ -334,8 +342,8 @@ TEST_P(DemoReaders, TranslationFilesGiveTheirTextsAndFonts)
         size_t longTexts = 0;
         for (auto it = index["texts"].MemberBegin(); it != index["texts"].MemberEnd(); ++it) {
             const rapidjson::Value& entry = texts[it->name.GetString()];
-            const std::string expected = entry.HasMember(iso.c_str()) ? entry[iso.c_str()].GetString()
-                                                                      : entry["en"].GetString();
+            const std::string expected =
+                entry.HasMember(iso.c_str()) ? entry[iso.c_str()].GetString() : entry["en"].GetString();
             const unsigned int id = it->value.GetUint();
             std::string text;
             ASSERT_TRUE(translator.tr(id, text)) << it->name.GetString();
@@ -354,7 +362,8 @@ TEST_P(DemoReaders, TranslationFilesGiveTheirTextsAndFonts)
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoReaders, ::testing::Values(SIMBRA_DEMO_VARIANTS));
 
-struct SkinImage {
+struct SkinImage
+{
     const char* file;
     int width;
     int height;
@@ -363,14 +372,14 @@ struct SkinImage {
 TEST(Skin, EveryImageLoadsWithItsSize)
 {
     const SkinImage images[] = {
-        {"background_large.bmp", 1920, 2018},
-        {"button_wheel_ok_normal.bmp", 71, 62}, {"button_wheel_ok_pressed.bmp", 71, 62},
-        {"button_back_normal.bmp", 75, 53}, {"button_back_pressed.bmp", 75, 53},
-        {"button_context_normal.bmp", 75, 53}, {"button_context_pressed.bmp", 75, 53},
-        {"button_wheel_left_normal.bmp", 62, 62}, {"button_wheel_left_pressed.bmp", 62, 62},
-        {"button_wheel_right_normal.bmp", 62, 62}, {"button_wheel_right_pressed.bmp", 62, 62},
-        {"button_w559_normal.bmp", 150, 50}, {"button_w559_pressed.bmp", 150, 50},
-        {"button_e404_normal.bmp", 150, 50}, {"button_e404_pressed.bmp", 150, 50},
+        {"background_large.bmp", 1920, 2018},       {"button_wheel_ok_normal.bmp", 71, 62},
+        {"button_wheel_ok_pressed.bmp", 71, 62},    {"button_back_normal.bmp", 75, 53},
+        {"button_back_pressed.bmp", 75, 53},        {"button_context_normal.bmp", 75, 53},
+        {"button_context_pressed.bmp", 75, 53},     {"button_wheel_left_normal.bmp", 62, 62},
+        {"button_wheel_left_pressed.bmp", 62, 62},  {"button_wheel_right_normal.bmp", 62, 62},
+        {"button_wheel_right_pressed.bmp", 62, 62}, {"button_w559_normal.bmp", 150, 50},
+        {"button_w559_pressed.bmp", 150, 50},       {"button_e404_normal.bmp", 150, 50},
+        {"button_e404_pressed.bmp", 150, 50},
     };
     const std::string dir = envOr("SIMBRA_SKIN_DIR", "../bin/images");
     for (const SkinImage& img : images) {

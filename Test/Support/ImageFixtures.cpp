@@ -9,7 +9,6 @@
 
 namespace ImageFixtures {
 
-
 // Readers as the image element has them: one delivers at most 480 bytes from its own
 // buffer, the other copies into the buffer it is given.
 
@@ -37,12 +36,22 @@ int copyReader(void* p, const uint8_t** ppData, unsigned numBytes, uint32_t off)
     return static_cast<int>(n);
 }
 
-
 // Test image: colour of (x, y).
-GUI_COLOR patternColor(int x, int y) { return static_cast<GUI_COLOR>(x * 30) | static_cast<GUI_COLOR>(y * 40) << 8 | 100u << 16; }
+GUI_COLOR patternColor(int x, int y)
+{
+    return static_cast<GUI_COLOR>(x * 30) | static_cast<GUI_COLOR>(y * 40) << 8 | 100u << 16;
+}
 
-void put16(Bytes& b, size_t at, uint32_t v) { b[at] = v & 0xFF; b[at + 1] = (v >> 8) & 0xFF; }
-void put32(Bytes& b, size_t at, uint32_t v) { put16(b, at, v & 0xFFFF); put16(b, at + 2, v >> 16); }
+void put16(Bytes& b, size_t at, uint32_t v)
+{
+    b[at] = v & 0xFF;
+    b[at + 1] = (v >> 8) & 0xFF;
+}
+void put32(Bytes& b, size_t at, uint32_t v)
+{
+    put16(b, at, v & 0xFFFF);
+    put16(b, at + 2, v >> 16);
+}
 
 Bytes writeBmp(int bpp, bool topDown, int w, int h)
 {
@@ -154,4 +163,4 @@ Bytes writeGif(bool interlaced, int width, int height)
     return out;
 }
 
-}  // namespace ImageFixtures
+} // namespace ImageFixtures

@@ -13,7 +13,8 @@ namespace ImageFixtures {
 
 using Bytes = std::vector<uint8_t>;
 
-struct ReaderData {
+struct ReaderData
+{
     const Bytes* data;
 };
 // Delivers at most 480 bytes a call from its own buffer.
@@ -35,6 +36,6 @@ Bytes writeJpeg(int w, int h);
 extern const GifColorType gifColors[4];
 Bytes writeGif(bool interlaced, int width = 6, int height = 4);
 
-}  // namespace ImageFixtures
+} // namespace ImageFixtures
 
 #endif

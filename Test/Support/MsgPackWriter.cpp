@@ -17,8 +17,14 @@ MsgPackWriter& MsgPackWriter::bigEndian(uint64_t value, unsigned width)
     return *this;
 }
 
-MsgPackWriter& MsgPackWriter::nil() { return marker(0xC0); }
-MsgPackWriter& MsgPackWriter::boolean(bool value) { return marker(value ? 0xC3 : 0xC2); }
+MsgPackWriter& MsgPackWriter::nil()
+{
+    return marker(0xC0);
+}
+MsgPackWriter& MsgPackWriter::boolean(bool value)
+{
+    return marker(value ? 0xC3 : 0xC2);
+}
 
 MsgPackWriter& MsgPackWriter::uint(uint64_t value)
 {
@@ -57,14 +63,38 @@ MsgPackWriter& MsgPackWriter::sint(int64_t value)
     return s64(value);
 }
 
-MsgPackWriter& MsgPackWriter::u8(uint8_t value) { return marker(0xCC).bigEndian(value, 1); }
-MsgPackWriter& MsgPackWriter::u16(uint16_t value) { return marker(0xCD).bigEndian(value, 2); }
-MsgPackWriter& MsgPackWriter::u32(uint32_t value) { return marker(0xCE).bigEndian(value, 4); }
-MsgPackWriter& MsgPackWriter::u64(uint64_t value) { return marker(0xCF).bigEndian(value, 8); }
-MsgPackWriter& MsgPackWriter::s8(int8_t value) { return marker(0xD0).bigEndian(static_cast<uint8_t>(value), 1); }
-MsgPackWriter& MsgPackWriter::s16(int16_t value) { return marker(0xD1).bigEndian(static_cast<uint16_t>(value), 2); }
-MsgPackWriter& MsgPackWriter::s32(int32_t value) { return marker(0xD2).bigEndian(static_cast<uint32_t>(value), 4); }
-MsgPackWriter& MsgPackWriter::s64(int64_t value) { return marker(0xD3).bigEndian(static_cast<uint64_t>(value), 8); }
+MsgPackWriter& MsgPackWriter::u8(uint8_t value)
+{
+    return marker(0xCC).bigEndian(value, 1);
+}
+MsgPackWriter& MsgPackWriter::u16(uint16_t value)
+{
+    return marker(0xCD).bigEndian(value, 2);
+}
+MsgPackWriter& MsgPackWriter::u32(uint32_t value)
+{
+    return marker(0xCE).bigEndian(value, 4);
+}
+MsgPackWriter& MsgPackWriter::u64(uint64_t value)
+{
+    return marker(0xCF).bigEndian(value, 8);
+}
+MsgPackWriter& MsgPackWriter::s8(int8_t value)
+{
+    return marker(0xD0).bigEndian(static_cast<uint8_t>(value), 1);
+}
+MsgPackWriter& MsgPackWriter::s16(int16_t value)
+{
+    return marker(0xD1).bigEndian(static_cast<uint16_t>(value), 2);
+}
+MsgPackWriter& MsgPackWriter::s32(int32_t value)
+{
+    return marker(0xD2).bigEndian(static_cast<uint32_t>(value), 4);
+}
+MsgPackWriter& MsgPackWriter::s64(int64_t value)
+{
+    return marker(0xD3).bigEndian(static_cast<uint64_t>(value), 8);
+}
 
 MsgPackWriter& MsgPackWriter::f32(float value)
 {
@@ -95,9 +125,18 @@ MsgPackWriter& MsgPackWriter::str(const std::string& text)
     return str32(text);
 }
 
-MsgPackWriter& MsgPackWriter::str8(const std::string& text) { return marker(0xD9).bigEndian(text.size(), 1).raw(text); }
-MsgPackWriter& MsgPackWriter::str16(const std::string& text) { return marker(0xDA).bigEndian(text.size(), 2).raw(text); }
-MsgPackWriter& MsgPackWriter::str32(const std::string& text) { return marker(0xDB).bigEndian(text.size(), 4).raw(text); }
+MsgPackWriter& MsgPackWriter::str8(const std::string& text)
+{
+    return marker(0xD9).bigEndian(text.size(), 1).raw(text);
+}
+MsgPackWriter& MsgPackWriter::str16(const std::string& text)
+{
+    return marker(0xDA).bigEndian(text.size(), 2).raw(text);
+}
+MsgPackWriter& MsgPackWriter::str32(const std::string& text)
+{
+    return marker(0xDB).bigEndian(text.size(), 4).raw(text);
+}
 
 MsgPackWriter& MsgPackWriter::bin(const std::string& bytes)
 {
@@ -114,12 +153,18 @@ MsgPackWriter& MsgPackWriter::ext(int8_t type, const std::string& bytes)
 {
     const uint8_t t = static_cast<uint8_t>(type);
     switch (bytes.size()) {
-    case 1: return marker(0xD4).marker(t).raw(bytes);
-    case 2: return marker(0xD5).marker(t).raw(bytes);
-    case 4: return marker(0xD6).marker(t).raw(bytes);
-    case 8: return marker(0xD7).marker(t).raw(bytes);
-    case 16: return marker(0xD8).marker(t).raw(bytes);
-    default: break;
+    case 1:
+        return marker(0xD4).marker(t).raw(bytes);
+    case 2:
+        return marker(0xD5).marker(t).raw(bytes);
+    case 4:
+        return marker(0xD6).marker(t).raw(bytes);
+    case 8:
+        return marker(0xD7).marker(t).raw(bytes);
+    case 16:
+        return marker(0xD8).marker(t).raw(bytes);
+    default:
+        break;
     }
     if (bytes.size() <= 0xFF) {
         return marker(0xC7).bigEndian(bytes.size(), 1).marker(t).raw(bytes);
@@ -138,8 +183,14 @@ MsgPackWriter& MsgPackWriter::map(uint32_t pairs)
     return pairs <= 0xFFFF ? map16(static_cast<uint16_t>(pairs)) : map32(pairs);
 }
 
-MsgPackWriter& MsgPackWriter::map16(uint16_t pairs) { return marker(0xDE).bigEndian(pairs, 2); }
-MsgPackWriter& MsgPackWriter::map32(uint32_t pairs) { return marker(0xDF).bigEndian(pairs, 4); }
+MsgPackWriter& MsgPackWriter::map16(uint16_t pairs)
+{
+    return marker(0xDE).bigEndian(pairs, 2);
+}
+MsgPackWriter& MsgPackWriter::map32(uint32_t pairs)
+{
+    return marker(0xDF).bigEndian(pairs, 4);
+}
 
 MsgPackWriter& MsgPackWriter::array(uint32_t elements)
 {
@@ -149,8 +200,14 @@ MsgPackWriter& MsgPackWriter::array(uint32_t elements)
     return elements <= 0xFFFF ? array16(static_cast<uint16_t>(elements)) : array32(elements);
 }
 
-MsgPackWriter& MsgPackWriter::array16(uint16_t elements) { return marker(0xDC).bigEndian(elements, 2); }
-MsgPackWriter& MsgPackWriter::array32(uint32_t elements) { return marker(0xDD).bigEndian(elements, 4); }
+MsgPackWriter& MsgPackWriter::array16(uint16_t elements)
+{
+    return marker(0xDC).bigEndian(elements, 2);
+}
+MsgPackWriter& MsgPackWriter::array32(uint32_t elements)
+{
+    return marker(0xDD).bigEndian(elements, 4);
+}
 
 MsgPackWriter& MsgPackWriter::raw(std::initializer_list<uint8_t> bytes)
 {

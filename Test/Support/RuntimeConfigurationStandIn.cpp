@@ -11,14 +11,11 @@ void RuntimeConfigurationStandIn::setTranslationFiles(const TranslationFiles& fi
 
 std::string RuntimeConfigurationStandIn::getTranslationFileToISO(const char* isoCode)
 {
-    if (isoCode == nullptr)
-    {
+    if (isoCode == nullptr) {
         return "";
     }
-    for (const auto& file : translationFiles)
-    {
-        if (file.first == isoCode)
-        {
+    for (const auto& file : translationFiles) {
+        if (file.first == isoCode) {
             return file.second;
         }
     }
@@ -28,8 +25,7 @@ std::string RuntimeConfigurationStandIn::getTranslationFileToISO(const char* iso
 std::list<std::string> RuntimeConfigurationStandIn::getAvailableTransaltionISOs()
 {
     std::list<std::string> isoNames;
-    for (const auto& file : translationFiles)
-    {
+    for (const auto& file : translationFiles) {
         isoNames.push_back(file.first);
     }
     return isoNames;

@@ -2,7 +2,17 @@
 
 MsgPackWriter TranslationFileSpec::defaultFonts()
 {
-    return MsgPackWriter().array(2).array(3).str("f1n.sif").uint(1).str("").array(4).str("f2b.sif").uint(2).str("b").nil();
+    return MsgPackWriter()
+        .array(2)
+        .array(3)
+        .str("f1n.sif")
+        .uint(1)
+        .str("")
+        .array(4)
+        .str("f2b.sif")
+        .uint(2)
+        .str("b")
+        .nil();
 }
 
 TranslationFile buildTranslationFile(const TranslationFileSpec& fileSpec)
@@ -32,8 +42,8 @@ TranslationFile buildTranslationFile(const TranslationFileSpec& fileSpec)
             const auto override = fileSpec.entryOverrides.find(i);
             const auto text = file.textOffsets.find(i);
             const uint32_t entry = override != fileSpec.entryOverrides.end() ? override->second
-                                   : text != file.textOffsets.end()      ? text->second
-                                                                         : 0;
+                : text != file.textOffsets.end()                             ? text->second
+                                                                             : 0;
             for (int shift = 24; shift >= 0; shift -= 8) {
                 table += static_cast<char>((entry >> shift) & 0xFF);
             }

@@ -43,7 +43,8 @@ ProgramRun runSimbra(const std::vector<std::string>& arguments)
     char chunk[4096];
     for (;;) {
         pollfd readable{pipeEnds[0], POLLIN, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
             kill(child, SIGKILL);
             break;
@@ -91,10 +92,7 @@ const CommandLineCase CASES[] = {
      {"argv[ 0 ]: ", " INFO: arguments.getBaseDiretory(): ../UIDL\n",
       " INFO: arguments.getUnittestFileName(): Testsresults.xml\n\n"},
      true},
-    {"Settings",
-     {"-b", "..\\demo", "--log_level=WARNING"},
-     {"argv[ 2 ]: ..\\demo\n"},
-     false},
+    {"Settings", {"-b", "..\\demo", "--log_level=WARNING"}, {"argv[ 2 ]: ..\\demo\n"}, false},
 };
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase>

@@ -79,14 +79,18 @@ static bool read_sized_item(cmp_ctx_t* ctx, uint8_t marker, cmp_object_t* obj)
 {
     uint64_t v = 0;
     switch (marker) {
-    case 0xC4: case 0xC5: case 0xC6:
+    case 0xC4:
+    case 0xC5:
+    case 0xC6:
         obj->type = (uint8_t)(CMP_TYPE_BIN8 + (marker - 0xC4));
         if (!read_be_or(ctx, (size_t)1 << (marker - 0xC4), &v, LENGTH_READING_ERROR)) {
             return false;
         }
         obj->as.bin_size = (uint32_t)v;
         return true;
-    case 0xC7: case 0xC8: case 0xC9:
+    case 0xC7:
+    case 0xC8:
+    case 0xC9:
         obj->type = (uint8_t)(CMP_TYPE_EXT8 + (marker - 0xC7));
         if (!read_be_or(ctx, (size_t)1 << (marker - 0xC7), &v, LENGTH_READING_ERROR)) {
             return false;
@@ -110,49 +114,79 @@ static bool read_sized_item(cmp_ctx_t* ctx, uint8_t marker, cmp_object_t* obj)
         }
         memcpy(&obj->as.dbl, &v, sizeof(v));
         return true;
-    case 0xCC: case 0xCD: case 0xCE: case 0xCF:
+    case 0xCC:
+    case 0xCD:
+    case 0xCE:
+    case 0xCF:
         obj->type = (uint8_t)(CMP_TYPE_UINT8 + (marker - 0xCC));
         if (!read_be_or(ctx, (size_t)1 << (marker - 0xCC), &v, DATA_READING_ERROR)) {
             return false;
         }
         switch (marker) {
-        case 0xCC: obj->as.u8 = (uint8_t)v; break;
-        case 0xCD: obj->as.u16 = (uint16_t)v; break;
-        case 0xCE: obj->as.u32 = (uint32_t)v; break;
-        default: obj->as.u64 = v; break;
+        case 0xCC:
+            obj->as.u8 = (uint8_t)v;
+            break;
+        case 0xCD:
+            obj->as.u16 = (uint16_t)v;
+            break;
+        case 0xCE:
+            obj->as.u32 = (uint32_t)v;
+            break;
+        default:
+            obj->as.u64 = v;
+            break;
         }
         return true;
-    case 0xD0: case 0xD1: case 0xD2: case 0xD3:
+    case 0xD0:
+    case 0xD1:
+    case 0xD2:
+    case 0xD3:
         obj->type = (uint8_t)(CMP_TYPE_SINT8 + (marker - 0xD0));
         if (!read_be_or(ctx, (size_t)1 << (marker - 0xD0), &v, DATA_READING_ERROR)) {
             return false;
         }
         switch (marker) {
-        case 0xD0: obj->as.s8 = (int8_t)(uint8_t)v; break;
-        case 0xD1: obj->as.s16 = (int16_t)(uint16_t)v; break;
-        case 0xD2: obj->as.s32 = (int32_t)(uint32_t)v; break;
-        default: obj->as.s64 = (int64_t)v; break;
+        case 0xD0:
+            obj->as.s8 = (int8_t)(uint8_t)v;
+            break;
+        case 0xD1:
+            obj->as.s16 = (int16_t)(uint16_t)v;
+            break;
+        case 0xD2:
+            obj->as.s32 = (int32_t)(uint32_t)v;
+            break;
+        default:
+            obj->as.s64 = (int64_t)v;
+            break;
         }
         return true;
-    case 0xD4: case 0xD5: case 0xD6: case 0xD7: case 0xD8:
+    case 0xD4:
+    case 0xD5:
+    case 0xD6:
+    case 0xD7:
+    case 0xD8:
         obj->type = (uint8_t)(CMP_TYPE_FIXEXT1 + (marker - 0xD4));
         obj->as.ext.size = (uint32_t)1 << (marker - 0xD4);
         return read_ext_type(ctx, obj);
-    case 0xD9: case 0xDA: case 0xDB:
+    case 0xD9:
+    case 0xDA:
+    case 0xDB:
         obj->type = (uint8_t)(CMP_TYPE_STR8 + (marker - 0xD9));
         if (!read_be_or(ctx, (size_t)1 << (marker - 0xD9), &v, DATA_READING_ERROR)) {
             return false;
         }
         obj->as.str_size = (uint32_t)v;
         return true;
-    case 0xDC: case 0xDD:
+    case 0xDC:
+    case 0xDD:
         obj->type = (uint8_t)(CMP_TYPE_ARRAY16 + (marker - 0xDC));
         if (!read_be_or(ctx, marker == 0xDC ? 2 : 4, &v, DATA_READING_ERROR)) {
             return false;
         }
         obj->as.array_size = (uint32_t)v;
         return true;
-    case 0xDE: case 0xDF:
+    case 0xDE:
+    case 0xDF:
         obj->type = (uint8_t)(CMP_TYPE_MAP16 + (marker - 0xDE));
         if (!read_be_or(ctx, marker == 0xDE ? 2 : 4, &v, DATA_READING_ERROR)) {
             return false;
@@ -216,19 +250,30 @@ bool cmp_read_int(cmp_ctx_t* ctx, int32_t* i)
     }
     switch (obj.type) {
     case CMP_TYPE_POSITIVE_FIXNUM:
-    case CMP_TYPE_UINT8: *i = obj.as.u8; return true;
+    case CMP_TYPE_UINT8:
+        *i = obj.as.u8;
+        return true;
     case CMP_TYPE_NEGATIVE_FIXNUM:
-    case CMP_TYPE_SINT8: *i = obj.as.s8; return true;
-    case CMP_TYPE_UINT16: *i = obj.as.u16; return true;
-    case CMP_TYPE_SINT16: *i = obj.as.s16; return true;
-    case CMP_TYPE_SINT32: *i = obj.as.s32; return true;
+    case CMP_TYPE_SINT8:
+        *i = obj.as.s8;
+        return true;
+    case CMP_TYPE_UINT16:
+        *i = obj.as.u16;
+        return true;
+    case CMP_TYPE_SINT16:
+        *i = obj.as.s16;
+        return true;
+    case CMP_TYPE_SINT32:
+        *i = obj.as.s32;
+        return true;
     case CMP_TYPE_UINT32:
         if (obj.as.u32 <= (uint32_t)INT32_MAX) {
             *i = (int32_t)obj.as.u32;
             return true;
         }
         return refuse(ctx);
-    default: return refuse(ctx);
+    default:
+        return refuse(ctx);
     }
 }
 
@@ -240,10 +285,17 @@ bool cmp_read_uint(cmp_ctx_t* ctx, uint32_t* u)
     }
     switch (obj.type) {
     case CMP_TYPE_POSITIVE_FIXNUM:
-    case CMP_TYPE_UINT8: *u = obj.as.u8; return true;
-    case CMP_TYPE_UINT16: *u = obj.as.u16; return true;
-    case CMP_TYPE_UINT32: *u = obj.as.u32; return true;
-    default: return refuse(ctx);
+    case CMP_TYPE_UINT8:
+        *u = obj.as.u8;
+        return true;
+    case CMP_TYPE_UINT16:
+        *u = obj.as.u16;
+        return true;
+    case CMP_TYPE_UINT32:
+        *u = obj.as.u32;
+        return true;
+    default:
+        return refuse(ctx);
     }
 }
 
@@ -336,14 +388,14 @@ bool cmp_read_ext_marker(cmp_ctx_t* ctx, int8_t* type, uint32_t* size)
 
 bool cmp_object_is_uint(const cmp_object_t* obj)
 {
-    return obj->type == CMP_TYPE_POSITIVE_FIXNUM || obj->type == CMP_TYPE_UINT8 ||
-           obj->type == CMP_TYPE_UINT16 || obj->type == CMP_TYPE_UINT32;
+    return obj->type == CMP_TYPE_POSITIVE_FIXNUM || obj->type == CMP_TYPE_UINT8 || obj->type == CMP_TYPE_UINT16 ||
+        obj->type == CMP_TYPE_UINT32;
 }
 
 bool cmp_object_is_str(const cmp_object_t* obj)
 {
     return obj->type == CMP_TYPE_FIXSTR || obj->type == CMP_TYPE_STR8 || obj->type == CMP_TYPE_STR16 ||
-           obj->type == CMP_TYPE_STR32;
+        obj->type == CMP_TYPE_STR32;
 }
 
 bool cmp_object_is_bin(const cmp_object_t* obj)
@@ -364,7 +416,7 @@ bool cmp_object_is_map(const cmp_object_t* obj)
 bool cmp_object_is_ext(const cmp_object_t* obj)
 {
     return (obj->type >= CMP_TYPE_EXT8 && obj->type <= CMP_TYPE_EXT32) ||
-           (obj->type >= CMP_TYPE_FIXEXT1 && obj->type <= CMP_TYPE_FIXEXT16);
+        (obj->type >= CMP_TYPE_FIXEXT1 && obj->type <= CMP_TYPE_FIXEXT16);
 }
 
 static bool raw_read(cmp_ctx_t* ctx, void* data, size_t count)

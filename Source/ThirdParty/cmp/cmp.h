@@ -18,14 +18,16 @@ struct cmp_ctx_s;
 typedef bool (*cmp_reader)(struct cmp_ctx_s* ctx, void* data, size_t limit);
 typedef size_t (*cmp_writer)(struct cmp_ctx_s* ctx, const void* data, size_t count);
 
-typedef struct cmp_ctx_s {
+typedef struct cmp_ctx_s
+{
     uint8_t error;
     cmp_reader read;
     cmp_writer write;
     void* context;
 } cmp_ctx_t;
 
-typedef struct cmp_ext_s {
+typedef struct cmp_ext_s
+{
     int8_t type;
     uint32_t size;
 } cmp_ext_t;
@@ -49,12 +51,14 @@ typedef union cmp_object_data_u {
     cmp_ext_t ext;
 } cmp_object_data_t;
 
-typedef struct cmp_object_s {
+typedef struct cmp_object_s
+{
     uint8_t type;
     cmp_object_data_t as;
 } cmp_object_t;
 
-enum {
+enum
+{
     CMP_TYPE_POSITIVE_FIXNUM, /*  0 */
     CMP_TYPE_FIXMAP,          /*  1 */
     CMP_TYPE_FIXARRAY,        /*  2 */
@@ -93,7 +97,8 @@ enum {
     CMP_TYPE_EOD              /* 35 */
 };
 
-enum {
+enum
+{
     ERROR_NONE,
     STR_DATA_LENGTH_TOO_LONG_ERROR,
     BIN_DATA_LENGTH_TOO_LONG_ERROR,

@@ -46,9 +46,17 @@ std::function<void(Event&)> toType(Event::Type_enum type)
 const auto same = [](Event&) {};
 
 const EqualityCase CASES[] = {
-    {"DifferentAccepted1", [](Event& e) { e.setType(Event::KeyReleaseEvent); e.accept(); },
+    {"DifferentAccepted1",
+     [](Event& e) {
+         e.setType(Event::KeyReleaseEvent);
+         e.accept();
+     },
      [](Event& e) { e.ignore(); }, false},
-    {"DifferentAccepted2", [](Event& e) { e.setType(Event::KeyReleaseEvent); e.ignore(); },
+    {"DifferentAccepted2",
+     [](Event& e) {
+         e.setType(Event::KeyReleaseEvent);
+         e.ignore();
+     },
      [](Event& e) { e.accept(); }, false},
     {"NoEqual", toType(Event::NoEvent), same, true},
     {"RepaintDifferentTypeNo", toType(Event::RepaintEvent), toType(Event::NoEvent), false},
@@ -66,18 +74,37 @@ const EqualityCase CASES[] = {
     {"KeyDifferentTypeUnknown", enterKey, toType(static_cast<Event::Type_enum>(4242)), false},
     {"KeyDifferentPayloadKeyType", [](Event& e) { enterKey(e); },
      [](Event& e) { e.keyEventData.keyType = Key::LongEnter; }, false},
-    {"KeyDifferentPayloadFast", [](Event& e) { enterKey(e); e.keyEventData.fastEvent = true; },
+    {"KeyDifferentPayloadFast",
+     [](Event& e) {
+         enterKey(e);
+         e.keyEventData.fastEvent = true;
+     },
      [](Event& e) { e.keyEventData.fastEvent = false; }, false},
     {"KeyDifferentPayloadTicks", enterKey, [](Event& e) { e.keyEventData.ticks = 3; }, false},
-    {"KeyEqual", [](Event& e) { enterKey(e); e.keyEventData.fastEvent = true; }, same, true},
+    {"KeyEqual",
+     [](Event& e) {
+         enterKey(e);
+         e.keyEventData.fastEvent = true;
+     },
+     same, true},
     {"TimerDifferentTypeNo", toType(Event::TimerEvent), toType(Event::NoEvent), false},
     {"TimerDifferentPayloadTimerId",
-     [](Event& e) { e.setType(Event::TimerEvent); e.timerEventData.timerId = 42; },
+     [](Event& e) {
+         e.setType(Event::TimerEvent);
+         e.timerEventData.timerId = 42;
+     },
      [](Event& e) { e.timerEventData.timerId = 84; }, false},
-    {"TimerEqual", [](Event& e) { e.setType(Event::TimerEvent); e.timerEventData.timerId = 42; },
+    {"TimerEqual",
+     [](Event& e) {
+         e.setType(Event::TimerEvent);
+         e.timerEventData.timerId = 42;
+     },
      same, true},
     {"TimerIgnoresBytesBehindTheId",
-     [](Event& e) { e.setType(Event::TimerEvent); e.timerEventData.timerId = 42; },
+     [](Event& e) {
+         e.setType(Event::TimerEvent);
+         e.timerEventData.timerId = 42;
+     },
      [](Event& e) { e.navigationEventData.navigationId = 7; }, true},
     {"NavigationDifferentTypeNo", toType(Event::NavigationEvent), toType(Event::NoEvent), false},
     {"NavigationDifferentPayloadNavigationFunction",
@@ -95,7 +122,10 @@ const EqualityCase CASES[] = {
      [](Event& e) { e.navigationEventData.navigationId = 84; }, false},
     {"SignalDifferentTypeNo", toType(Event::SignalEvent), toType(Event::NoEvent), false},
     {"SignalDifferentPayloadSender",
-     [](Event& e) { e.setType(Event::SignalEvent); e.signalEventData.sender = address(0x4242); },
+     [](Event& e) {
+         e.setType(Event::SignalEvent);
+         e.signalEventData.sender = address(0x4242);
+     },
      [](Event& e) { e.signalEventData.sender = address(0x8484); }, false},
     {"SignalDifferentPayloadDataInt",
      [](Event& e) {
@@ -114,7 +144,10 @@ const EqualityCase CASES[] = {
      [](Event& e) { e.signalEventData.dataBool = false; }, false},
     {"DataDifferentTypeNo", toType(Event::DataEvent), toType(Event::NoEvent), false},
     {"DataDifferentPayloadBuffer",
-     [](Event& e) { e.setType(Event::DataEvent); e.dataEventData.buffer = address(0x4242); },
+     [](Event& e) {
+         e.setType(Event::DataEvent);
+         e.dataEventData.buffer = address(0x4242);
+     },
      [](Event& e) { e.dataEventData.buffer = address(0x8484); }, false},
     {"DataDifferentPayloadSize",
      [](Event& e) {
@@ -153,7 +186,10 @@ const EqualityCase CASES[] = {
      same, true},
     {"FailureDifferentTypeNo", toType(Event::FailureEvent), toType(Event::NoEvent), false},
     {"FailureDifferentPayloadType",
-     [](Event& e) { e.setType(Event::FailureEvent); e.failureEventData.type = Fail::NewError; },
+     [](Event& e) {
+         e.setType(Event::FailureEvent);
+         e.failureEventData.type = Fail::NewError;
+     },
      [](Event& e) { e.failureEventData.type = Fail::ErrorRejected; }, false},
     {"FailureDifferentPayloadIssueId",
      [](Event& e) {
@@ -162,8 +198,8 @@ const EqualityCase CASES[] = {
          e.failureEventData.issueId = 42;
      },
      [](Event& e) { e.failureEventData.issueId = 84; }, false},
-    {"FailureDifferentPayloadLocation", toType(Event::FailureEvent),
-     [](Event& e) { e.failureEventData.location = 1; }, false},
+    {"FailureDifferentPayloadLocation", toType(Event::FailureEvent), [](Event& e) { e.failureEventData.location = 1; },
+     false},
     {"FailureDifferentPayloadHasFailures",
      [](Event& e) {
          e.setType(Event::FailureEvent);
@@ -183,16 +219,24 @@ const EqualityCase CASES[] = {
      [](Event& e) { e.failureInputEventData.id = 2001; }, true},
     {"StatusDifferentTypeNo", toType(Event::StatusEvent), toType(Event::NoEvent), false},
     {"StatusDifferentPayloadType",
-     [](Event& e) { e.setType(Event::StatusEvent); e.statusEventData.type = Stat::StatusActivated; },
+     [](Event& e) {
+         e.setType(Event::StatusEvent);
+         e.statusEventData.type = Stat::StatusActivated;
+     },
      [](Event& e) { e.statusEventData.type = Stat::StatusRejected; }, false},
     {"StatusDifferentPayloadStatusScreenId",
-     [](Event& e) { e.setType(Event::StatusEvent); e.statusEventData.statusScreenId = 42; },
+     [](Event& e) {
+         e.setType(Event::StatusEvent);
+         e.statusEventData.statusScreenId = 42;
+     },
      [](Event& e) { e.statusEventData.statusScreenId = 84; }, false},
     {"StatusDifferentPayloadHasStatus",
-     [](Event& e) { e.setType(Event::StatusEvent); e.statusEventData.hasStatus = true; },
+     [](Event& e) {
+         e.setType(Event::StatusEvent);
+         e.statusEventData.hasStatus = true;
+     },
      [](Event& e) { e.statusEventData.hasStatus = false; }, false},
-    {"NotificationDifferentTypeNo", toType(Event::NotificationEvent), toType(Event::NoEvent),
-     false},
+    {"NotificationDifferentTypeNo", toType(Event::NotificationEvent), toType(Event::NoEvent), false},
     {"NotificationDifferentPayloadType",
      [](Event& e) {
          e.setType(Event::NotificationEvent);
@@ -242,8 +286,7 @@ TEST(Event, PaddingBytesPlayNoPart)
     Event b(Event::FailureEvent);
     a.failureEventData.issueId = 2001;
     b.failureEventData.issueId = 2001;
-    std::memset(reinterpret_cast<unsigned char*>(&b.signalEventData) + sizeof(Event::FailureEventData),
-                0xAB, 4);
+    std::memset(reinterpret_cast<unsigned char*>(&b.signalEventData) + sizeof(Event::FailureEventData), 0xAB, 4);
     EXPECT_TRUE(a == b);
 }
 
@@ -271,11 +314,20 @@ TEST(Event, ConstructionAndPayloadLengths)
     {
         Event::Type_enum type;
         int length;
-    } lengths[] = {{Event::NoEvent, 0},      {Event::RepaintEvent, 0},      {Event::KeyReleaseEvent, 8},
-                   {Event::TimerEvent, 2},   {Event::NavigationEvent, 8},   {Event::SignalEvent, 12},
-                   {Event::DataEvent, 8},    {Event::KeyLockEvent, 0},      {Event::FailureEvent, 12},
-                   {Event::FailureInputEvent, 0}, {Event::StatusEvent, 12}, {Event::NotificationEvent, 12},
-                   {Event::InitialConfigurationChangeEvent, 0}, {static_cast<Event::Type_enum>(4242), 0}};
+    } lengths[] = {{Event::NoEvent, 0},
+                   {Event::RepaintEvent, 0},
+                   {Event::KeyReleaseEvent, 8},
+                   {Event::TimerEvent, 2},
+                   {Event::NavigationEvent, 8},
+                   {Event::SignalEvent, 12},
+                   {Event::DataEvent, 8},
+                   {Event::KeyLockEvent, 0},
+                   {Event::FailureEvent, 12},
+                   {Event::FailureInputEvent, 0},
+                   {Event::StatusEvent, 12},
+                   {Event::NotificationEvent, 12},
+                   {Event::InitialConfigurationChangeEvent, 0},
+                   {static_cast<Event::Type_enum>(4242), 0}};
     for (const auto& c : lengths) {
         Event e(c.type);
         EXPECT_EQ(e.getType(), c.type);

@@ -226,14 +226,13 @@ const std::string LONG_NAME(600, 'n');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnzipFailureTest,
-    ::testing::Values(
-        FailingArchive{"ParentComponent", {"a", "../evil", "b"}, {"a"}, {"b"}},
-        FailingArchive{"NestedParentComponent", {"d/", "d/../../evil", "b"}, {"d"}, {"b"}},
-        FailingArchive{"BackslashParentComponent", {"a", "..\\evil", "b"}, {"a"}, {"b"}},
-        FailingArchive{"AbsoluteName", {"a", "/tmp/evil_simbra_unzip", "b"}, {"a"}, {"b"}},
-        FailingArchive{"NameLongerThanItsBuffer", {"a", LONG_NAME, "b"}, {"a"}, {"b"}},
-        FailingArchive{"TargetNameTooLong", {"a", std::string(500, 'm'), "b"}, {"a"}, {"b"}},
-        FailingArchive{"FileInUnlistedDirectory", {"a", "missing/f", "b"}, {"a"}, {"b", "missing"}}),
+    ::testing::Values(FailingArchive{"ParentComponent", {"a", "../evil", "b"}, {"a"}, {"b"}},
+                      FailingArchive{"NestedParentComponent", {"d/", "d/../../evil", "b"}, {"d"}, {"b"}},
+                      FailingArchive{"BackslashParentComponent", {"a", "..\\evil", "b"}, {"a"}, {"b"}},
+                      FailingArchive{"AbsoluteName", {"a", "/tmp/evil_simbra_unzip", "b"}, {"a"}, {"b"}},
+                      FailingArchive{"NameLongerThanItsBuffer", {"a", LONG_NAME, "b"}, {"a"}, {"b"}},
+                      FailingArchive{"TargetNameTooLong", {"a", std::string(500, 'm'), "b"}, {"a"}, {"b"}},
+                      FailingArchive{"FileInUnlistedDirectory", {"a", "missing/f", "b"}, {"a"}, {"b", "missing"}}),
     [](const ::testing::TestParamInfo<FailingArchive>& info) { return std::string(info.param.label); });
 
 TEST_F(UnzipTest, RefusesTargetWithoutTrailingSlashMissingArchiveAndNonArchive)
@@ -301,18 +300,14 @@ TEST_P(UnzipPasswordTest, OpensWithTheRightPasswordOnly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, UnzipPasswordTest,
-                         ::testing::Values(EncryptedArchive{"Pkware",
-                                                            [](const std::string& pw) {
-                                                                return "zip -P '" + pw + "' enc.zip secret.txt";
-                                                            }},
-                                           EncryptedArchive{"WinZipAes",
-                                                            [](const std::string& pw) {
-                                                                return "7z a -tzip -mem=AES256 '-p" + pw +
-                                                                       "' enc.zip secret.txt";
-                                                            }}),
-                         [](const ::testing::TestParamInfo<EncryptedArchive>& info) {
-                             return std::string(info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Formats, UnzipPasswordTest,
+    ::testing::Values(EncryptedArchive{"Pkware",
+                                       [](const std::string& pw) { return "zip -P '" + pw + "' enc.zip secret.txt"; }},
+                      EncryptedArchive{"WinZipAes",
+                                       [](const std::string& pw) {
+                                           return "7z a -tzip -mem=AES256 '-p" + pw + "' enc.zip secret.txt";
+                                       }}),
+    [](const ::testing::TestParamInfo<EncryptedArchive>& info) { return std::string(info.param.label); });
 
 } // namespace

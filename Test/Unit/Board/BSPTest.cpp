@@ -17,7 +17,8 @@ void record(unsigned value)
 
 TEST(BSPTest, BootPhaseCallbacksAreCalledOnceAtRegistration)
 {
-    struct Case {
+    struct Case
+    {
         void (*registration)(BSP_BootPhaseCallback);
         unsigned value;
     };

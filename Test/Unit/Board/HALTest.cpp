@@ -21,7 +21,7 @@ bool isSourcePositionLine(const std::string& text, const std::string& file)
     const size_t digits = comma + 2;
     const size_t colon = text.find(": \n", digits);
     return colon != std::string::npos && colon > digits && colon + 3 == text.size() &&
-           text.find_first_not_of("0123456789", digits) == colon;
+        text.find_first_not_of("0123456789", digits) == colon;
 }
 
 } // namespace
@@ -34,14 +34,17 @@ void SUI_dimScreen(unsigned permille)
 
 namespace {
 
-struct LedCase {
+struct LedCase
+{
     const char* name;
     const HAL_Led* led;
     unsigned short permille;
     std::vector<unsigned> dims;
 };
 
-class HALLedTest : public ::testing::TestWithParam<LedCase> {};
+class HALLedTest : public ::testing::TestWithParam<LedCase>
+{
+};
 
 } // namespace
 
@@ -57,9 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Leds, HALLedTest,
                                            LedCase{"backlightFull", &bspLedBackLight, 1000, {1000}},
                                            LedCase{"green", &bspLedGreen, 500, {}},
                                            LedCase{"blue", &bspLedBlue, 0, {}}),
-                         [](const ::testing::TestParamInfo<LedCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<LedCase>& info) { return std::string(info.param.name); });
 
 TEST(HALTest, StubsGiveTheirFixedAnswers)
 {
@@ -71,7 +72,8 @@ TEST(HALTest, StubsGiveTheirFixedAnswers)
 
 TEST(HALTest, ReachedStubsPrintTheirSourcePosition)
 {
-    struct Case {
+    struct Case
+    {
         const char* file;
         int (*call)();
     };

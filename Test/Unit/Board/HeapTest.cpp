@@ -24,7 +24,8 @@ TEST(HeapTest, CallocGivesZeroedBlocks)
 
 TEST(HeapTest, CallocRefusesSizesThatOverflow)
 {
-    struct Case {
+    struct Case
+    {
         size_t n;
         size_t size;
     };
@@ -49,7 +50,8 @@ TEST(HeapTest, ReallocAndStrdupCopy)
 
 TEST(HeapTest, EveryFormOfNewReturnsNullForAnImpossibleSize)
 {
-    struct Case {
+    struct Case
+    {
         const char* form;
         void* (*allocate)(size_t);
     };

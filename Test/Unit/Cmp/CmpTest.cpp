@@ -49,33 +49,67 @@ std::string describe(const cmp_object_t& o)
     char text[96];
     switch (o.type) {
     case CMP_TYPE_POSITIVE_FIXNUM:
-    case CMP_TYPE_UINT8: std::snprintf(text, sizeof text, "u:%u", o.as.u8); break;
-    case CMP_TYPE_UINT16: std::snprintf(text, sizeof text, "u:%u", o.as.u16); break;
-    case CMP_TYPE_UINT32: std::snprintf(text, sizeof text, "u:%u", o.as.u32); break;
-    case CMP_TYPE_UINT64: std::snprintf(text, sizeof text, "u:%llu", (unsigned long long)o.as.u64); break;
+    case CMP_TYPE_UINT8:
+        std::snprintf(text, sizeof text, "u:%u", o.as.u8);
+        break;
+    case CMP_TYPE_UINT16:
+        std::snprintf(text, sizeof text, "u:%u", o.as.u16);
+        break;
+    case CMP_TYPE_UINT32:
+        std::snprintf(text, sizeof text, "u:%u", o.as.u32);
+        break;
+    case CMP_TYPE_UINT64:
+        std::snprintf(text, sizeof text, "u:%llu", (unsigned long long)o.as.u64);
+        break;
     case CMP_TYPE_NEGATIVE_FIXNUM:
-    case CMP_TYPE_SINT8: std::snprintf(text, sizeof text, "s:%d", o.as.s8); break;
-    case CMP_TYPE_SINT16: std::snprintf(text, sizeof text, "s:%d", o.as.s16); break;
-    case CMP_TYPE_SINT32: std::snprintf(text, sizeof text, "s:%d", o.as.s32); break;
-    case CMP_TYPE_SINT64: std::snprintf(text, sizeof text, "s:%lld", (long long)o.as.s64); break;
-    case CMP_TYPE_FLOAT: std::snprintf(text, sizeof text, "f:%g", o.as.flt); break;
-    case CMP_TYPE_DOUBLE: std::snprintf(text, sizeof text, "d:%g", o.as.dbl); break;
-    case CMP_TYPE_NIL: std::snprintf(text, sizeof text, "nil"); break;
-    case CMP_TYPE_BOOLEAN: std::snprintf(text, sizeof text, "b:%d", o.as.boolean ? 1 : 0); break;
+    case CMP_TYPE_SINT8:
+        std::snprintf(text, sizeof text, "s:%d", o.as.s8);
+        break;
+    case CMP_TYPE_SINT16:
+        std::snprintf(text, sizeof text, "s:%d", o.as.s16);
+        break;
+    case CMP_TYPE_SINT32:
+        std::snprintf(text, sizeof text, "s:%d", o.as.s32);
+        break;
+    case CMP_TYPE_SINT64:
+        std::snprintf(text, sizeof text, "s:%lld", (long long)o.as.s64);
+        break;
+    case CMP_TYPE_FLOAT:
+        std::snprintf(text, sizeof text, "f:%g", o.as.flt);
+        break;
+    case CMP_TYPE_DOUBLE:
+        std::snprintf(text, sizeof text, "d:%g", o.as.dbl);
+        break;
+    case CMP_TYPE_NIL:
+        std::snprintf(text, sizeof text, "nil");
+        break;
+    case CMP_TYPE_BOOLEAN:
+        std::snprintf(text, sizeof text, "b:%d", o.as.boolean ? 1 : 0);
+        break;
     case CMP_TYPE_FIXMAP:
     case CMP_TYPE_MAP16:
-    case CMP_TYPE_MAP32: std::snprintf(text, sizeof text, "map:%u", o.as.map_size); break;
+    case CMP_TYPE_MAP32:
+        std::snprintf(text, sizeof text, "map:%u", o.as.map_size);
+        break;
     case CMP_TYPE_FIXARRAY:
     case CMP_TYPE_ARRAY16:
-    case CMP_TYPE_ARRAY32: std::snprintf(text, sizeof text, "array:%u", o.as.array_size); break;
+    case CMP_TYPE_ARRAY32:
+        std::snprintf(text, sizeof text, "array:%u", o.as.array_size);
+        break;
     case CMP_TYPE_FIXSTR:
     case CMP_TYPE_STR8:
     case CMP_TYPE_STR16:
-    case CMP_TYPE_STR32: std::snprintf(text, sizeof text, "str:%u", o.as.str_size); break;
+    case CMP_TYPE_STR32:
+        std::snprintf(text, sizeof text, "str:%u", o.as.str_size);
+        break;
     case CMP_TYPE_BIN8:
     case CMP_TYPE_BIN16:
-    case CMP_TYPE_BIN32: std::snprintf(text, sizeof text, "bin:%u", o.as.bin_size); break;
-    default: std::snprintf(text, sizeof text, "ext:%d/%u", o.as.ext.type, o.as.ext.size); break;
+    case CMP_TYPE_BIN32:
+        std::snprintf(text, sizeof text, "bin:%u", o.as.bin_size);
+        break;
+    default:
+        std::snprintf(text, sizeof text, "ext:%d/%u", o.as.ext.type, o.as.ext.size);
+        break;
     }
     return text;
 }
@@ -190,7 +224,16 @@ TEST(Cmp, FailuresOfDecodingSetTheirErrorCode)
     }
 }
 
-enum class Op { Int, Uint, Float, Bool, StrSize, Array, ExtMarker };
+enum class Op
+{
+    Int,
+    Uint,
+    Float,
+    Bool,
+    StrSize,
+    Array,
+    ExtMarker
+};
 
 struct TypedCase
 {
@@ -205,13 +248,48 @@ bool runTyped(Op op, cmp_ctx_t* ctx, double& value, uint32_t& size)
 {
     bool ok = false;
     switch (op) {
-    case Op::Int: { int32_t v = 0; ok = cmp_read_int(ctx, &v); value = v; break; }
-    case Op::Uint: { uint32_t v = 0; ok = cmp_read_uint(ctx, &v); value = v; break; }
-    case Op::Float: { float v = 0; ok = cmp_read_float(ctx, &v); value = v; break; }
-    case Op::Bool: { bool v = false; ok = cmp_read_bool(ctx, &v); value = v; break; }
-    case Op::StrSize: { uint32_t v = 0; ok = cmp_read_str_size(ctx, &v); value = v; break; }
-    case Op::Array: { uint32_t v = 0; ok = cmp_read_array(ctx, &v); value = v; break; }
-    case Op::ExtMarker: { int8_t t = 0; ok = cmp_read_ext_marker(ctx, &t, &size); value = t; break; }
+    case Op::Int: {
+        int32_t v = 0;
+        ok = cmp_read_int(ctx, &v);
+        value = v;
+        break;
+    }
+    case Op::Uint: {
+        uint32_t v = 0;
+        ok = cmp_read_uint(ctx, &v);
+        value = v;
+        break;
+    }
+    case Op::Float: {
+        float v = 0;
+        ok = cmp_read_float(ctx, &v);
+        value = v;
+        break;
+    }
+    case Op::Bool: {
+        bool v = false;
+        ok = cmp_read_bool(ctx, &v);
+        value = v;
+        break;
+    }
+    case Op::StrSize: {
+        uint32_t v = 0;
+        ok = cmp_read_str_size(ctx, &v);
+        value = v;
+        break;
+    }
+    case Op::Array: {
+        uint32_t v = 0;
+        ok = cmp_read_array(ctx, &v);
+        value = v;
+        break;
+    }
+    case Op::ExtMarker: {
+        int8_t t = 0;
+        ok = cmp_read_ext_marker(ctx, &t, &size);
+        value = t;
+        break;
+    }
     }
     return ok;
 }
@@ -403,8 +481,12 @@ TEST(Cmp, RandomBytesNeverReadOutOfBoundsAndDecodingEnds)
                 }
                 break;
             }
-            case 2: ok = cmp_read_int(&s.ctx, &i) || cmp_read_uint(&s.ctx, &u); break;
-            default: ok = cmp_read_ext_marker(&s.ctx, &t, &u); break;
+            case 2:
+                ok = cmp_read_int(&s.ctx, &i) || cmp_read_uint(&s.ctx, &u);
+                break;
+            default:
+                ok = cmp_read_ext_marker(&s.ctx, &t, &u);
+                break;
             }
             ASSERT_LE(s.pos, s.size);
             if (ok) {

@@ -51,9 +51,7 @@ TEST(StaticOsQueue, BlockingTakeWaitsForAnotherThreadsPut)
     events.init(memory, sizeof(memory));
     std::atomic<bool> taken{false};
     Event received;
-    std::thread reader([&] {
-        taken = events.takeBlocking(received);
-    });
+    std::thread reader([&] { taken = events.takeBlocking(received); });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     Event sent(Event::KeyReleaseEvent);
     sent.keyEventData.keyType = Event::KeyEventData::Back;

@@ -35,8 +35,7 @@ using JsonOver = ReaderOver;
 MsgPackWriter uidlFile(const MsgPackWriter& data)
 {
     return resourceContainer({"1", "2", "3"},
-                             {{"screen_id", 1}, {"type", 4}, {"t_title", 16}, {"cfunct_id", 112}, {"id", 44}},
-                             data);
+                             {{"screen_id", 1}, {"type", 4}, {"t_title", 16}, {"cfunct_id", 112}, {"id", 44}}, data);
 }
 
 TEST_P(JsonOver, AScreenMapSpeaksTheUidlVocabularyAndIsValidJson)
@@ -45,20 +44,36 @@ TEST_P(JsonOver, AScreenMapSpeaksTheUidlVocabularyAndIsValidJson)
     data.array(2).str(filler(250)); // pushes the screen across the read window
     const uint32_t screen = data.here();
     data.map(14)
-        .uint(1).uint(5)
-        .uint(4).str("screen_home")
-        .uint(300).f32(1.5f)
-        .uint(16).str("say \"hi\" \\line\tend\x01")
-        .uint(8).nil()
-        .uint(9).boolean(true)
-        .uint(10).sint(-3)
-        .uint(11).f64(2.0)
-        .uint(12).array(2).uint(1).map(0)
-        .uint(13).array(0)
-        .uint(14).u32(4000000000u)
-        .uint(15).f32(INFINITY)
-        .uint(4000000000u).bin("xy")
-        .uint(17).str(std::string("cut\0hidden", 10));
+        .uint(1)
+        .uint(5)
+        .uint(4)
+        .str("screen_home")
+        .uint(300)
+        .f32(1.5f)
+        .uint(16)
+        .str("say \"hi\" \\line\tend\x01")
+        .uint(8)
+        .nil()
+        .uint(9)
+        .boolean(true)
+        .uint(10)
+        .sint(-3)
+        .uint(11)
+        .f64(2.0)
+        .uint(12)
+        .array(2)
+        .uint(1)
+        .map(0)
+        .uint(13)
+        .array(0)
+        .uint(14)
+        .u32(4000000000u)
+        .uint(15)
+        .f32(INFINITY)
+        .uint(4000000000u)
+        .bin("xy")
+        .uint(17)
+        .str(std::string("cut\0hidden", 10));
     MsgPackWriter file = uidlFile(data);
     load(file);
     UIDL::UidlKeys keys;
@@ -99,11 +114,23 @@ TEST_P(JsonOver, TopLevelObjectsAreTheDataMapsHoldingTheKey)
 {
     MsgPackWriter data;
     data.array(5)
-        .map(2).uint(1).uint(10).uint(4).str("mainmenu")
-        .map(2).uint(112).uint(3).uint(16).str(filler(260))
+        .map(2)
+        .uint(1)
+        .uint(10)
+        .uint(4)
+        .str("mainmenu")
+        .map(2)
+        .uint(112)
+        .uint(3)
+        .uint(16)
+        .str(filler(260))
         .str("no map")
-        .map(1).uint(44).uint(7)
-        .map(1).uint(112).sint(-1);
+        .map(1)
+        .uint(44)
+        .uint(7)
+        .map(1)
+        .uint(112)
+        .sint(-1);
     load(uidlFile(data));
     UIDL::UidlKeys keys;
     LogCapture log;
@@ -141,9 +168,25 @@ TEST_P(JsonOver, DamagedFilesStillGiveValidJson)
 {
     MsgPackWriter data;
     data.array(3)
-        .map(3).uint(1).uint(1).uint(16).str("x\"y\\z").uint(4).array(2).f32(0.5f).map(1).uint(2).bin("q")
-        .map(2).uint(112).uint(2).uint(300).str(filler(40))
-        .map(1).uint(112).sint(-7);
+        .map(3)
+        .uint(1)
+        .uint(1)
+        .uint(16)
+        .str("x\"y\\z")
+        .uint(4)
+        .array(2)
+        .f32(0.5f)
+        .map(1)
+        .uint(2)
+        .bin("q")
+        .map(2)
+        .uint(112)
+        .uint(2)
+        .uint(300)
+        .str(filler(40))
+        .map(1)
+        .uint(112)
+        .sint(-7);
     const std::vector<uint8_t> full = uidlFile(data).bytes();
     UIDL::UidlKeys keys;
     LogCapture log;

@@ -94,12 +94,18 @@ TEST_P(ReaderOver, StringKeysMatchByTheirTextOnly)
 {
     MsgPackWriter w;
     w.map(6)
-        .str("screen").str(filler(300))
-        .str8(std::string("screen_id\0", 10)).uint(2)
-        .str("screen_i").uint(3)
-        .str(filler(70, 'k')).uint(4)
-        .uint(5).uint(6)
-        .str("last").uint(7);
+        .str("screen")
+        .str(filler(300))
+        .str8(std::string("screen_id\0", 10))
+        .uint(2)
+        .str("screen_i")
+        .uint(3)
+        .str(filler(70, 'k'))
+        .uint(4)
+        .uint(5)
+        .uint(6)
+        .str("last")
+        .uint(7);
     load(w);
 
     struct Case
@@ -110,8 +116,8 @@ TEST_P(ReaderOver, StringKeysMatchByTheirTextOnly)
         size_t pairsLeft;
     };
     const Case cases[] = {
-        {"screen_id", true, 2, 5},  // stored with a terminating NUL
-        {"screen_i", true, 3, 4},   // a prefix of another key, and another key a prefix of it
+        {"screen_id", true, 2, 5}, // stored with a terminating NUL
+        {"screen_i", true, 3, 4},  // a prefix of another key, and another key a prefix of it
         {"last", true, 7, 1},
         {"scr", false, 0, 0},
         {"screen_id_x", false, 0, 0},
@@ -177,8 +183,15 @@ MsgPackWriter nested(int depth)
     if (depth == 0) {
         return w.str("leaf");
     }
-    w.map(2).uint(1).bin(filler(20, 'b')).uint(2).array(4).append(nested(depth - 1)).ext(5, "12345").f64(1.0).ext(
-        -1, "12");
+    w.map(2)
+        .uint(1)
+        .bin(filler(20, 'b'))
+        .uint(2)
+        .array(4)
+        .append(nested(depth - 1))
+        .ext(5, "12345")
+        .f64(1.0)
+        .ext(-1, "12");
     return w;
 }
 
@@ -204,7 +217,15 @@ TEST_P(ReaderOver, DeeplyNestedValuesAreSkippedWhole)
 // ---------------------------------------------------------------------------------
 // Typed getters
 
-enum class Get { UInt, Int, Float, Bool, Str8, Str400 };
+enum class Get
+{
+    UInt,
+    Int,
+    Float,
+    Bool,
+    Str8,
+    Str400
+};
 
 struct GetterCase
 {
@@ -223,12 +244,24 @@ std::string get(MsgPackReader& reader, Get op, uint32_t key, bool& ok)
     char s8[8] = "sentry";
     char s400[400] = "sentry";
     switch (op) {
-    case Get::UInt: ok = reader.getMapUIntValue(key, u); return std::to_string(u);
-    case Get::Int: ok = reader.getMapIntValue(key, i); return std::to_string(i);
-    case Get::Float: ok = reader.getMapFloatValue(key, f); return std::to_string(f);
-    case Get::Bool: ok = reader.getMapBoolValue(key, b); return b ? "true" : "false";
-    case Get::Str8: ok = reader.getMapStringValue(key, s8, sizeof s8); return s8;
-    case Get::Str400: ok = reader.getMapStringValue(key, s400, sizeof s400); return s400;
+    case Get::UInt:
+        ok = reader.getMapUIntValue(key, u);
+        return std::to_string(u);
+    case Get::Int:
+        ok = reader.getMapIntValue(key, i);
+        return std::to_string(i);
+    case Get::Float:
+        ok = reader.getMapFloatValue(key, f);
+        return std::to_string(f);
+    case Get::Bool:
+        ok = reader.getMapBoolValue(key, b);
+        return b ? "true" : "false";
+    case Get::Str8:
+        ok = reader.getMapStringValue(key, s8, sizeof s8);
+        return s8;
+    case Get::Str400:
+        ok = reader.getMapStringValue(key, s400, sizeof s400);
+        return s400;
     }
     return "";
 }
@@ -239,18 +272,30 @@ TEST_P(ReaderOver, TypedGettersTakeTheirTypeAndLeaveTheOutputAndCursorOtherwise)
     w.array(2).str(filler(250));
     const uint32_t map = w.here();
     w.map(12)
-        .uint(0).u32(0xFFFFFFFF)
-        .uint(1).u64(5)
-        .uint(2).sint(-5)
-        .uint(3).u32(0x80000000)
-        .uint(4).f32(1.5f)
-        .uint(5).f64(1.5)
-        .uint(6).boolean(true)
-        .uint(7).str("text")
-        .uint(8).nil()
-        .uint(9).str(filler(300, 's'))
-        .uint(10).s16(-300)
-        .uint(11).u8(200);
+        .uint(0)
+        .u32(0xFFFFFFFF)
+        .uint(1)
+        .u64(5)
+        .uint(2)
+        .sint(-5)
+        .uint(3)
+        .u32(0x80000000)
+        .uint(4)
+        .f32(1.5f)
+        .uint(5)
+        .f64(1.5)
+        .uint(6)
+        .boolean(true)
+        .uint(7)
+        .str("text")
+        .uint(8)
+        .nil()
+        .uint(9)
+        .str(filler(300, 's'))
+        .uint(10)
+        .s16(-300)
+        .uint(11)
+        .u8(200);
     load(w);
 
     const GetterCase cases[] = {
@@ -294,12 +339,16 @@ struct NumericCase
 std::string valueOf(const DataContainer& c)
 {
     switch (c.getType()) {
-    case DataContainer::String: return c.asString() != nullptr ? c.asString() : "(none)";
-    case DataContainer::Float: return std::to_string(c.asFloat());
+    case DataContainer::String:
+        return c.asString() != nullptr ? c.asString() : "(none)";
+    case DataContainer::Float:
+        return std::to_string(c.asFloat());
     case DataContainer::UInt32:
     case DataContainer::UInt16:
-    case DataContainer::UInt8: return std::to_string(c.asUInt());
-    default: return std::to_string(c.asInt());
+    case DataContainer::UInt8:
+        return std::to_string(c.asUInt());
+    default:
+        return std::to_string(c.asInt());
     }
 }
 
@@ -439,20 +488,47 @@ TEST_P(ReaderOver, KeyMapBindingToleratesUnknownNamesAndRefusesMalformedMaps)
     // KeyAlpha finds 100 when unbound (raw key 0), 11 under number 1, 44 under 4.
     const MsgPackWriter data = MsgPackWriter().map(3).uint(1).uint(11).uint(4).uint(44).uint(0).uint(100);
     const BindCase cases[] = {
-        {"complete", [] { return keyMapOf({{"alpha", 1}, {"beta", 2}, {"gamma", 3}}); }, true, 11, {}},
-        {"unknown name", [] { return keyMapOf({{"alpha", 1}, {"delta", 9}, {"beta", 2}, {"gamma", 3}}); }, true, 11,
+        {"complete",
+         [] {
+             return keyMapOf({{"alpha", 1}, {"beta", 2}, {"gamma", 3}});
+         },
+         true,
+         11,
          {}},
-        {"one missing", [] { return keyMapOf({{"alpha", 1}, {"beta", 2}}); }, true, 11,
+        {"unknown name",
+         [] {
+             return keyMapOf({{"alpha", 1}, {"delta", 9}, {"beta", 2}, {"gamma", 3}});
+         },
+         true,
+         11,
+         {}},
+        {"one missing",
+         [] {
+             return keyMapOf({{"alpha", 1}, {"beta", 2}});
+         },
+         true,
+         11,
          {" WARN: KeyMap: Key not mapped: \"gamma\"\n"}},
-        {"mapped twice", [] { return keyMapOf({{"alpha", 1}, {"beta", 2}, {"alpha", 4}, {"gamma", 3}}); }, true, 44,
+        {"mapped twice",
+         [] {
+             return keyMapOf({{"alpha", 1}, {"beta", 2}, {"alpha", 4}, {"gamma", 3}});
+         },
+         true,
+         44,
          {" WARN: Keys: \"alpha\" gets set twice!\n"}},
-        {"name with NUL", [] { return MsgPackWriter().map(1).str(std::string("alpha\0", 6)).uint(1); }, true, 11,
+        {"name with NUL",
+         [] { return MsgPackWriter().map(1).str(std::string("alpha\0", 6)).uint(1); },
+         true,
+         11,
          {" WARN: KeyMap: Key not mapped: \"beta\"\n", " WARN: KeyMap: Key not mapped: \"gamma\"\n"}},
         {"empty", [] { return MsgPackWriter().map(0); }, false, 100, {}},
         {"no KeyMap", nullptr, false, 100, {}},
         {"an array", [] { return MsgPackWriter().array(1).str("alpha"); }, false, 100, {}},
-        {"negative number", [] { return MsgPackWriter().map(2).str("alpha").uint(1).str("beta").sint(-1); }, false,
-         100, {}},
+        {"negative number",
+         [] { return MsgPackWriter().map(2).str("alpha").uint(1).str("beta").sint(-1); },
+         false,
+         100,
+         {}},
         {"64-bit number", [] { return MsgPackWriter().map(1).str("alpha").u64(1); }, false, 100, {}},
         {"name too long", [] { return MsgPackWriter().map(1).str(filler(100, 'n')).uint(1); }, false, 100, {}},
         {"name no string", [] { return MsgPackWriter().map(1).uint(5).uint(1); }, false, 100, {}},
@@ -595,8 +671,18 @@ TEST_P(ReaderOver, StringReadsFailWithTheErrorLineAndSafeReadsTruncate)
          "Specified string data length is too long (> 0xFFFFFFFF)"},
         {number, [&] { return reader.streamStringValue(text, sizeof text); }, "Invalid type"},
         {number, [&] { return reader.streamStringValueSafely(text, sizeof text); }, "Invalid type"},
-        {number, [&] { size_t s; return reader.streamPeekStringSize(s); }, "Invalid type"},
-        {seven, [&] { unsigned int u; return reader.streamUintValue(u); }, "Invalid type"},
+        {number,
+         [&] {
+             size_t s;
+             return reader.streamPeekStringSize(s);
+         },
+         "Invalid type"},
+        {seven,
+         [&] {
+             unsigned int u;
+             return reader.streamUintValue(u);
+         },
+         "Invalid type"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(reader.setLexerPosition(c.position));
@@ -734,9 +820,25 @@ MsgPackWriter sampleFile()
 {
     MsgPackWriter data;
     data.array(3)
-        .map(3).uint(1).uint(5).uint(2).str("hello").uint(3).f32(1.5f)
-        .map(2).uint(2).str(filler(40)).uint(3).array(2).sint(-1).map(1).uint(1).bin("xy")
-        .map(1).uint(1).ext(1, "abcd");
+        .map(3)
+        .uint(1)
+        .uint(5)
+        .uint(2)
+        .str("hello")
+        .uint(3)
+        .f32(1.5f)
+        .map(2)
+        .uint(2)
+        .str(filler(40))
+        .uint(3)
+        .array(2)
+        .sint(-1)
+        .map(1)
+        .uint(1)
+        .bin("xy")
+        .map(1)
+        .uint(1)
+        .ext(1, "abcd");
     return resourceContainer({"1", "2", "3"}, {{"alpha", 1}, {"beta", 2}, {"gamma", 3}}, data);
 }
 

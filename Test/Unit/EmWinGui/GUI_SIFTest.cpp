@@ -94,8 +94,7 @@ TEST_F(SifFontTest, codesOutsideTheRangesAreNotInTheFont)
 {
     const std::vector<uint8_t> bytes = bytesOf(writeSifFont(smallFont()));
     ASSERT_TRUE(create(bytes));
-    for (uint16_t c : {0x40, 0x43, 0x4F, 0x51, 0xFFFF})
-    {
+    for (uint16_t c : {0x40, 0x43, 0x4F, 0x51, 0xFFFF}) {
         GUI_DispCharAt(c, 50, 50);
         EXPECT_EQ(50, GUI_GetDispPosX()) << c;
         int width = 7;
@@ -150,8 +149,7 @@ TEST_F(SifFontTest, refusesInconsistentFiles)
         {"glyph offset wraps", [](std::vector<uint8_t>& b, size_t r) { put32(b, r + 12, 0xFFFFFFFE); }},
         {"rows longer than 255 bytes", [](std::vector<uint8_t>& b, size_t r) { put16(b, r, 600); }},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
         c.damage(bytes, firstRecord);
         GUI_FONT before = font;
@@ -166,8 +164,7 @@ TEST_F(SifFontTest, refusesEveryTruncationOfADemoFont)
     const std::string file = readHostFile(demoFile("f1n.sif"));
     ASSERT_GT(file.size(), 1000u);
     ASSERT_TRUE(create(bytesOf(file)));
-    for (size_t length = 0; length < file.size(); ++length)
-    {
+    for (size_t length = 0; length < file.size(); ++length) {
         // Exactly sized, so a read past the end is caught by the sanitizer build.
         const std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<long>(length));
         ASSERT_FALSE(create(cut)) << length;
@@ -180,23 +177,19 @@ TEST_F(SifFontTest, randomDamageIsRefusedOrDrawnSafely)
     const std::vector<uint8_t> good = bytesOf(writeSifFont(smallFont()));
     std::mt19937 random(20240501);
     int accepted = 0;
-    for (int round = 0; round < 3000; ++round)
-    {
+    for (int round = 0; round < 3000; ++round) {
         std::vector<uint8_t> bytes = good;
         const int flips = 1 + static_cast<int>(random() % 4);
-        for (int i = 0; i < flips; ++i)
-        {
+        for (int i = 0; i < flips; ++i) {
             bytes[4 + random() % (bytes.size() - 4)] = static_cast<uint8_t>(random());
         }
         GUI_FONT damaged{};
         if (GUI_SIF_CreateFont(bytes.data(), static_cast<uint32_t>(bytes.size()), &damaged,
-                               &GUI_SIF_APIList_Prop_AA4_EXT) != 0)
-        {
+                               &GUI_SIF_APIList_Prop_AA4_EXT) != 0) {
             continue;
         }
         ++accepted;
-        for (uint32_t c = 0; c < 0x10000; c += (c < 0x100 ? 1 : 251))
-        {
+        for (uint32_t c = 0; c < 0x10000; c += (c < 0x100 ? 1 : 251)) {
             GUI_DispCharAt(static_cast<uint16_t>(c), 100, 100);
             GUI_CHARINFO_EXT info{};
             damaged.pAPI->pfGetCharInfo(&damaged, static_cast<uint16_t>(c), &info);
@@ -219,8 +212,7 @@ TEST_F(SifFontTest, demoFontDrawsUmlautsDegreeAndOmega)
     const int y0 = 40;
     int x = x0;
     int checkedInk = 0;
-    for (uint16_t c : text)
-    {
+    for (uint16_t c : text) {
         ASSERT_TRUE(GUI_IsInFont(&font, c)) << c;
         GUI_CHARINFO_EXT info{};
         ASSERT_EQ(0, font.pAPI->pfGetCharInfo(&font, c, &info));
@@ -228,28 +220,23 @@ TEST_F(SifFontTest, demoFontDrawsUmlautsDegreeAndOmega)
         // The record's own bytes, found the plain way: ranges in file order.
         const uint16_t areas = static_cast<uint16_t>(bytes[14] | bytes[15] << 8);
         size_t record = 16 + 4u * areas;
-        for (uint16_t a = 0; a < areas; ++a)
-        {
+        for (uint16_t a = 0; a < areas; ++a) {
             const uint16_t first = static_cast<uint16_t>(bytes[16 + 4 * a] | bytes[17 + 4 * a] << 8);
             const uint16_t last = static_cast<uint16_t>(bytes[18 + 4 * a] | bytes[19 + 4 * a] << 8);
-            if (c >= first && c <= last)
-            {
+            if (c >= first && c <= last) {
                 record += 16u * (c - first);
                 break;
             }
             record += 16u * (last - first + 1u);
         }
         const uint32_t offset = bytes[record + 12] | bytes[record + 13] << 8 | bytes[record + 14] << 16 |
-                                static_cast<uint32_t>(bytes[record + 15]) << 24;
+            static_cast<uint32_t>(bytes[record + 15]) << 24;
         const int rowBytes = (info.XSize + 1) / 2;
-        for (int row = 0; row < info.YSize; ++row)
-        {
-            for (int col = 0; col < info.XSize; ++col)
-            {
+        for (int row = 0; row < info.YSize; ++row) {
+            for (int col = 0; col < info.XSize; ++col) {
                 const uint8_t b = bytes[offset + row * rowBytes + col / 2];
                 const unsigned coverage = (col % 2 == 0) ? b >> 4 : b & 0xF;
-                if (coverage == 15)
-                {
+                if (coverage == 15) {
                     ASSERT_EQ(0xFFFFFFu, color(x + info.XPos + col, y0 + info.YPos + row)) << c;
                     ++checkedInk;
                 }

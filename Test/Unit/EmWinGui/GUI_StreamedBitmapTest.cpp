@@ -29,12 +29,10 @@ std::vector<uint8_t> stream(const Header& h, const std::vector<uint32_t>& palett
 {
     std::vector<uint8_t> out;
     for (uint32_t v : {0u, uint32_t{h.format}, uint32_t{h.xSize}, uint32_t{h.ySize}, uint32_t{h.bytesPerLine},
-                       uint32_t{h.bitsPerPixel}, static_cast<uint32_t>(palette.size()), uint32_t{h.hasTrans}})
-    {
+                       uint32_t{h.bitsPerPixel}, static_cast<uint32_t>(palette.size()), uint32_t{h.hasTrans}}) {
         put16(out, v);
     }
-    for (uint32_t c : palette)
-    {
+    for (uint32_t c : palette) {
         put16(out, c & 0xFFFF);
         put16(out, c >> 16);
     }
@@ -59,8 +57,7 @@ struct MemoryFile
 {
     explicit MemoryFile(std::vector<uint8_t> data, unsigned maxBytes = 0xFFFFFFFF, bool handsOutOwnBuffer = false)
         : bytes(std::move(data)), maxPerCall(maxBytes), ownBuffer(handsOutOwnBuffer)
-    {
-    }
+    {}
     std::vector<uint8_t> bytes;
     unsigned maxPerCall;
     bool ownBuffer; // hand out a buffer of its own, as the segment reader does
@@ -70,19 +67,15 @@ struct MemoryFile
 int readFile(void* p, const uint8_t** ppData, unsigned NumBytes, uint32_t Off)
 {
     auto* file = static_cast<MemoryFile*>(p);
-    if (Off >= file->bytes.size())
-    {
+    if (Off >= file->bytes.size()) {
         return 0;
     }
     unsigned n = std::min<unsigned>({NumBytes, file->maxPerCall, static_cast<unsigned>(file->bytes.size() - Off)});
-    if (file->ownBuffer)
-    {
+    if (file->ownBuffer) {
         n = std::min<unsigned>(n, sizeof file->own);
         std::memcpy(file->own, file->bytes.data() + Off, n);
         *ppData = file->own;
-    }
-    else
-    {
+    } else {
         std::memcpy(const_cast<uint8_t*>(*ppData), file->bytes.data() + Off, n);
     }
     return static_cast<int>(n);
@@ -114,22 +107,18 @@ TEST_F(StreamedBitmap, drawsTheSameFromMemoryAndThroughEitherReader)
     {
         // 300 x 40 rows of "24" pixels: several blocks of rows through the reader.
         std::vector<uint8_t> pixels;
-        for (int y = 0; y < 40; ++y)
-        {
-            for (int x = 0; x < 300; ++x)
-            {
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 300; ++x) {
                 pixels.insert(pixels.end(), {static_cast<uint8_t>(x), static_cast<uint8_t>(y * 6), 77});
             }
         }
         wide = stream({17, 300, 40, 900, 24, 0}, {}, pixels);
     }
-    for (const std::vector<uint8_t>& image : {idxImage(), rgbImage(), wide})
-    {
+    for (const std::vector<uint8_t>& image : {idxImage(), rgbImage(), wide}) {
         SetUp();
         ASSERT_EQ(GUI_STREAM_OK, drawMemory(image, 3, 4));
         const std::vector<unsigned> fromMemory(SUI_getFrameBuffer0(), SUI_getFrameBuffer0() + Width * Height);
-        for (bool ownBuffer : {false, true})
-        {
+        for (bool ownBuffer : {false, true}) {
             SetUp();
             MemoryFile file(image, 100, ownBuffer);
             ASSERT_EQ(0, GUI_DrawStreamedBitmapExAuto(readFile, &file, 3, 4));
@@ -153,8 +142,7 @@ TEST_F(StreamedBitmap, isClippedAtTheDisplayEdges)
 
 TEST_F(StreamedBitmap, refusesFormatCodesOutsideTheTable)
 {
-    for (uint16_t format : {0, 5, 14, 29, 99, 101, 0xFFFF})
-    {
+    for (uint16_t format : {0, 5, 14, 29, 99, 101, 0xFFFF}) {
         std::vector<uint8_t> bytes = rgbImage();
         bytes[2] = static_cast<uint8_t>(format);
         bytes[3] = static_cast<uint8_t>(format >> 8);
@@ -180,10 +168,8 @@ TEST_F(StreamedBitmap, drawsRleAlphaFromMemoryButNotFromAFile)
 
 TEST_F(StreamedBitmap, refusesEveryTruncationAndEveryInconsistentHeader)
 {
-    for (const std::vector<uint8_t>& image : {idxImage(), rgbImage()})
-    {
-        for (size_t length = 0; length < image.size(); ++length)
-        {
+    for (const std::vector<uint8_t>& image : {idxImage(), rgbImage()}) {
+        for (size_t length = 0; length < image.size(); ++length) {
             const std::vector<uint8_t> cut(image.begin(), image.begin() + static_cast<long>(length));
             EXPECT_EQ(GUI_STREAM_MALFORMED, GUI_DrawStreamedBitmapAuto(cut.data(), static_cast<uint32_t>(length), 0, 0))
                 << length;
@@ -192,13 +178,12 @@ TEST_F(StreamedBitmap, refusesEveryTruncationAndEveryInconsistentHeader)
         }
     }
     const std::vector<uint8_t> bad[] = {
-        stream({17, 2, 2, 5, 24, 0}, {}, std::vector<uint8_t>(12)),            // rows shorter than the pixels
-        stream({100, 3, 2, 2, 3, 0}, {0, 0}, std::vector<uint8_t>(4)),         // 3 bits a pixel
-        stream({100, 3, 2, 2, 4, 0}, std::vector<uint32_t>(300), {}),          // palette eats the pixels
+        stream({17, 2, 2, 5, 24, 0}, {}, std::vector<uint8_t>(12)),                // rows shorter than the pixels
+        stream({100, 3, 2, 2, 3, 0}, {0, 0}, std::vector<uint8_t>(4)),             // 3 bits a pixel
+        stream({100, 3, 2, 2, 4, 0}, std::vector<uint32_t>(300), {}),              // palette eats the pixels
         stream({16, 0xFFFF, 0xFFFF, 0xFFFF, 32, 0}, {}, std::vector<uint8_t>(64)), // huge declared size
     };
-    for (const std::vector<uint8_t>& image : bad)
-    {
+    for (const std::vector<uint8_t>& image : bad) {
         EXPECT_EQ(GUI_STREAM_MALFORMED, drawMemory(image, 0, 0));
         MemoryFile file(image);
         EXPECT_NE(GUI_STREAM_OK, GUI_DrawStreamedBitmapExAuto(readFile, &file, 0, 0));
@@ -245,8 +230,9 @@ TEST_F(StreamedBitmap, typedEntryPointsTakeOnlyTheirOwnFormat)
 
     EXPECT_NE(0, GUI_CreateBitmapFromStream24(&bitmap, &palette, aligned.data(), size));
     EXPECT_NE(0, GUI_CreateBitmapFromStreamIDX(&bitmap, &palette, aligned.data(), size - 1));
-    EXPECT_NE(0, GUI_CreateBitmapFromStreamIDX(&bitmap, &palette, reinterpret_cast<const uint8_t*>(aligned.data()) + 1,
-                                               size - 1));
+    EXPECT_NE(0,
+              GUI_CreateBitmapFromStreamIDX(&bitmap, &palette, reinterpret_cast<const uint8_t*>(aligned.data()) + 1,
+                                            size - 1));
     const std::vector<uint8_t> rgb = rgbImage();
     EXPECT_EQ(0, GUI_CreateBitmapFromStream24(&bitmap, nullptr, rgb.data(), static_cast<uint32_t>(rgb.size())));
     EXPECT_EQ(GUI_STREAM_REFUSED, GUI_DrawStreamedBitmap(rgb.data(), static_cast<uint32_t>(rgb.size()), 0, 0));
@@ -258,8 +244,7 @@ TEST_F(StreamedBitmap, randomStreamsAreDrawnOrRefusedSafely)
 {
     const uint16_t formats[] = {6, 7, 8, 9, 12, 13, 15, 16, 17, 18, 19, 23, 25, 100, 14};
     std::mt19937 random(99);
-    for (int round = 0; round < 1500; ++round)
-    {
+    for (int round = 0; round < 1500; ++round) {
         const Header h{formats[random() % (sizeof formats / sizeof formats[0])],
                        static_cast<uint16_t>(random() % 40),
                        static_cast<uint16_t>(random() % 40),
@@ -267,13 +252,11 @@ TEST_F(StreamedBitmap, randomStreamsAreDrawnOrRefusedSafely)
                        static_cast<uint16_t>(1u << (random() % 6)),
                        static_cast<uint16_t>(random() % 2)};
         std::vector<uint32_t> palette(random() % 20);
-        for (uint32_t& c : palette)
-        {
+        for (uint32_t& c : palette) {
             c = random();
         }
         std::vector<uint8_t> pixels(random() % 2000);
-        for (uint8_t& b : pixels)
-        {
+        for (uint8_t& b : pixels) {
             b = static_cast<uint8_t>(random());
         }
         const std::vector<uint8_t> image = stream(h, palette, pixels);

@@ -23,8 +23,8 @@ TEST(Size, OrderingsNeedBothDimensions)
         {Size(2, 5), Size(2, 5), false, true, false, true, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.a.width() << "x" << c.a.height() << " vs " << c.b.width()
-                                          << "x" << c.b.height());
+        SCOPED_TRACE(::testing::Message()
+                     << c.a.width() << "x" << c.a.height() << " vs " << c.b.width() << "x" << c.b.height());
         EXPECT_EQ(c.a > c.b, c.greater);
         EXPECT_EQ(c.a >= c.b, c.greaterOrEqual);
         EXPECT_EQ(c.a < c.b, c.less);

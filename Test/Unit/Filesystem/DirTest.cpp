@@ -26,7 +26,7 @@ TEST_F(DirTest, ExistTellsWithoutCreatingOrRemoving)
         bool exists;
     };
     const Case cases[] = {
-        {"\\settings", true}, {"/settings/", true},     {"\\", true},
+        {"\\settings", true}, {"/settings/", true},    {"\\", true},
         {"\\missing", false}, {"\\no\\parent", false}, {"\\file.txt", false},
     };
     for (const auto& c : cases) {

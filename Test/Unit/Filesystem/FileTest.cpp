@@ -27,12 +27,9 @@ TEST_F(FileTest, OpenModesMapToTheirFileSystemModes)
         const char* contentAfter;
     };
     const Case cases[] = {
-        {IODevice::ReadOnly, false, false, "", nullptr},
-        {IODevice::ReadOnly, true, true, "x", "old"},
-        {IODevice::WriteOnly, true, true, "new", "new"},
-        {IODevice::WriteOnly, false, true, "new", "new"},
-        {IODevice::Append, true, true, "+", "old+"},
-        {IODevice::ReadWrite, true, true, "N", "Nld"},
+        {IODevice::ReadOnly, false, false, "", nullptr}, {IODevice::ReadOnly, true, true, "x", "old"},
+        {IODevice::WriteOnly, true, true, "new", "new"}, {IODevice::WriteOnly, false, true, "new", "new"},
+        {IODevice::Append, true, true, "+", "old+"},     {IODevice::ReadWrite, true, true, "N", "Nld"},
         {IODevice::ReadWrite, false, true, "N", "N"},
     };
     for (const auto& c : cases) {
@@ -177,9 +174,16 @@ TEST(File, ValidFilenames)
         bool valid;
     };
     const Case cases[] = {
-        {"Logo_1.bmp", true},   {"", true},           {"a-b.c", true},          {"back\\slash", true},
-        {"with blank", false},  {"a/b", false},       {"caf\xc3\xa9", false},   {"x:y", false},
-        {std::string(256, 'a'), true}, {std::string(257, 'a'), false},
+        {"Logo_1.bmp", true},
+        {"", true},
+        {"a-b.c", true},
+        {"back\\slash", true},
+        {"with blank", false},
+        {"a/b", false},
+        {"caf\xc3\xa9", false},
+        {"x:y", false},
+        {std::string(256, 'a'), true},
+        {std::string(257, 'a'), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(File::isValidFilename(c.name.c_str()), c.valid) << c.name;

@@ -58,15 +58,13 @@ protected:
 
 TEST_F(FontManagerTest, fillsTwentySlotsFromTheTopAndRefusesTheTwentyFirst)
 {
-    for (int8_t n = 0; n < 20; ++n)
-    {
+    for (int8_t n = 0; n < 20; ++n) {
         ASSERT_TRUE(load("\\resources\\f1n.sif", n, normal)) << int{n};
     }
     EXPECT_FALSE(load("\\resources\\f1b.sif", 20, normal));
     EXPECT_EQ(nullptr, fonts.getFontInfo(20, normal));
     // Slots are one table, filled from its end: each later font sits lower in it.
-    for (int8_t n = 1; n < 20; ++n)
-    {
+    for (int8_t n = 1; n < 20; ++n) {
         EXPECT_LT(fonts.getFontInfo(n, normal), fonts.getFontInfo(n - 1, normal));
     }
     fonts.unloadFont(7, normal);
@@ -97,8 +95,7 @@ TEST_F(FontManagerTest, refusesFilesThatAreNoFonts)
     ASSERT_TRUE(load("\\resources\\f1n.sif", 3, normal));
     fonts.unloadFont(3, normal);
     const char* refused[] = {"\\resources\\bad.sif", "\\resources\\cut.sif", "\\resources\\missing.sif"};
-    for (const char* path : refused)
-    {
+    for (const char* path : refused) {
         EXPECT_FALSE(load(path, 3, normal)) << path;
         EXPECT_EQ(nullptr, fonts.getFontInfo(3, normal)) << path;
         EXPECT_FALSE(fonts.setFont(3, normal)) << path;

@@ -11,7 +11,8 @@ using Hmi::Core::Entities::Rect;
 using Hmi::Core::Entities::Size;
 using namespace Hmi::Core::Gui;
 
-class NumberModel : public AbstractListModel {
+class NumberModel : public AbstractListModel
+{
 public:
     explicit NumberModel(uint16_t n, int checked = -1) : items(n)
     {
@@ -26,14 +27,16 @@ public:
     std::vector<AbstractListItem> items;
 };
 
-struct Row {
+struct Row
+{
     Rect rect;
     uint16_t index;
     bool selected;
 };
 
 // Gives its rectangle inset by a 2-pixel frame to the rows and records every row drawn.
-class RecordingList : public AbstractList {
+class RecordingList : public AbstractList
+{
 public:
     uint16_t top() const { return listTopEntryIndex; }
     std::vector<Row> rows;
@@ -52,7 +55,8 @@ protected:
     }
 };
 
-struct ScrollCase {
+struct ScrollCase
+{
     const char* name;
     uint16_t items;
     int checked;
@@ -77,7 +81,9 @@ const ScrollCase scrollCases[] = {
     {"EmptyModel", 0, -1, 4, "BDUC", 0, 0, 0, false, false},
 };
 
-class ListScrolling : public ::testing::TestWithParam<ScrollCase> {};
+class ListScrolling : public ::testing::TestWithParam<ScrollCase>
+{
+};
 
 TEST_P(ListScrolling, SelectionAndTopRow)
 {
@@ -89,11 +95,21 @@ TEST_P(ListScrolling, SelectionAndTopRow)
     EXPECT_EQ(model.shownBy(), &list);
     for (const char* s = c.steps; *s != '\0'; ++s) {
         switch (*s) {
-        case 'D': list.scrollDown(); break;
-        case 'U': list.scrollUp(); break;
-        case 'B': list.selectBottomItem(); break;
-        case 'T': list.selectTopItem(); break;
-        case 'C': list.scrolltoCheckedItem(); break;
+        case 'D':
+            list.scrollDown();
+            break;
+        case 'U':
+            list.scrollUp();
+            break;
+        case 'B':
+            list.selectBottomItem();
+            break;
+        case 'T':
+            list.selectTopItem();
+            break;
+        case 'C':
+            list.scrolltoCheckedItem();
+            break;
         }
         // The selection stays inside the visible rows.
         if (c.items > 0) {
@@ -137,14 +153,14 @@ TEST(ListPaint, RowsAreLoweredToWhatTheRowAreaHolds)
 {
     NumberModel model(10);
     RecordingList list;
-    list.setRect(Rect(0, 0, 100, 104));  // row area 100 high: three rows of 29
+    list.setRect(Rect(0, 0, 100, 104)); // row area 100 high: three rows of 29
     list.setListModel(&model);
     list.setRows(4);
     list.paint();
     EXPECT_EQ(list.rows.size(), 3u);
     EXPECT_EQ(list.getRows(), 3);
 
-    list.setRows(20);  // never more rows than items
+    list.setRows(20); // never more rows than items
     EXPECT_EQ(list.getRows(), 10);
     list.setItemHeight(10);
     list.paint();
@@ -167,4 +183,4 @@ TEST(ListPaint, WithoutAModelNothingIsPainted)
     EXPECT_FALSE(list.canScrollDown());
 }
 
-}  // namespace
+} // namespace

@@ -46,7 +46,7 @@ TEST_F(AbstractWidgetTree, ParentsPositionsAndChildrenComeFromTheWindowTree)
     EXPECT_TRUE(screen.isChildFocused());
     EXPECT_TRUE(a.isChildFocused());
     EXPECT_FALSE(b.isChildFocused());
-    inner.setFocus(false, AbstractWidget::UNKNOWN);  // focus moves only to another window
+    inner.setFocus(false, AbstractWidget::UNKNOWN); // focus moves only to another window
     EXPECT_TRUE(inner.isFocused());
 
     // Re-parenting moves the window and takes the new parent's colours.
@@ -69,7 +69,7 @@ TEST_F(AbstractWidgetTree, DestructionTellsTheParentUnlessItsWindowIsGone)
 
     auto top = std::make_unique<TestWidget>("T", Rect(0, 0, 100, 100), nullptr);
     auto orphan = std::make_unique<TestWidget>("O", Rect(0, 0, 10, 10), top.get());
-    WM_DeleteWindow(top->getHandle());  // an ancestor's window goes first
+    WM_DeleteWindow(top->getHandle()); // an ancestor's window goes first
     EXPECT_EQ(orphan->getParent(), nullptr);
     orphan.reset();
     top.reset();
@@ -84,7 +84,7 @@ TEST_F(AbstractWidgetFlags, VisibilityFollowsAncestorsAndAlwaysTellsTheParent)
     TestWidget child("C", Rect(0, 0, 10, 10), &parent);
     EXPECT_FALSE(child.isVisible());
     child.setVisible(true);
-    EXPECT_FALSE(child.isVisible());  // the parent is still hidden
+    EXPECT_FALSE(child.isVisible()); // the parent is still hidden
     parent.setVisible(true);
     EXPECT_TRUE(child.isVisible());
     EXPECT_EQ(takeLog(), "P.childShown(C)");
@@ -93,7 +93,7 @@ TEST_F(AbstractWidgetFlags, VisibilityFollowsAncestorsAndAlwaysTellsTheParent)
     GUI_Exec();
     takeLog();
     child.setVisible(true);
-    EXPECT_EQ(GUI_Exec(), 0);  // nothing changed in the window manager
+    EXPECT_EQ(GUI_Exec(), 0); // nothing changed in the window manager
     EXPECT_EQ(takeLog(), "P.childShown(C)");
     child.setVisible(false);
     EXPECT_EQ(takeLog(), "P.childHidden(C)");
@@ -105,9 +105,9 @@ TEST_F(AbstractWidgetFlags, EnabledAndSelectedUpdateOnlyOnChangeWhileVisible)
     TestWidget parent("P", Rect(0, 0, 100, 100), nullptr);
     TestWidget child("C", Rect(0, 0, 10, 10), &parent);
     EXPECT_TRUE(child.isEnabled());
-    parent.setEnabled(false);  // hidden: no update
+    parent.setEnabled(false); // hidden: no update
     EXPECT_FALSE(child.isEnabled());
-    child.setEnabled(false);  // already false in effect: the own bit stays
+    child.setEnabled(false); // already false in effect: the own bit stays
     parent.setEnabled(true);
     EXPECT_TRUE(child.isEnabled());
     EXPECT_EQ(takeLog(), "");
@@ -145,7 +145,7 @@ TEST_F(AbstractWidgetFlags, ModelIsBoundOnceAndNeverTold)
     EXPECT_EQ(takeLog(), "W.update");
 
     model.sendModelEvent(Hmi::Core::Gui::SelectionChanged);
-    model.updateWidget();  // hidden: no update
+    model.updateWidget(); // hidden: no update
     EXPECT_EQ(takeLog(), "W.model5");
     w.setVisible(true);
     model.updateWidget();
@@ -182,7 +182,7 @@ TEST_F(AbstractWidgetCallback, SizeFocusAndApplicationMessagesReachTheHooks)
     focus.MsgId = WM_SET_FOCUS;
     focus.Data.v = 1;
     WM_SendMessage(child.getHandle(), &focus);
-    EXPECT_EQ(focus.Data.v, 0);  // accepted
+    EXPECT_EQ(focus.Data.v, 0); // accepted
     takeLog();
 
     // Application events: handled on a copy; acceptance only decides default processing.
@@ -256,7 +256,8 @@ using GuiElementTest = WidgetTest;
 
 TEST_F(GuiElementTest, StartsEnabledWithoutParentAndCopiesBothFields)
 {
-    struct Element : Hmi::Core::Gui::GuiElement {
+    struct Element : Hmi::Core::Gui::GuiElement
+    {
         void setRect(const Rect&) override {}
         Hmi::Core::Entities::Size paint() override { return Hmi::Core::Entities::Size(1, 2); }
     };
@@ -271,4 +272,4 @@ TEST_F(GuiElementTest, StartsEnabledWithoutParentAndCopiesBothFields)
     EXPECT_EQ(copy.getState(), Hmi::Core::Gui::SelectedDisabled);
 }
 
-}  // namespace
+} // namespace

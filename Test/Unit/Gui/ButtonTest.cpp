@@ -26,7 +26,8 @@ constexpr unsigned Face = 0x00A000;
 constexpr unsigned FrameColor = 0xC000C0;
 
 // A plain window in the parent's background colour.
-class Panel : public AbstractWidget {
+class Panel : public AbstractWidget
+{
 public:
     Panel() : AbstractWidget(Rect(0, 0, 480, 272), nullptr)
     {
@@ -43,7 +44,8 @@ std::string bmp(int w, int h)
     return std::string(b.begin(), b.end());
 }
 
-class ButtonTest : public KitTest {
+class ButtonTest : public KitTest
+{
 protected:
     void SetUp() override
     {
@@ -89,12 +91,13 @@ protected:
     TempVolume volume;
 };
 
-struct PlacementCase {
+struct PlacementCase
+{
     const char* name;
-    const char* image;  // null: none
-    const char* imageAt;  // the image's draw position, null: not drawn
+    const char* image;   // null: none
+    const char* imageAt; // the image's draw position, null: not drawn
     int textX, textY;
-    const char* log;  // null: nothing logged
+    const char* log; // null: nothing logged
 };
 
 const PlacementCase placementCases[] = {
@@ -105,7 +108,9 @@ const PlacementCase placementCases[] = {
     {"TooWide", "wide.bmp", "0,0", 12, 14, "Could not display button image. Does not fit horizontally."},
 };
 
-class ButtonPlacement : public ButtonTest, public ::testing::WithParamInterface<PlacementCase> {};
+class ButtonPlacement : public ButtonTest, public ::testing::WithParamInterface<PlacementCase>
+{
+};
 
 TEST_P(ButtonPlacement, ImageAtTheLeftTextAfterIt)
 {
@@ -154,7 +159,8 @@ TEST_F(ButtonTest, TextIsCutAtTheRightMargin)
     EXPECT_LE(chars.back().x + Advance - 1, 107);
 }
 
-struct FrameCase {
+struct FrameCase
+{
     const char* name;
     bool parentEnabled, enabled, selected, framed;
 };
@@ -166,7 +172,9 @@ const FrameCase frameCases[] = {
     {"NotSelected", true, true, false, false},
 };
 
-class ButtonFrame : public ButtonTest, public ::testing::WithParamInterface<FrameCase> {};
+class ButtonFrame : public ButtonTest, public ::testing::WithParamInterface<FrameCase>
+{
+};
 
 TEST_P(ButtonFrame, FaceAlwaysFrameOnlyWhenEnabledAndSelected)
 {
@@ -203,7 +211,7 @@ TEST_P(ButtonFrame, FaceAlwaysFrameOnlyWhenEnabledAndSelected)
     } else {
         EXPECT_EQ(color(10 + 60, 10), ParentBk);
     }
-    EXPECT_EQ(color(10 + 60, 10 + 3), ParentBk);  // the gap between frame and face
+    EXPECT_EQ(color(10 + 60, 10 + 3), ParentBk); // the gap between frame and face
     EXPECT_EQ(color(10 + 60, 10 + 4), Face);
 }
 
@@ -245,4 +253,4 @@ TEST_F(ButtonTest, ResizingPlacesTheContentAtOnce)
     EXPECT_EQ(drawnChars(record).at(0).y, 4 + (52 - 12) / 2);
 }
 
-}  // namespace
+} // namespace

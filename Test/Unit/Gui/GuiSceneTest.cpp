@@ -28,7 +28,8 @@ constexpr unsigned RowBk = 0x404040;
 constexpr unsigned SelectedRowBk = 0x00A0E0;
 constexpr unsigned CheckMark = 0x00E000;
 
-class Title : public AbstractWidget {
+class Title : public AbstractWidget
+{
 public:
     Title(const char* text) : AbstractWidget(Rect(0, 0, 10, 30), nullptr), label(this)
     {
@@ -47,7 +48,8 @@ private:
     Label label;
 };
 
-class NameModel : public AbstractListModel {
+class NameModel : public AbstractListModel
+{
 public:
     NameModel()
     {
@@ -70,7 +72,8 @@ private:
 
 // Rows on a grey ground inside a 2-pixel frame; the selected row highlighted, the
 // checked one marked at its right.
-class NameList : public AbstractList {
+class NameList : public AbstractList
+{
 public:
     explicit NameList(AbstractWidget* owner) : label(owner)
     {
@@ -111,7 +114,8 @@ private:
     Label label;
 };
 
-class ListWidget : public AbstractWidget {
+class ListWidget : public AbstractWidget
+{
 public:
     ListWidget() : AbstractWidget(Rect(0, 0, 10, 100), nullptr), list(this)
     {
@@ -134,7 +138,8 @@ public:
     NameList list;
 };
 
-class SceneTest : public KitTest {
+class SceneTest : public KitTest
+{
 protected:
     void SetUp() override
     {
@@ -152,7 +157,8 @@ protected:
     TempVolume volume;
 };
 
-class Screen : public AbstractWidget {
+class Screen : public AbstractWidget
+{
 public:
     Screen() : AbstractWidget(Rect(0, 0, 480, 272), nullptr)
     {
@@ -208,8 +214,8 @@ TEST_F(SceneTest, LayoutWithTitleListAndSelectedButton)
     EXPECT_EQ(color(8 + 100, selectedRowY), SelectedRowBk);
     EXPECT_EQ(color(8 + 100, selectedRowY - 29), RowBk);
     EXPECT_EQ(color(8 + 464 - 2 - 14, selectedRowY), CheckMark);
-    EXPECT_EQ(color(8 + 100, 8 + 216), 0x00C0FFu);  // the button's frame
+    EXPECT_EQ(color(8 + 100, 8 + 216), 0x00C0FFu); // the button's frame
     delete box;
 }
 
-}  // namespace
+} // namespace

@@ -31,11 +31,14 @@ struct TestFont
 
     TestFont(uint8_t advance, uint8_t ySize, uint8_t baseline)
     {
-        for (int i = 0; i < Count; ++i)
-        {
+        for (int i = 0; i < Count; ++i) {
             const bool blank = First + i == ' ';
-            info[i] = GUI_CHARINFO_EXT{static_cast<uint8_t>(blank ? 0 : 4), static_cast<uint8_t>(blank ? 0 : 7), 0,
-                                       static_cast<int8_t>(baseline - 7), advance, block};
+            info[i] = GUI_CHARINFO_EXT{static_cast<uint8_t>(blank ? 0 : 4),
+                                       static_cast<uint8_t>(blank ? 0 : 7),
+                                       0,
+                                       static_cast<int8_t>(baseline - 7),
+                                       advance,
+                                       block};
         }
         prop = GUI_FONT_PROP_EXT{First, Last, info, nullptr};
         font = GUI_FONT{&GUI_FONTAPI_PROP_EXT, ySize, ySize, 1, 1, &prop, baseline, 5, 7};
@@ -66,12 +69,10 @@ std::string demoFile(const std::string& name)
 void installDemoFonts(const TempVolume& volume, const std::vector<std::string>& images)
 {
     volume.makeDirectory("\\resources");
-    for (const char* font : {"f1n.sif", "f1b.sif"})
-    {
+    for (const char* font : {"f1n.sif", "f1b.sif"}) {
         volume.writeFile(std::string("\\resources\\") + font, demoFile(font));
     }
-    for (const std::string& image : images)
-    {
+    for (const std::string& image : images) {
         volume.writeFile("\\resources\\" + image, demoFile(image));
     }
     FontManager& fonts = FontManager::getInstance();
@@ -85,16 +86,15 @@ std::vector<DrawnChar> drawnChars(const std::string& record)
     std::vector<DrawnChar> out;
     std::istringstream lines(record);
     std::string line;
-    while (std::getline(lines, line))
-    {
+    while (std::getline(lines, line)) {
         unsigned code = 0;
         unsigned fg = 0;
         int x = 0;
         int y = 0;
         int ox = 0;
         int oy = 0;
-        if (std::sscanf(line.c_str(), "GUI_DispChar c=0x%x %d,%d org=%d,%d fg=0x%x", &code, &x, &y, &ox, &oy, &fg) == 6)
-        {
+        if (std::sscanf(line.c_str(), "GUI_DispChar c=0x%x %d,%d org=%d,%d fg=0x%x", &code, &x, &y, &ox, &oy, &fg) ==
+            6) {
             out.push_back(DrawnChar{static_cast<char>(code), x, y, fg});
         }
     }
@@ -104,8 +104,7 @@ std::vector<DrawnChar> drawnChars(const std::string& record)
 std::string drawnText(const std::vector<DrawnChar>& chars)
 {
     std::string out;
-    for (const DrawnChar& c : chars)
-    {
+    for (const DrawnChar& c : chars) {
         out += c.c;
     }
     return out;
@@ -116,10 +115,8 @@ std::vector<std::string> calls(const std::string& record, const std::string& nam
     std::vector<std::string> out;
     std::istringstream lines(record);
     std::string line;
-    while (std::getline(lines, line))
-    {
-        if (line.compare(0, name.size() + 1, name + " ") == 0)
-        {
+    while (std::getline(lines, line)) {
+        if (line.compare(0, name.size() + 1, name + " ") == 0) {
             out.push_back(line.substr(name.size() + 1));
         }
     }

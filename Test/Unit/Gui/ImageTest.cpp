@@ -17,12 +17,16 @@ namespace {
 TEST(ImageTest, formatComesFromTheExactExtension)
 {
     const std::pair<const char*, Image::ImageFormat> cases[] = {
-        {"logo.dta", Image::SeggerStreamFormat}, {"a.bmp", Image::BmpFormat},   {"a.jpeg", Image::JPEGFormat},
-        {"a.jpg", Image::JPEGFormat},            {"a.gif", Image::GIFFormat},   {"a.JPG", Image::UnknownFormat},
-        {"archive.v2.bmp", Image::UnknownFormat}, {"noext", Image::UnknownFormat},
+        {"logo.dta", Image::SeggerStreamFormat},
+        {"a.bmp", Image::BmpFormat},
+        {"a.jpeg", Image::JPEGFormat},
+        {"a.jpg", Image::JPEGFormat},
+        {"a.gif", Image::GIFFormat},
+        {"a.JPG", Image::UnknownFormat},
+        {"archive.v2.bmp", Image::UnknownFormat},
+        {"noext", Image::UnknownFormat},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         EXPECT_EQ(c.second, Image(c.first).getFormat()) << c.first;
     }
 }
@@ -36,8 +40,7 @@ TEST(ImageTest, eachStateHasItsOwnFile)
         {Hmi::Core::Gui::SelectedDisabled, "seldis_logo.dta"},
         {Hmi::Core::Gui::Enabled, "logo.dta"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         image.setState(c.first);
         EXPECT_STREQ(c.second, image.getFilenameToCurrentState());
     }
@@ -79,25 +82,21 @@ TEST_F(ImageSizeTest, cachedBmpShorterThanItsHeaderSaysIsPaintedFromTheFile)
         {"header.bmp", 54},
     };
     MemoryManager* cache = MemoryManager::getInstance();
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         const std::string path = std::string("\\resources\\") + c.first;
         volume.writeFile(path, std::string(bmp.begin(), bmp.begin() + static_cast<std::ptrdiff_t>(c.second)));
         ASSERT_TRUE(cache->loadFile(path.c_str(), c.first)) << c.first;
         volume.writeFile(path, std::string(bmp.begin(), bmp.end()));
         Image(c.first).paint(0, 0);
-        for (int y = 0; y < 5; ++y)
-        {
-            for (int x = 0; x < 7; ++x)
-            {
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 7; ++x) {
                 EXPECT_EQ(ImageFixtures::patternColor(x, y), color(x, y)) << c.first << " " << x << "," << y;
             }
         }
         GUI_SetColor(0);
         GUI_FillRect(0, 0, 6, 4);
     }
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         cache->unload(c.first);
     }
 }

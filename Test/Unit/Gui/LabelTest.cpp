@@ -96,8 +96,7 @@ TEST_F(LabelTest, placesTheTextBlockByTheCentreAndBottomBits)
         {Hmi::Core::Gui::AlignHCenter, "\\f2 A\\line B", 2, 2},
         {Hmi::Core::Gui::AlignBottom, "\\f2 A\\line B", 2, 2},
     };
-    for (const PlacementCase& c : cases)
-    {
+    for (const PlacementCase& c : cases) {
         Label label(Rect(0, 100, 100, 40), nullptr);
         label.setTextMargin(2);
         label.setAlignment(c.alignment);
@@ -115,7 +114,7 @@ TEST_F(LabelTest, defaultCutsWithDotsAndCentresVertically)
     label.setText("abcdefghijkl");
     const std::vector<DrawnChar> chars = paint(label);
     EXPECT_EQ("abcdef...", drawnText(chars));
-    EXPECT_EQ(9, chars[0].y);  // (30 - 12) / 2
+    EXPECT_EQ(9, chars[0].y); // (30 - 12) / 2
 }
 
 TEST_F(LabelTest, paintsNothingWithoutText)

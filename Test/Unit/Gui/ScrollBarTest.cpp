@@ -17,7 +17,7 @@ struct ThumbCase
     uint16_t maxValue;
     uint16_t stretch;
     uint16_t value;
-    int top;    // thumb rows, relative to the track's top
+    int top; // thumb rows, relative to the track's top
     int bottom;
 };
 
@@ -28,17 +28,15 @@ class ScrollBarTest : public KitTest
 TEST_F(ScrollBarTest, placesTheThumbInTheTrack)
 {
     const ThumbCase cases[] = {
-        {100, 4, 1, 3, 64, 100},  // 25 rows raised to 36, free 64, 3 * 64 / 3
-        {100, 4, 1, 0, 0, 36},
-        {100, 4, 1, 4, 64, 100},  // the maximum itself keeps the thumb in the track
-        {100, 1, 1, 0, 0, 100},   // one position: the whole track
-        {100, 0, 1, 0, 0, 100},   // 0 is taken as 1
-        {100, 2, 2, 1, 50, 100},  // a stretch not below the maximum counts 1: 50 rows
-        {200, 10, 2, 9, 160, 200}, // two positions a thumb: 40 rows, free 160
-        {20, 4, 1, 3, 0, 20},     // a track shorter than the shortest thumb is filled
+        {100, 4, 1, 3, 64, 100},                            // 25 rows raised to 36, free 64, 3 * 64 / 3
+        {100, 4, 1, 0, 0, 36},     {100, 4, 1, 4, 64, 100}, // the maximum itself keeps the thumb in the track
+        {100, 1, 1, 0, 0, 100},                             // one position: the whole track
+        {100, 0, 1, 0, 0, 100},                             // 0 is taken as 1
+        {100, 2, 2, 1, 50, 100},                            // a stretch not below the maximum counts 1: 50 rows
+        {200, 10, 2, 9, 160, 200},                          // two positions a thumb: 40 rows, free 160
+        {20, 4, 1, 3, 0, 20},                               // a track shorter than the shortest thumb is filled
     };
-    for (const ThumbCase& c : cases)
-    {
+    for (const ThumbCase& c : cases) {
         ScrollBar bar;
         bar.setRect(Rect(10, 30, 2, static_cast<int16_t>(c.trackHeight)));
         bar.setMaxValue(c.maxValue);

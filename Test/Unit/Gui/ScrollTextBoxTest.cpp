@@ -35,8 +35,7 @@ public:
 std::string numberedLines(int n, const char* word = "L")
 {
     std::string text;
-    for (int i = 0; i < n; ++i)
-    {
+    for (int i = 0; i < n; ++i) {
         text += (i == 0 ? "" : "\\line ") + std::string(word) + std::to_string(i);
     }
     return text;
@@ -79,8 +78,7 @@ TEST_F(ScrollTextBoxTest, scrollsPageByPageAndReturnsToTheFirstOnAChange)
     box.setVisible(true);
     EXPECT_EQ("L0L1L2L3L4", drawnText(drawnChars(paint())));
     EXPECT_FALSE(box.scrollUp());
-    for (int i = 1; i < 10; ++i)
-    {
+    for (int i = 1; i < 10; ++i) {
         EXPECT_TRUE(box.scrollDown()) << i;
     }
     EXPECT_FALSE(box.scrollDown());
@@ -102,8 +100,7 @@ TEST_F(ScrollTextBoxTest, hiddenHintsKeepTheNarrowerTextAndDrawNoBar)
 {
     installFonts();
     const std::string text = numberedLines(20, "Word");
-    for (bool visible : {true, false})
-    {
+    for (bool visible : {true, false}) {
         ScrollTextBox box(Rect(0, 0, 100, 60), nullptr);
         box.setBackgroundColor(0x202020);
         box.setUseScrollHints(true);
@@ -118,8 +115,7 @@ TEST_F(ScrollTextBoxTest, hiddenHintsKeepTheNarrowerTextAndDrawNoBar)
         EXPECT_EQ("Word5Word6Word7Word8Word9", drawnText(drawnChars(record))) << visible;
         const auto bars = calls(record, "GUI_FillRect");
         EXPECT_EQ(visible ? 1u : 0u, bars.size()) << record;
-        if (visible)
-        {
+        if (visible) {
             // Track x = 79 + (20 - 12) / 2 + 10 = 93, rows 10 to 49 below and above the hints.
             EXPECT_EQ(0u, bars[0].rfind("93,", 0)) << bars[0];
         }
@@ -130,11 +126,9 @@ TEST_F(ScrollTextBoxTest, tenPagesOfHelpTextWithBarAndHints)
 {
     installDemoFonts(volume, {"help_up.dta", "help_down.dta"});
     std::string text = "\\b Help\\b0 \\par ";
-    for (int i = 1; i <= 150; ++i)
-    {
+    for (int i = 1; i <= 150; ++i) {
         text += "Paragraph " + std::to_string(i) + " explains one more setting of the pump, in words that wrap. ";
-        if (i % 4 == 0)
-        {
+        if (i % 4 == 0) {
             text += "\\par ";
         }
     }
@@ -151,8 +145,7 @@ TEST_F(ScrollTextBoxTest, tenPagesOfHelpTextWithBarAndHints)
     std::string record = paint();
     EXPECT_EQ(1u, calls(record, "GUI_DrawBitmap").size()) << "only the down hint on the first page";
     SUI_saveScreenShot("scroll_text_first_page.png");
-    while (box.scrollDown())
-    {
+    while (box.scrollDown()) {
         ++pages;
     }
     EXPECT_EQ(10, pages);

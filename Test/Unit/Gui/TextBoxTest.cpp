@@ -84,8 +84,7 @@ TEST_F(TextBoxTest, repaintsTheParentOnceATickForManyChanges)
     TextBox box(Rect(0, 0, 60, 30), &parent);
     box.setText(&text);
     ASSERT_EQ(&box, handler->observer);
-    for (int i = 0; i < 10; ++i)
-    {
+    for (int i = 0; i < 10; ++i) {
         handler->observer->textureDynamicContentChanged();
     }
     EXPECT_EQ(0, parent.updates);

@@ -16,12 +16,12 @@
 using namespace GuiTest;
 using Hmi::Core::Entities::Rect;
 using Hmi::Core::Entities::Size;
-using Hmi::Core::Gui::Alignment_enum;
+using Hmi::Core::Gui::AlignHCenter;
 using Hmi::Core::Gui::AlignLeft;
+using Hmi::Core::Gui::Alignment_enum;
 using Hmi::Core::Gui::AlignRight;
 using Hmi::Core::Gui::AlignTop;
 using Hmi::Core::Gui::AlignVCenter;
-using Hmi::Core::Gui::AlignHCenter;
 using Hmi::Core::Gui::ITextureDynamicContentHandler;
 using Hmi::Core::Gui::TextureDynamicContentObserver;
 using Hmi::Core::Gui::TextureEngine;
@@ -74,8 +74,7 @@ protected:
 std::vector<std::pair<int, int>> positions(const std::vector<DrawnChar>& chars)
 {
     std::vector<std::pair<int, int>> out;
-    for (const DrawnChar& c : chars)
-    {
+    for (const DrawnChar& c : chars) {
         out.emplace_back(c.x, c.y);
     }
     return out;
@@ -85,14 +84,14 @@ std::vector<std::pair<int, int>> positions(const std::vector<DrawnChar>& chars)
 std::vector<std::pair<int, int>> row(int firstColumn, int count, int y)
 {
     std::vector<std::pair<int, int>> out;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         out.emplace_back((firstColumn + i) * Advance, y);
     }
     return out;
 }
 
-std::vector<std::pair<int, int>> operator+(std::vector<std::pair<int, int>> a, const std::vector<std::pair<int, int>>& b)
+std::vector<std::pair<int, int>> operator+(std::vector<std::pair<int, int>> a,
+                                           const std::vector<std::pair<int, int>>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -114,10 +113,12 @@ const LineCase lineCases[] = {
      row(0, 7, 0) + row(0, 3, LineHeight)},
     {"longWordBreaksBeforeTheCharacterThatDoesNotFit", TextureEngineData::WordWrap, 60, "abcdefghijk", "abcdefghijk",
      row(0, 9, 0) + row(0, 2, LineHeight)},
-    {"characterWiderThanTheLineStandsAlone", TextureEngineData::WordWrap, 4, "ab", "ab", row(0, 1, 0) + row(0, 1, LineHeight)},
+    {"characterWiderThanTheLineStandsAlone", TextureEngineData::WordWrap, 4, "ab", "ab",
+     row(0, 1, 0) + row(0, 1, LineHeight)},
     // "g" would leave less than the 18 of "...": it and the rest give way to the marker.
     {"charDotCut", TextureEngineData::CharDotTrunction, 60, "abcdefghijkl", "abcdef...", row(0, 9, 0)},
-    {"charDotCancelledByTheLastCharacter", TextureEngineData::CharDotTrunction, 60, "abcdefgh", "abcdefgh", row(0, 8, 0)},
+    {"charDotCancelledByTheLastCharacter", TextureEngineData::CharDotTrunction, 60, "abcdefgh", "abcdefgh",
+     row(0, 8, 0)},
     {"charDotCutStaysBeforeALineBreak", TextureEngineData::CharDotTrunction, 60, "abcdefgh\\line x", "abcdef...x",
      row(0, 9, 0) + row(0, 1, LineHeight)},
     // The space at x 48 leaves less than the 24 of " ...": the cut goes to the space at 30.
@@ -155,17 +156,14 @@ TEST_F(TextureEngineTest, alignsEachLineByTheCentreAndRightBits)
 {
     // A 30-wide line in a 100-wide rectangle.
     const AlignCase cases[] = {
-        {"abcde", AlignLeft | AlignTop, 0},
-        {"abcde", AlignVCenter, 36},              // (100 - 30) / 2 + 1
-        {"abcde", AlignRight, 70},
-        {"abcde", AlignHCenter, 0},               // the widgets' vertical bit
-        {"ab\\ccde", AlignLeft, 36},              // centring mid-line moves the whole line
-        {"\\cab\\lcde", AlignLeft, 0},            // the alignment at the line's end counts
+        {"abcde", AlignLeft | AlignTop, 0},  {"abcde", AlignVCenter, 36}, // (100 - 30) / 2 + 1
+        {"abcde", AlignRight, 70},           {"abcde", AlignHCenter, 0},  // the widgets' vertical bit
+        {"ab\\ccde", AlignLeft, 36},                                      // centring mid-line moves the whole line
+        {"\\cab\\lcde", AlignLeft, 0},                                    // the alignment at the line's end counts
         {"\\rabcde\\line x", AlignLeft, 70},
     };
     data.setRect(Rect(0, 0, 100, 50));
-    for (const AlignCase& c : cases)
-    {
+    for (const AlignCase& c : cases) {
         data.setAlignment(c.alignment);
         const std::vector<DrawnChar> chars = drawChars(c.text);
         ASSERT_FALSE(chars.empty()) << c.text;

@@ -20,7 +20,8 @@ using Hmi::Core::Gui::VBoxLayoutWidget;
 using namespace Hmi::Core::Gui;
 
 // A child with a preferred height (-1: none) that counts its destructions.
-class Child : public AbstractWidget {
+class Child : public AbstractWidget
+{
 public:
     Child(int16_t w, int16_t h, int16_t preferred = -1, SizePolicy_enum policy = PreferredSize)
         : AbstractWidget(Rect(0, 0, w, h), nullptr), preferred(preferred)
@@ -44,23 +45,26 @@ public:
 };
 int Child::destroyed = 0;
 
-struct ChildSpec {
+struct ChildSpec
+{
     SizePolicy_enum policy;
     int16_t width, height, preferred;
     bool visible;
 };
 
-struct Placed {
+struct Placed
+{
     int16_t x, y, w, h;
 };
 
-struct GeometryCase {
+struct GeometryCase
+{
     const char* name;
     int16_t boxWidth, boxHeight;
     Alignment_enum alignment;
     std::vector<ChildSpec> children;
     std::vector<Placed> expected;
-    std::vector<std::string> logs;  // every line of one layout, in order
+    std::vector<std::string> logs; // every line of one layout, in order
 };
 
 const Alignment_enum LeftTop = static_cast<Alignment_enum>(AlignLeft | AlignTop);
@@ -72,54 +76,80 @@ const std::string OverflowSimbra = " SIMB: Editor paints outside of layout area\
 const std::string TooSmallSimbra = " SIMB: Layout area width to small for widget\n";
 
 const GeometryCase geometryCases[] = {
-    {"TwoPreferred", 400, 200, LeftTop,
+    {"TwoPreferred",
+     400,
+     200,
+     LeftTop,
      {{PreferredSize, 10, 10, 50, true}, {PreferredSize, 10, 10, 60, true}},
      {{0, 0, 400, 50}, {0, 58, 400, 60}},
      {}},
-    {"SecondExpands", 400, 200, LeftTop,
+    {"SecondExpands",
+     400,
+     200,
+     LeftTop,
      {{PreferredSize, 10, 10, 50, true}, {ExpandingSize, 10, 10, 60, true}},
      {{0, 0, 400, 50}, {0, 58, 400, 142}},
      {}},
-    {"TwoExpandShareTheRestRoundedDown", 400, 200, LeftTop,
+    {"TwoExpandShareTheRestRoundedDown",
+     400,
+     200,
+     LeftTop,
      {{ExpandingSize, 10, 10, 50, true}, {ExpandingSize, 10, 10, 61, true}},
      {{0, 0, 400, 90}, {0, 98, 400, 101}},
      {}},
-    {"NoPreferenceKeepsHeight", 400, 200, LeftTop,
+    {"NoPreferenceKeepsHeight",
+     400,
+     200,
+     LeftTop,
      {{PreferredSize, 10, 33, -1, true}, {FixedSize, 120, 20, 70, true}},
      {{0, 0, 400, 33}, {0, 41, 120, 20}},
      {}},
-    {"HiddenChildTakesNoSpace", 400, 200, LeftTop,
+    {"HiddenChildTakesNoSpace",
+     400,
+     200,
+     LeftTop,
      {{PreferredSize, 10, 10, 50, true}, {PreferredSize, 10, 10, 40, false}, {PreferredSize, 10, 10, 60, true}},
      {{0, 0, 400, 50}, {0, 0, 400, 40}, {0, 58, 400, 60}},
      {}},
-    {"ScreenSizedFixedExpandingPreferred", 480, 272, LeftTop,
+    {"ScreenSizedFixedExpandingPreferred",
+     480,
+     272,
+     LeftTop,
      {{FixedSize, 200, 40, 99, true}, {ExpandingSize, 10, 10, 30, true}, {PreferredSize, 10, 10, 50, true}},
      {{0, 0, 200, 40}, {0, 48, 480, 166}, {0, 222, 480, 50}},
      {}},
-    {"FixedRightAligned", 400, 200, static_cast<Alignment_enum>(AlignRight | AlignTop),
+    {"FixedRightAligned",
+     400,
+     200,
+     static_cast<Alignment_enum>(AlignRight | AlignTop),
      {{FixedSize, 150, 40, -1, true}},
      {{250, 0, 150, 40}},
      {}},
-    {"FixedCentred", 400, 200, AlignTop,
-     {{FixedSize, 150, 40, -1, true}},
-     {{125, 0, 150, 40}},
-     {}},
-    {"FixedWiderThanBox", 400, 200, LeftTop,
+    {"FixedCentred", 400, 200, AlignTop, {{FixedSize, 150, 40, -1, true}}, {{125, 0, 150, 40}}, {}},
+    {"FixedWiderThanBox",
+     400,
+     200,
+     LeftTop,
      {{FixedSize, 500, 40, -1, true}},
      {{0, 0, 500, 40}},
      {WidthWarning, WidthSimbra, "ERR: Layout area width to small for widget", TooSmallSimbra}},
-    {"OverflowIsLoggedOnce", 400, 200, LeftTop,
+    {"OverflowIsLoggedOnce",
+     400,
+     200,
+     LeftTop,
      {{PreferredSize, 10, 10, 111, true}, {ExpandingSize, 10, 10, 111, true}},
      {{0, 0, 400, 111}, {0, 119, 400, 111}},
      {OverflowWarning, OverflowSimbra}},
 };
 
-class VBoxGeometry : public WidgetTest, public ::testing::WithParamInterface<GeometryCase> {};
+class VBoxGeometry : public WidgetTest, public ::testing::WithParamInterface<GeometryCase>
+{
+};
 
 TEST_P(VBoxGeometry, SizesAndPositions)
 {
     const GeometryCase& c = GetParam();
-    TestWidget screen("S", Rect(0, 0, 480, 272), nullptr);  // hidden while the box is filled
+    TestWidget screen("S", Rect(0, 0, 480, 272), nullptr); // hidden while the box is filled
     auto* box = new VBoxLayoutWidget(Rect(0, 0, c.boxWidth, c.boxHeight), &screen);
     box->setAlignment(c.alignment);
     std::vector<Child*> children;
@@ -155,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, VBoxGeometry, ::testing::ValuesIn(geometryCases)
 using VBoxLayout = WidgetTest;
 
 // Three children 50, 60 and 40 high stacked in a visible 400 x 200 box.
-struct Stack {
+struct Stack
+{
     explicit Stack(AbstractWidget* screen) : box(new VBoxLayoutWidget(Rect(0, 0, 400, 200), screen))
     {
         for (int16_t h : {50, 60, 40}) {
@@ -266,7 +297,8 @@ TEST_F(VBoxLayout, VisibilityGoesToEveryChild)
 
 TEST_F(VBoxLayout, EnablingFollowsTheBoxesEffectiveState)
 {
-    struct Step {
+    struct Step
+    {
         bool parentEnabled;
         bool boxValue;
         bool childBitAfter;
@@ -274,9 +306,9 @@ TEST_F(VBoxLayout, EnablingFollowsTheBoxesEffectiveState)
     // The box's own bit never changes; its children's bits change only when the
     // box's effective state differs from the value.
     const Step steps[] = {
-        {true, false, false},  // enabled box disabled: children's bits cleared
-        {true, true, false},   // effective value already true: nothing happens
-        {false, true, true},   // parent disabled: the box passes true on
+        {true, false, false}, // enabled box disabled: children's bits cleared
+        {true, true, false},  // effective value already true: nothing happens
+        {false, true, true},  // parent disabled: the box passes true on
         {true, true, true},
     };
     TestWidget screen("S", Rect(0, 0, 480, 272), nullptr);
@@ -295,4 +327,4 @@ TEST_F(VBoxLayout, EnablingFollowsTheBoxesEffectiveState)
     delete s.box;
 }
 
-}  // namespace
+} // namespace

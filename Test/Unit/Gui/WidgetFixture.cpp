@@ -62,11 +62,20 @@ void TestWidget::paintEvent(LCD_RECT*)
     }
 }
 
-void TestWidget::resizeEvent() { add("resize"); }
+void TestWidget::resizeEvent()
+{
+    add("resize");
+}
 
-void TestWidget::focusEvent(bool gained) { add(gained ? "focusIn" : "focusOut"); }
+void TestWidget::focusEvent(bool gained)
+{
+    add(gained ? "focusIn" : "focusOut");
+}
 
-void TestWidget::modelEvent(Hmi::Core::Gui::ModelEventType_enum type) { add("model" + std::to_string(type)); }
+void TestWidget::modelEvent(Hmi::Core::Gui::ModelEventType_enum type)
+{
+    add("model" + std::to_string(type));
+}
 
 void TestWidget::userEvent(Hmi::Core::Application::Event& event)
 {
@@ -81,11 +90,26 @@ void TestWidget::userEvent(Hmi::Core::Application::Event& event)
     }
 }
 
-void TestWidget::resizeToParentEvent(AbstractWidget* child) { add("childResized", child); }
-void TestWidget::showToParentEvent(AbstractWidget* child) { add("childShown", child); }
-void TestWidget::hideToParentEvent(AbstractWidget* child) { add("childHidden", child); }
-void TestWidget::deleteToParentEvent(AbstractWidget* child) { add("childDeleted", child); }
-void TestWidget::sizePolicyToParentEvent(AbstractWidget* child) { add("childPolicy", child); }
+void TestWidget::resizeToParentEvent(AbstractWidget* child)
+{
+    add("childResized", child);
+}
+void TestWidget::showToParentEvent(AbstractWidget* child)
+{
+    add("childShown", child);
+}
+void TestWidget::hideToParentEvent(AbstractWidget* child)
+{
+    add("childHidden", child);
+}
+void TestWidget::deleteToParentEvent(AbstractWidget* child)
+{
+    add("childDeleted", child);
+}
+void TestWidget::sizePolicyToParentEvent(AbstractWidget* child)
+{
+    add("childPolicy", child);
+}
 
 void WidgetTest::SetUp()
 {
@@ -106,4 +130,4 @@ void WidgetTest::TearDown()
     log().clear();
 }
 
-}  // namespace WidgetTesting
+} // namespace WidgetTesting

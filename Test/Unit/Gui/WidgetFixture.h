@@ -19,7 +19,8 @@ std::string& log();
 // The log since the last call.
 std::string takeLog();
 
-class TestWidget : public Hmi::Core::Gui::AbstractWidget {
+class TestWidget : public Hmi::Core::Gui::AbstractWidget
+{
 public:
     TestWidget(const std::string& name, const Hmi::Core::Entities::Rect& rect, AbstractWidget* parent);
 
@@ -50,13 +51,14 @@ private:
     void add(const std::string& what, const AbstractWidget* child = nullptr);
 };
 
-class WidgetTest : public ::testing::Test {
+class WidgetTest : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;
     static unsigned color(int x, int y) { return SUI_getFrameBuffer0()[y * 480 + x] & 0xFFFFFF; }
 };
 
-}  // namespace WidgetTesting
+} // namespace WidgetTesting
 
 #endif

@@ -35,7 +35,8 @@ constexpr GUI_COLOR ScreenColor = 0x803000;
 constexpr GUI_COLOR ChildColor = 0x2020E0;
 constexpr GUI_COLOR KeyColor = 0x30C030;
 
-struct Display {
+struct Display
+{
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -54,7 +55,8 @@ Hmi::Core::Gui::WindowManager& windowManager()
 }
 
 // Builds the widgets on "AppTask", where they live.
-class Builder : public ApplicationNotifier {
+class Builder : public ApplicationNotifier
+{
 public:
     void event(Event&) override
     {
@@ -66,8 +68,9 @@ public:
         child->setBackgroundColor(ChildColor);
         screen->changeColorOnKey = true;
         screen->keyColor = KeyColor;
-        for (AbstractWidget* w : {static_cast<AbstractWidget*>(column.get()), static_cast<AbstractWidget*>(screen.get()),
-                                  static_cast<AbstractWidget*>(child.get())}) {
+        for (AbstractWidget* w :
+             {static_cast<AbstractWidget*>(column.get()), static_cast<AbstractWidget*>(screen.get()),
+              static_cast<AbstractWidget*>(child.get())}) {
             w->setVisible(true);
         }
         screen->setFocus(true, AbstractWidget::UNKNOWN);
@@ -151,7 +154,7 @@ TEST(WindowManagerLoop, KeyReleaseRepaintsTheFocusedWidgetIntoTheWindow)
     EXPECT_EQ(frameBufferColor(89, 20), ChildColor);
     EXPECT_EQ(frameBufferColor(0, 0), ColumnColor);
     ASSERT_TRUE(showFlushes());
-    EXPECT_EQ(windowColor(479, 271), KeyColor);  // the window's last column and row
+    EXPECT_EQ(windowColor(479, 271), KeyColor); // the window's last column and row
     EXPECT_EQ(windowColor(479, 0), KeyColor);
     EXPECT_EQ(windowColor(69, 271), KeyColor);
     EXPECT_EQ(windowColor(68, 271), ColumnColor);
@@ -167,7 +170,8 @@ TEST(WindowManagerLoop, KeyReleaseRepaintsTheFocusedWidgetIntoTheWindow)
     EXPECT_TRUE(reference == readPng(shot)) << "the picture differs from " << LOOP_REFERENCE << "; see " << shot;
 
     // The widgets go on the task that owns them.
-    class Destroyer : public ApplicationNotifier {
+    class Destroyer : public ApplicationNotifier
+    {
     public:
         explicit Destroyer(Builder& b) : builder(b) {}
         void event(Event&) override
@@ -182,7 +186,7 @@ TEST(WindowManagerLoop, KeyReleaseRepaintsTheFocusedWidgetIntoTheWindow)
     ASSERT_TRUE(AppLoopRunner::drain());
 }
 
-}  // namespace
+} // namespace
 
 // "AppTask" stays blocked on its queue after the test, so the process ends with _exit.
 int main(int argc, char** argv)

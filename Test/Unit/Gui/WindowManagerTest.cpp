@@ -18,7 +18,8 @@ using Hmi::Core::Entities::Rect;
 using Hmi::Core::Gui::AbstractWidget;
 using Hmi::Core::Gui::WindowManager;
 
-class WindowManagerTest : public WidgetTest {
+class WindowManagerTest : public WidgetTest
+{
 protected:
     WindowManager wm;
 };
@@ -77,7 +78,8 @@ TEST_F(WindowManagerTest, UpdateNowRepaintsThroughTheLoopWithNothingElseQueued)
 }
 
 // A screen painting its colour, greyed while disabled, with a child patch.
-class Screen : public TestWidget {
+class Screen : public TestWidget
+{
 public:
     Screen(const Rect& rect) : TestWidget("S", rect, nullptr), patch("P", Rect(150, 40, 100, 60), this)
     {
@@ -95,7 +97,8 @@ public:
 };
 
 // A half overlay: the stored background, then its own body right of it.
-class Overlay : public TestWidget {
+class Overlay : public TestWidget
+{
 public:
     Overlay(const Rect& rect, GUI_MEMDEV_Handle background) : TestWidget("V", rect, nullptr), dev(background) {}
     void paintEvent(LCD_RECT*) override
@@ -145,7 +148,7 @@ TEST_F(WindowManagerTest, StoredBackgroundShowsBesideAHalfOverlay)
     old->setEnabled(false);
     old->repaint();
     GUI_MEMDEV_Select(0);
-    EXPECT_EQ(shot("wm_old_screen_again.png"), before);  // the display is not touched
+    EXPECT_EQ(shot("wm_old_screen_again.png"), before); // the display is not touched
 
     Overlay overlay(Rect(69, 0, 411, 272), dev);
     old.reset();
@@ -153,14 +156,14 @@ TEST_F(WindowManagerTest, StoredBackgroundShowsBesideAHalfOverlay)
     wm.update();
     const std::vector<unsigned char> after = shot("wm_half_overlay.png");
     ASSERT_FALSE(after.empty());
-    EXPECT_EQ(shotColor(after, 69, 0), 0xFFFFFFu);   // the old screen's frame
-    EXPECT_EQ(shotColor(after, 100, 100), 0x808080u);  // greyed
-    EXPECT_EQ(shotColor(after, 230, 50), 0x00C0C0u);   // its child, up to x 252
+    EXPECT_EQ(shotColor(after, 69, 0), 0xFFFFFFu);    // the old screen's frame
+    EXPECT_EQ(shotColor(after, 100, 100), 0x808080u); // greyed
+    EXPECT_EQ(shotColor(after, 230, 50), 0x00C0C0u);  // its child, up to x 252
     EXPECT_EQ(shotColor(after, 252, 50), 0x00C0C0u);
-    EXPECT_EQ(shotColor(after, 253, 50), 0x40C040u);   // the overlay's own body
+    EXPECT_EQ(shotColor(after, 253, 50), 0x40C040u); // the overlay's own body
     EXPECT_EQ(shotColor(after, 479, 271), 0x40C040u);
     EXPECT_EQ(shotColor(after, 68, 0), 0u);
     GUI_MEMDEV_Delete(dev);
 }
 
-}  // namespace
+} // namespace

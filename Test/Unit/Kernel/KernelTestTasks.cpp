@@ -106,8 +106,9 @@ bool useObjectsBeforeInit()
     return counted && OS_Global.Counters == 0;
 }
 
-class KernelEnvironment : public ::testing::Environment {
-  public:
+class KernelEnvironment : public ::testing::Environment
+{
+public:
     void SetUp() override
     {
         usedBeforeInit = useObjectsBeforeInit();
@@ -125,8 +126,7 @@ class KernelEnvironment : public ::testing::Environment {
     }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new KernelEnvironment);
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new KernelEnvironment);
 
 } // namespace
 
@@ -198,7 +198,8 @@ bool waitUntil(const std::function<bool()>& condition)
     return true;
 }
 
-struct Background::State {
+struct Background::State
+{
     std::mutex lock;
     std::condition_variable changed;
     bool done = false;

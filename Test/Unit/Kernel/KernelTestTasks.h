@@ -39,12 +39,13 @@ bool waitUntil(const std::function<bool()>& condition);
 // Runs a call that may block on a thread of its own, so that the test bounds its wait.
 // A call that never returns is left behind on its detached thread; whatever it uses
 // must then be owned by the call itself.
-class Background {
-  public:
+class Background
+{
+public:
     explicit Background(std::function<void()> call);
     bool finished(std::chrono::milliseconds wait = deadline);
 
-  private:
+private:
     struct State;
     std::shared_ptr<State> state;
 };

@@ -12,8 +12,9 @@ using namespace KernelTestTasks;
 
 namespace {
 
-class QueueTest : public ::testing::Test {
-  protected:
+class QueueTest : public ::testing::Test
+{
+protected:
     void SetUp() override { OS_Q_Create(&queue, buffer, sizeof buffer); }
     void TearDown() override { OS_Q_Delete(&queue); }
 
@@ -92,7 +93,8 @@ TEST_F(QueueTest, ClearEmptiesTheQueueAndLeavesItUsable)
 TEST(QueueWaitTest, BlockedReaderIsWokenByAPutFromAnotherThread)
 {
     // Owned by the reader's call, so a reader that never wakes leaves nothing dangling.
-    struct Shared {
+    struct Shared
+    {
         OS_Q queue;
         char buffer[8];
         int size = -1;
@@ -119,7 +121,8 @@ TEST(QueueWaitTest, EveryProducersMessagesArriveInTheirOrder)
 {
     constexpr int producers = 3;
     constexpr int perProducer = 2000;
-    struct Message {
+    struct Message
+    {
         int producer;
         int sequence;
     };

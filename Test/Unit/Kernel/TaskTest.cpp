@@ -88,7 +88,8 @@ TEST(TaskTest, RegionHeldByATaskExcludesAPlainThread)
 
 TEST(TaskTest, DelayBlocksAtLeastTheGivenTime)
 {
-    struct Case {
+    struct Case
+    {
         int ms;
         long long atLeastMs;
     };
@@ -96,8 +97,7 @@ TEST(TaskTest, DelayBlocksAtLeastTheGivenTime)
         const auto start = std::chrono::steady_clock::now();
         OS_Delay(c.ms);
         const auto took =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                .count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         EXPECT_GE(took, c.atLeastMs) << "OS_Delay(" << c.ms << ")";
     }
 }

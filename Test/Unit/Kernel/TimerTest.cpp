@@ -14,7 +14,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 // Counts the expiries of one timer and remembers when the last one happened.
-struct Probe {
+struct Probe
+{
     OS_TIMER_EX timer;
     std::atomic<int> fired{0};
     std::atomic<Clock::rep> lastFire{0};
@@ -127,13 +128,20 @@ TEST(TimerTest, PeriodicTimerStaysStoppedOnceStopReturns)
 }
 
 // Stop and delete both wait for an expiry routine that is under way.
-enum class Ending { Stop, Delete };
+enum class Ending
+{
+    Stop,
+    Delete
+};
 
-class TimerEndingTest : public ::testing::TestWithParam<Ending> {};
+class TimerEndingTest : public ::testing::TestWithParam<Ending>
+{
+};
 
 TEST_P(TimerEndingTest, WaitsForTheRunningRoutine)
 {
-    struct Slow {
+    struct Slow
+    {
         OS_TIMER_EX timer;
         std::atomic<bool> started{false};
         std::atomic<bool> finished{false};
@@ -181,7 +189,8 @@ TEST(TimerTest, RoutineMayDeleteAndFreeItsOwnTimer)
 
 TEST(TimerTest, LongPeriodsAreReportedWhenTheyExpire)
 {
-    struct Case {
+    struct Case
+    {
         int period;
         bool reported;
     };

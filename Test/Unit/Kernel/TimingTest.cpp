@@ -4,13 +4,16 @@
 
 namespace {
 
-struct TimingCase {
+struct TimingCase
+{
     timespec start;
     timespec end;
     OS_UINT microseconds;
 };
 
-class TimingTest : public ::testing::TestWithParam<TimingCase> {};
+class TimingTest : public ::testing::TestWithParam<TimingCase>
+{
+};
 
 } // namespace
 
@@ -23,9 +26,8 @@ TEST_P(TimingTest, MicrosecondsAreRoundedFromTheNanosecondDifference)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimingTest,
-                         ::testing::Values(TimingCase{{1, 999999600}, {2, 100}, 1},
-                                           TimingCase{{0, 0}, {0, 499}, 0}, TimingCase{{0, 0}, {0, 500}, 1},
-                                           TimingCase{{5, 0}, {7, 250000}, 2000250},
+                         ::testing::Values(TimingCase{{1, 999999600}, {2, 100}, 1}, TimingCase{{0, 0}, {0, 499}, 0},
+                                           TimingCase{{0, 0}, {0, 500}, 1}, TimingCase{{5, 0}, {7, 250000}, 2000250},
                                            TimingCase{{3, 0}, {3, 0}, 0}));
 
 TEST(TimingMeasureTest, MeasuresADelay)

@@ -4,7 +4,9 @@
 
 namespace {
 
-class KitAA : public KitTest {};
+class KitAA : public KitTest
+{
+};
 
 // Nearest and farthest distance of a pixel square from a point.
 void squareDistances(int x, int y, double cx, double cy, double& nearest, double& farthest)
@@ -89,4 +91,4 @@ TEST_F(KitAA, RoundedRectCornersAreMixedAndClippedAtTheEdge)
     EXPECT_TRUE(beyondDisplayUntouched());
 }
 
-}  // namespace
+} // namespace

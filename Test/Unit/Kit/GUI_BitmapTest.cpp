@@ -6,7 +6,9 @@
 
 namespace {
 
-class KitBitmap : public KitTest {};
+class KitBitmap : public KitTest
+{
+};
 
 const GUI_COLOR palColors[] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000};
 const GUI_LOGPALETTE palette = {4, 1, palColors};
@@ -27,7 +29,8 @@ TEST_F(KitBitmap, PaletteBitmapKeepsTheBackgroundForTransparentIndexZero)
 
 TEST_F(KitBitmap, PaletteBitmapIsClippedAtEveryEdge)
 {
-    const struct {
+    const struct
+    {
         int x, y;
         PixelSet drawn;
     } cases[] = {
@@ -48,17 +51,17 @@ TEST_F(KitBitmap, MalformedBitmapsDrawNothing)
 {
     const GUI_LOGPALETTE bigIndexPal = {1, 0, palColors};
     const GUI_BITMAP cases[] = {
-        {4, 2, 0, 2, idxData, &palette, nullptr, 0},                          // BytesPerLine too short
-        {4, 2, 1, 2, idxData, nullptr, nullptr, 0},                           // no palette
-        {0, 2, 1, 2, idxData, &palette, nullptr, 0},                          // no width
-        {4, 2, 1, 3, idxData, &palette, nullptr, 0},                          // 3 bits per pixel
-        {2, 1, 4, 32, idxData, nullptr, &GUI_BitmapMethodsAlpha, 0},          // too short for 2 pixels
+        {4, 2, 0, 2, idxData, &palette, nullptr, 0},                 // BytesPerLine too short
+        {4, 2, 1, 2, idxData, nullptr, nullptr, 0},                  // no palette
+        {0, 2, 1, 2, idxData, &palette, nullptr, 0},                 // no width
+        {4, 2, 1, 3, idxData, &palette, nullptr, 0},                 // 3 bits per pixel
+        {2, 1, 4, 32, idxData, nullptr, &GUI_BitmapMethodsAlpha, 0}, // too short for 2 pixels
     };
     for (const GUI_BITMAP& bm : cases) {
         GUI_DrawBitmap(&bm, 0, 0);
     }
     GUI_DrawBitmap(nullptr, 0, 0);
-    const uint8_t highIndex[] = {0xC0};  // index 3 beyond a one-entry palette
+    const uint8_t highIndex[] = {0xC0}; // index 3 beyond a one-entry palette
     const GUI_BITMAP beyond = {1, 1, 1, 2, highIndex, &bigIndexPal, nullptr, 0};
     GUI_DrawBitmap(&beyond, 0, 0);
     EXPECT_TRUE(changedPixels().empty());
@@ -75,8 +78,8 @@ void recordDraw(int, int x, int y, const uint8_t* p, int xSize, int ySize, int b
 
 TEST_F(KitBitmap, AlphaPixelsBlendOnTheDisplayAndInAMemoryDevice)
 {
-    const GUI_BITMAP bm = {3, 1, 12, 32, reinterpret_cast<const uint8_t*>(alphaPixels), nullptr,
-                           &GUI_BitmapMethodsAlpha, 0};
+    const GUI_BITMAP bm = {
+        3, 1, 12, 32, reinterpret_cast<const uint8_t*>(alphaPixels), nullptr, &GUI_BitmapMethodsAlpha, 0};
     // Kit alpha 0x80: a = 127.
     auto blend = [](unsigned src, unsigned dst) { return (src * 127 + dst * 128 + 127) / 255; };
     const unsigned r = blend(0xFF, 0x40);
@@ -87,7 +90,7 @@ TEST_F(KitBitmap, AlphaPixelsBlendOnTheDisplayAndInAMemoryDevice)
     drawCalls.clear();
     LCD_SetDevFunc(0, LCD_DEVFUNC_DRAWBMP_32BPP, reinterpret_cast<void (*)(void)>(recordDraw));
     GUI_DrawBitmap(&bm, 99, 50);
-    GUI_DrawBitmap(&bm, -1, 60);  // the first pixel is cut: the pointer moves, BytesPerLine stays
+    GUI_DrawBitmap(&bm, -1, 60); // the first pixel is cut: the pointer moves, BytesPerLine stays
     EXPECT_EQ(drawCalls, (std::vector<int>{99, 50, 3, 1, 12, 0, 60, 2, 1, 12}));
     EXPECT_EQ(color(99, 50), 0x0000FFu);
     EXPECT_EQ(color(100, 50), r | gb << 8 | gb << 16);
@@ -130,9 +133,10 @@ TEST_F(KitBitmap, RunLengthAlphaDecodesToTheSamePixelsAsAlpha)
     put32(p2);
     rle.push_back(131);
     put32(p0);
-    const GUI_BITMAP alpha = {4, 2, 16, 32, reinterpret_cast<const uint8_t*>(plain), nullptr, &GUI_BitmapMethodsAlpha, 0};
-    const GUI_BITMAP rleBm = {4, 2, 16, 32, rle.data(), nullptr, &GUI_BitmapMethodsRLEAlpha,
-                              static_cast<uint32_t>(rle.size())};
+    const GUI_BITMAP alpha = {4, 2, 16, 32, reinterpret_cast<const uint8_t*>(plain), nullptr, &GUI_BitmapMethodsAlpha,
+                              0};
+    const GUI_BITMAP rleBm = {
+        4, 2, 16, 32, rle.data(), nullptr, &GUI_BitmapMethodsRLEAlpha, static_cast<uint32_t>(rle.size())};
     GUI_DrawBitmap(&alpha, 0, 0);
     GUI_DrawBitmap(&rleBm, 10, 0);
     for (int y = 0; y < 2; ++y) {
@@ -143,8 +147,8 @@ TEST_F(KitBitmap, RunLengthAlphaDecodesToTheSamePixelsAsAlpha)
     // Truncated data stops at the fault: a run crossing the row end is refused.
     SetUp();
     std::vector<uint8_t> crossing = {132, 0xFF, 0, 0, 0};
-    const GUI_BITMAP bad = {4, 2, 16, 32, crossing.data(), nullptr, &GUI_BitmapMethodsRLEAlpha,
-                            static_cast<uint32_t>(crossing.size())};
+    const GUI_BITMAP bad = {
+        4, 2, 16, 32, crossing.data(), nullptr, &GUI_BitmapMethodsRLEAlpha, static_cast<uint32_t>(crossing.size())};
     GUI_DrawBitmap(&bad, 0, 0);
     const GUI_BITMAP shortData = {4, 2, 16, 32, rle.data(), nullptr, &GUI_BitmapMethodsRLEAlpha, 5};
     GUI_DrawBitmap(&shortData, 0, 0);
@@ -153,14 +157,15 @@ TEST_F(KitBitmap, RunLengthAlphaDecodesToTheSamePixelsAsAlpha)
 
 TEST_F(KitBitmap, SixteenBitKindsPutTheirFieldsInPlace)
 {
-    const struct {
+    const struct
+    {
         const GUI_BITMAP_METHODS* kind;
         uint16_t value;
         GUI_COLOR expected;
     } cases[] = {
-        {&GUI_BitmapMethods565, 0x001F, 0x0000FF},  {&GUI_BitmapMethodsM565, 0x001F, 0xFF0000},
-        {&GUI_BitmapMethods565, 0x07E0, 0x00FF00},  {&GUI_BitmapMethods555, 0x7C00, 0xFF0000},
-        {&GUI_BitmapMethodsM555, 0x7C00, 0x0000FF}, {&GUI_BitmapMethods444_16, 0x0F00, 0xFF0000},
+        {&GUI_BitmapMethods565, 0x001F, 0x0000FF},     {&GUI_BitmapMethodsM565, 0x001F, 0xFF0000},
+        {&GUI_BitmapMethods565, 0x07E0, 0x00FF00},     {&GUI_BitmapMethods555, 0x7C00, 0xFF0000},
+        {&GUI_BitmapMethodsM555, 0x7C00, 0x0000FF},    {&GUI_BitmapMethods444_16, 0x0F00, 0xFF0000},
         {&GUI_BitmapMethodsM444_16, 0x000F, 0xFF0000},
     };
     for (const auto& c : cases) {
@@ -175,4 +180,4 @@ TEST_F(KitBitmap, SixteenBitKindsPutTheirFieldsInPlace)
     EXPECT_EQ(GUI_GetBitmapMethods(19), nullptr);
 }
 
-}  // namespace
+} // namespace

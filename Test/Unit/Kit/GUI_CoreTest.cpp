@@ -17,7 +17,8 @@ TEST(KitStart, ConfiguresTheDisplayAndPrintsTheTraceLinesInOrder)
     testing::internal::CaptureStdout();
     ASSERT_EQ(GUI_Init(), 0);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(std::regex_search(out, std::regex("GUIConf.cpp:[0-9]+: \n[^]*GUIConf.cpp:[0-9]+: \n[^]*GUI_X.cpp:[0-9]+: \n")))
+    EXPECT_TRUE(
+        std::regex_search(out, std::regex("GUIConf.cpp:[0-9]+: \n[^]*GUIConf.cpp:[0-9]+: \n[^]*GUI_X.cpp:[0-9]+: \n")))
         << out;
     EXPECT_EQ(LCD_GetBitsPerPixel(), 32);
     EXPECT_EQ(LCD_GetSwapXYEx(0), 0);
@@ -68,7 +69,9 @@ TEST(KitOsBinding, TimeStaysZeroAndTaskIdsDiffer)
     EXPECT_NE(other, GUI_X_GetTaskId());
 }
 
-class KitCore : public KitTest {};
+class KitCore : public KitTest
+{
+};
 
 TEST_F(KitCore, StartUpGreyFillsTheDisplayOnly)
 {
@@ -86,7 +89,8 @@ TEST_F(KitCore, StartUpGreyFillsTheDisplayOnly)
     EXPECT_TRUE(beyondDisplayUntouched());
 }
 
-struct FillCall {
+struct FillCall
+{
     int layer, x0, y0, x1, y1;
     uint32_t index;
 };
@@ -123,7 +127,8 @@ TEST_F(KitCore, FillReachesTheFrameBufferThroughDeviceFunction25)
 
 TEST_F(KitCore, ColoursKeepRedInTheLowByte)
 {
-    const struct {
+    const struct
+    {
         GUI_COLOR color;
         unsigned char r, g, b;
     } cases[] = {{0x0000FF, 255, 0, 0}, {0xFF0000, 0, 0, 255}, {0x00FF00, 0, 255, 0}, {0x80123456, 0x56, 0x34, 0x12}};
@@ -145,9 +150,9 @@ TEST_F(KitCore, CopyRectHandlesOverlapAndClipsToTheDisplay)
         setPixel(0, i, 0xFF000000u | static_cast<unsigned>(i));
     }
     testing::internal::CaptureStdout();
-    CUSTOM_CopyRect(0, 0, 0, 0, 2, 1, 10);  // overlapping, destination below
-    CUSTOM_CopyRect(0, 470, 0, 475, 0, 10, 1);  // destination cut at the right edge
-    CUSTOM_CopyRect(0, -5, 0, 0, 300, 10, 10);  // destination below the display: nothing
+    CUSTOM_CopyRect(0, 0, 0, 0, 2, 1, 10);     // overlapping, destination below
+    CUSTOM_CopyRect(0, 470, 0, 475, 0, 10, 1); // destination cut at the right edge
+    CUSTOM_CopyRect(0, -5, 0, 0, 300, 10, 10); // destination below the display: nothing
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("CUSTOM_CopyRect"), std::string::npos);
     for (int i = 0; i < 10; ++i) {
@@ -162,7 +167,7 @@ TEST(KitLock, IsRecursivePerThreadAndExcludesOthers)
     GUI_Lock();
     std::atomic<bool> acquired{false};
     auto other = std::async(std::launch::async, [&] {
-        GUI_Unlock();  // not the owner: nothing happens
+        GUI_Unlock(); // not the owner: nothing happens
         GUI_Lock();
         acquired = true;
         GUI_Unlock();
@@ -177,4 +182,4 @@ TEST(KitLock, IsRecursivePerThreadAndExcludesOthers)
     EXPECT_TRUE(acquired);
 }
 
-}  // namespace
+} // namespace

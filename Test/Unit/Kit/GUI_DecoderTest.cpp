@@ -10,7 +10,8 @@ namespace {
 
 using namespace ImageFixtures;
 
-class KitDecoders : public KitTest {
+class KitDecoders : public KitTest
+{
 protected:
     // Draws with drawAt at three places (memory, and each reader) and checks each.
     void expectPattern(int x0, int y0, int w, int h, const std::function<GUI_COLOR(int, int)>& expected, int tolerance)
@@ -21,7 +22,8 @@ protected:
                 const GUI_COLOR got = color(x0 + x, y0 + y);
                 for (int shift = 0; shift < 24; shift += 8) {
                     const int d = static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
-                    ASSERT_LE(std::abs(d), tolerance) << x << "," << y << std::hex << " got " << got << " want " << want;
+                    ASSERT_LE(std::abs(d), tolerance)
+                        << x << "," << y << std::hex << " got " << got << " want " << want;
                 }
             }
         }
@@ -30,7 +32,8 @@ protected:
 
 TEST_F(KitDecoders, BmpDrawsFromMemoryAndThroughBothReaders)
 {
-    const struct {
+    const struct
+    {
         int bpp;
         bool topDown;
     } cases[] = {{8, false}, {8, true}, {24, false}, {24, true}, {32, false}, {32, true}};
@@ -178,4 +181,4 @@ TEST_F(KitDecoders, GifRefusesTruncatedAndOversizedImages)
     EXPECT_TRUE(beyondDisplayUntouched());
 }
 
-}  // namespace
+} // namespace

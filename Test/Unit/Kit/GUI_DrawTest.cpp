@@ -60,13 +60,16 @@ PixelSet diagonal(int x0, int y0, int dx, int dy, int n)
     return out;
 }
 
-struct Case {
+struct Case
+{
     const char* name;
     std::function<void()> draw;
     PixelSet expected;
 };
 
-class KitPrimitives : public KitTest, public ::testing::WithParamInterface<Case> {};
+class KitPrimitives : public KitTest, public ::testing::WithParamInterface<Case>
+{
+};
 
 TEST_P(KitPrimitives, DrawExactlyTheirPixels)
 {
@@ -129,7 +132,9 @@ const Case cases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, KitPrimitives, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-class KitDraw : public KitTest {};
+class KitDraw : public KitTest
+{
+};
 
 TEST_F(KitDraw, ExtremeCoordinatesStayInsideTheTarget)
 {
@@ -172,4 +177,4 @@ TEST_F(KitDraw, ClearFillsTheWindowWithTheBackground)
     EXPECT_EQ(color(479, 271), 0x61C4EEu);
 }
 
-}  // namespace
+} // namespace

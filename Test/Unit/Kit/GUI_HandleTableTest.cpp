@@ -64,4 +64,4 @@ TEST(GUI_HandleTable, ClearKeepsOldHandlesStale)
     EXPECT_EQ(t.store(std::make_unique<int>(0)), (2 << 12) | 1);
 }
 
-}  // namespace
+} // namespace

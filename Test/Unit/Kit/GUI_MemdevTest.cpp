@@ -2,7 +2,9 @@
 
 namespace {
 
-class KitMemdev : public KitTest {};
+class KitMemdev : public KitTest
+{
+};
 
 TEST_F(KitMemdev, BarColourReadingGivesTheImagesColour)
 {
@@ -34,7 +36,7 @@ TEST_F(KitMemdev, WritePutsThePixelsAtItsPositionClippedToTheDisplay)
     GUI_FillRect(470, 260, 489, 279);
     GUI_SetColor(0x0000FF);
     GUI_FillRect(471, 261, 471, 261);
-    GUI_MEMDEV_Write(h);  // into the selected device itself: nothing
+    GUI_MEMDEV_Write(h); // into the selected device itself: nothing
     GUI_MEMDEV_Select(0);
     EXPECT_TRUE(changedPixels().empty());
     SUI_takeDirtyRecord();
@@ -72,7 +74,7 @@ TEST_F(KitMemdev, StaleHandlesAreIgnored)
     ASSERT_NE(reused, 0);
     EXPECT_NE(reused, h);
     EXPECT_EQ(GUI_MEMDEV_GetDataPtr(h), nullptr);
-    EXPECT_EQ(GUI_MEMDEV_Select(h), 0);  // the display was selected again by the delete
+    EXPECT_EQ(GUI_MEMDEV_Select(h), 0); // the display was selected again by the delete
     GUI_SetColor(0xFFFFFF);
     GUI_FillRect(0, 0, 0, 0);
     EXPECT_EQ(pixel(0, 0), 0xFFFFFFFFu);
@@ -82,4 +84,4 @@ TEST_F(KitMemdev, StaleHandlesAreIgnored)
     EXPECT_EQ(GUI_MEMDEV_GetDataPtr(0), nullptr);
 }
 
-}  // namespace
+} // namespace

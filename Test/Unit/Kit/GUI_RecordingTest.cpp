@@ -4,7 +4,9 @@
 
 namespace {
 
-class KitRecording : public KitTest {};
+class KitRecording : public KitTest
+{
+};
 
 TEST_F(KitRecording, WritesTheDocumentedLines)
 {
@@ -30,4 +32,4 @@ TEST_F(KitRecording, WritesTheDocumentedLines)
               "GUI_DrawBitmap 1x1,7,8 org=0,0 fg=0x000000FF bk=0x0000FF00\n");
 }
 
-}  // namespace
+} // namespace

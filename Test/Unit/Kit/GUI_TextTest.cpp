@@ -7,7 +7,9 @@
 
 namespace {
 
-class KitText : public KitTest {};
+class KitText : public KitTest
+{
+};
 
 TEST_F(KitText, BuiltInFontMeasures)
 {
@@ -17,7 +19,9 @@ TEST_F(KitText, BuiltInFontMeasures)
     EXPECT_FALSE(GUI_IsInFont(nullptr, 0x263A));
     EXPECT_EQ(GUI_GetCharDistX(0x263A), 0);
     EXPECT_EQ(GUI_GetStringDistX(" ..."), GUI_GetCharDistX(' ') + 3 * GUI_GetCharDistX('.'));
-    EXPECT_EQ(GUI_GetStringDistX("\xE2\x98\xBA" "A"), GUI_GetCharDistX('A'));
+    EXPECT_EQ(GUI_GetStringDistX("\xE2\x98\xBA"
+                                 "A"),
+              GUI_GetCharDistX('A'));
     EXPECT_EQ(GUI_Font16B_ASCII.YSize, 16);
     EXPECT_EQ(GUI_Font16B_ASCII.YDist, 16);
     GUI_CHARINFO_EXT info{};
@@ -29,7 +33,8 @@ TEST_F(KitText, BuiltInFontMeasures)
 TEST_F(KitText, DispCharFillsTheCellOnlyInNormalModeAndReverseSwapsColours)
 {
     const int advance = GUI_GetCharDistX('H');
-    const struct {
+    const struct
+    {
         int mode;
         bool cellFilled;
         unsigned cell;
@@ -86,8 +91,14 @@ int testDistX(const GUI_FONT*, uint16_t c, int* pSizeX)
     }
     return c == 'a' ? 3 : 0;
 }
-char testIsInFont(const GUI_FONT*, uint16_t c) { return c == 'a'; }
-int testCharInfo(const GUI_FONT*, uint16_t, GUI_CHARINFO_EXT*) { return 1; }
+char testIsInFont(const GUI_FONT*, uint16_t c)
+{
+    return c == 'a';
+}
+int testCharInfo(const GUI_FONT*, uint16_t, GUI_CHARINFO_EXT*)
+{
+    return 1;
+}
 const GUI_FONT_API testApi = {testDispChar, testDistX, nullptr, testIsInFont, testCharInfo, GUI_DispLineDefault};
 const GUI_FONT testFont = {&testApi, 1, 1, 1, 1, nullptr, 1, 1, 1};
 
@@ -115,16 +126,13 @@ TEST_F(KitText, CoverageMixesTheTextColourIntoTheBackground)
 
 TEST_F(KitText, Utf8DecodingTakesMalformedBytesAsThemselves)
 {
-    const struct {
+    const struct
+    {
         const char* text;
         std::vector<uint16_t> codes;
     } cases[] = {
-        {"Ab", {'A', 'b'}},
-        {"\xC3\xA4", {0xE4}},
-        {"\xE2\x98\xBA", {0x263A}},
-        {"\xE2\x98", {0xE2, 0x98}},
-        {"\x80x", {0x80, 'x'}},
-        {"\xC3", {0xC3}},
+        {"Ab", {'A', 'b'}},         {"\xC3\xA4", {0xE4}},   {"\xE2\x98\xBA", {0x263A}},
+        {"\xE2\x98", {0xE2, 0x98}}, {"\x80x", {0x80, 'x'}}, {"\xC3", {0xC3}},
     };
     for (const auto& c : cases) {
         const char* p = c.text;
@@ -138,7 +146,8 @@ TEST_F(KitText, Utf8DecodingTakesMalformedBytesAsThemselves)
     }
 }
 
-struct Box {
+struct Box
+{
     int x0 = 10000, y0 = 10000, x1 = -1, y1 = -1;
 };
 
@@ -203,7 +212,8 @@ TEST_F(KitText, AlignmentPlacesTheBlock)
     const char* text = "ab\nWWW\nc";
     GUI_RECT r{100, 50, 299, 149};
     const int widest = GUI_GetStringDistX("WWW");
-    const struct {
+    const struct
+    {
         int align;
         int firstLineTop;
         int wwwLeft;
@@ -238,4 +248,4 @@ TEST_F(KitText, NullArgumentsDrawNothing)
     EXPECT_TRUE(changedPixels().empty());
 }
 
-}  // namespace
+} // namespace

@@ -17,15 +17,16 @@ constexpr unsigned Marker = 0xFF123456;
 
 // An opaque parent P with an opaque child A and a transparent child T lying partly over
 // A, and a later opaque sibling S of P, without callback, overlapping P.
-class WmScene : public WmTest {
+class WmScene : public WmTest
+{
 protected:
     void SetUp() override
     {
         WmTest::SetUp();
-        p = make("P", 10, 10, 200, 140, 0, ColorP);     // (10,10)-(209,149)
-        a = make("A", 20, 20, 80, 60, p, ColorA);       // (30,30)-(109,89)
-        t = makeTransparent("T", 60, 40, 100, 60, p, ColorT);  // (70,50)-(169,109)
-        s = WM_CreateWindowAsChild(150, 100, 100, 80, 0, 0, nullptr, 0);  // (150,100)-(249,179)
+        p = make("P", 10, 10, 200, 140, 0, ColorP);                      // (10,10)-(209,149)
+        a = make("A", 20, 20, 80, 60, p, ColorA);                        // (30,30)-(109,89)
+        t = makeTransparent("T", 60, 40, 100, 60, p, ColorT);            // (70,50)-(169,109)
+        s = WM_CreateWindowAsChild(150, 100, 100, 80, 0, 0, nullptr, 0); // (150,100)-(249,179)
         WM_ShowWindow(s);
         name(s, "S");
         EXPECT_EQ(exec(), 1);
@@ -44,14 +45,15 @@ TEST_F(WmScene, FirstPaintShowsEveryWindowWithTheTransparentFrameOverItsNeighbou
 {
     EXPECT_EQ(color(10, 10), ColorP);
     EXPECT_EQ(color(30, 30), ColorA);
-    EXPECT_EQ(color(80, 60), ColorA);   // inside T's frame, over A
-    EXPECT_EQ(color(130, 60), ColorP);  // inside T's frame, over P
+    EXPECT_EQ(color(80, 60), ColorA);  // inside T's frame, over A
+    EXPECT_EQ(color(130, 60), ColorP); // inside T's frame, over P
     EXPECT_EQ(color(70, 50), ColorT);
     EXPECT_EQ(color(169, 60), ColorT);
     EXPECT_EQ(color(5, 5), Background & 0xFFFFFF);
 }
 
-struct RepaintCase {
+struct RepaintCase
+{
     const char* what;
     std::function<void(WM_HWIN p, WM_HWIN a, WM_HWIN t, WM_HWIN s)> change;
     const char* painted;
@@ -59,7 +61,9 @@ struct RepaintCase {
     std::vector<std::tuple<int, int, unsigned>> pixels;
 };
 
-class WmRepaint : public WmScene, public ::testing::WithParamInterface<RepaintCase> {};
+class WmRepaint : public WmScene, public ::testing::WithParamInterface<RepaintCase>
+{
+};
 
 TEST_P(WmRepaint, PaintsWhatTheChangeUncovers)
 {
@@ -79,30 +83,44 @@ const RepaintCase repaintCases[] = {
     {"invalidate T", [](WM_HWIN, WM_HWIN, WM_HWIN t, WM_HWIN) { WM_InvalidateWindow(t); }, "P A T", {}},
     {"invalidate P", [](WM_HWIN p, WM_HWIN, WM_HWIN, WM_HWIN) { WM_InvalidateWindow(p); }, "P A T", {}},
     {"invalidate the desktop",
-     [](WM_HWIN, WM_HWIN, WM_HWIN, WM_HWIN) { WM_InvalidateWindow(WM_GetDesktopWindow()); }, "P A T", {}},
+     [](WM_HWIN, WM_HWIN, WM_HWIN, WM_HWIN) { WM_InvalidateWindow(WM_GetDesktopWindow()); },
+     "P A T",
+     {}},
     {"invalidate S", [](WM_HWIN, WM_HWIN, WM_HWIN, WM_HWIN s) { WM_InvalidateWindow(s); }, "", {}},
     {"area inside A only",
      [](WM_HWIN, WM_HWIN, WM_HWIN, WM_HWIN) {
          const GUI_RECT r{35, 35, 40, 40};
          WM_InvalidateArea(&r);
      },
-     "A", {}},
-    {"hide T", [](WM_HWIN, WM_HWIN, WM_HWIN t, WM_HWIN) { WM_HideWindow(t); }, "P A",
+     "A",
+     {}},
+    {"hide T",
+     [](WM_HWIN, WM_HWIN, WM_HWIN t, WM_HWIN) { WM_HideWindow(t); },
+     "P A",
      {{70, 50, ColorA}, {169, 60, ColorP}}},
-    {"delete A", [](WM_HWIN, WM_HWIN a, WM_HWIN, WM_HWIN) { WM_DeleteWindow(a); }, "P T",
+    {"delete A",
+     [](WM_HWIN, WM_HWIN a, WM_HWIN, WM_HWIN) { WM_DeleteWindow(a); },
+     "P T",
      {{30, 30, ColorP}, {80, 60, ColorP}, {70, 60, ColorT}}},
-    {"move A", [](WM_HWIN, WM_HWIN a, WM_HWIN, WM_HWIN) { WM_MoveChildTo(a, 0, 100); }, "P A T",
+    {"move A",
+     [](WM_HWIN, WM_HWIN a, WM_HWIN, WM_HWIN) { WM_MoveChildTo(a, 0, 100); },
+     "P A T",
      {{30, 30, ColorP}, {10, 110, ColorA}, {89, 149, ColorA}, {80, 60, ColorP}}},
-    {"hide P", [](WM_HWIN p, WM_HWIN, WM_HWIN, WM_HWIN) { WM_HideWindow(p); }, "",
-     {{30, 30, ColorA}}},  // nothing beneath paints: the pixels stay
+    {"hide P",
+     [](WM_HWIN p, WM_HWIN, WM_HWIN, WM_HWIN) { WM_HideWindow(p); },
+     "",
+     {{30, 30, ColorA}}}, // nothing beneath paints: the pixels stay
     {"hidden windows get nothing",
      [](WM_HWIN p, WM_HWIN, WM_HWIN, WM_HWIN) {
          WM_HideWindow(p);
          WM_InvalidateWindow(p);
          WM_InvalidateWindow(WM_GetDesktopWindow());
      },
-     "", {}},
-    {"bring A over T", [](WM_HWIN, WM_HWIN a, WM_HWIN, WM_HWIN) { WM_BringToTop(a); }, "A",
+     "",
+     {}},
+    {"bring A over T",
+     [](WM_HWIN, WM_HWIN a, WM_HWIN, WM_HWIN) { WM_BringToTop(a); },
+     "A",
      {{80, 60, ColorA}, {70, 50, ColorA}, {109, 50, ColorA}, {110, 50, ColorT}}},
     {"T made opaque", [](WM_HWIN, WM_HWIN, WM_HWIN t, WM_HWIN) { WM_SetTransState(t, 0); }, "T", {}},
 };
@@ -135,7 +153,7 @@ TEST_F(WmPaint, PaintIsClippedToTheVisibleRectangleInWindowCoordinates)
     EXPECT_EQ(exec(), 1);
     EXPECT_EQ(rect, (std::vector<int>{0, 0, 29, 29}));
     PixelSet expected = rectPixels(100, 100, 124, 124);
-    const PixelSet dPixels = rectPixels(140, 130, 149, 139);  // D cut by the holder's right and bottom edge
+    const PixelSet dPixels = rectPixels(140, 130, 149, 139); // D cut by the holder's right and bottom edge
     expected.insert(dPixels.begin(), dPixels.end());
     EXPECT_EQ(changedPixels(), expected);
     EXPECT_EQ(color(140, 130), 0x0000FFu);
@@ -147,7 +165,7 @@ TEST_F(WmPaint, NothingBeforeActivationAndBoundedPassesAfter)
     EXPECT_EQ(GUI_Exec(), 0);
     EXPECT_TRUE(changedPixels().empty());
     WM_MULTIBUF_Enable(1);
-    EXPECT_EQ(exec(), 1);  // the area kept from before
+    EXPECT_EQ(exec(), 1); // the area kept from before
     EXPECT_EQ(color(0, 0), 0x0000FFu);
     EXPECT_EQ(exec(), 0);
 
@@ -160,7 +178,7 @@ TEST_F(WmPaint, NothingBeforeActivationAndBoundedPassesAfter)
     takePainted();
     EXPECT_EQ(exec(), 1);
     EXPECT_EQ(takePainted(), "A A A A");
-    EXPECT_EQ(exec(), 1);  // the rest is left for the next call
+    EXPECT_EQ(exec(), 1); // the rest is left for the next call
     EXPECT_EQ(takePainted(), "A A A A");
 }
 
@@ -190,7 +208,7 @@ TEST_F(WmSelect, DrawingGoesIntoTheSelectedWindowEvenUnderAStayOnTopSibling)
 {
     const WM_HWIN parent = WM_CreateWindowAsChild(400, 200, 100, 100, 0, 0, nullptr, 0);
     WM_ShowWindow(parent);
-    const WM_HWIN w = WM_CreateWindowAsChild(10, 10, 100, 100, parent, 0, nullptr, 0);  // cut by parent and display
+    const WM_HWIN w = WM_CreateWindowAsChild(10, 10, 100, 100, parent, 0, nullptr, 0); // cut by parent and display
     WM_ShowWindow(w);
     const WM_HWIN top = WM_CreateWindowAsChild(0, 0, 480, 272, 0, 0, nullptr, 0);
     WM_ShowWindow(top);
@@ -203,7 +221,7 @@ TEST_F(WmSelect, DrawingGoesIntoTheSelectedWindowEvenUnderAStayOnTopSibling)
     GUI_RECT r{};
     WM_GetWindowRect(&r);
     EXPECT_EQ((std::vector<int>{r.x0, r.y0, r.x1, r.y1}), (std::vector<int>{410, 210, 509, 309}));
-    GUI_FillRect(0, 0, 0, 0);  // window coordinates
+    GUI_FillRect(0, 0, 0, 0); // window coordinates
     EXPECT_EQ(color(410, 210), 0xFFFFFFu);
 
     WM_HideWindow(parent);
@@ -219,7 +237,8 @@ TEST_F(WmSelect, DrawingGoesIntoTheSelectedWindowEvenUnderAStayOnTopSibling)
 }
 
 // A two-level tree: a screen at (69, 0) with a child crossing x 252 and a transparent one.
-class WmMemdev : public WmTest {
+class WmMemdev : public WmTest
+{
 protected:
     void SetUp() override
     {
@@ -244,7 +263,7 @@ TEST_F(WmMemdev, PaintWindowAndDescsFillsTheDeviceLikeTheDisplay)
     EXPECT_EQ(takePainted(), "Screen Child Frame");
     EXPECT_TRUE(changedPixels().empty());
 
-    exec();  // the same tree on the display
+    exec(); // the same tree on the display
     const auto* px = static_cast<const uint32_t*>(GUI_MEMDEV_GetDataPtr(dev));
     int differing = 0;
     for (int y = 0; y < 272; ++y) {
@@ -293,4 +312,4 @@ TEST_F(WmMemdev, PaintWindowAndDescsLeavesInvalidAreaAndContextAlone)
     EXPECT_EQ(takePainted(), "");
 }
 
-}  // namespace
+} // namespace

@@ -32,7 +32,10 @@ std::vector<unsigned char> shot(const char* name)
     return pixels;
 }
 
-const unsigned char* at(const std::vector<unsigned char>& px, int x, int y) { return &px[(y * 480 + x) * 3]; }
+const unsigned char* at(const std::vector<unsigned char>& px, int x, int y)
+{
+    return &px[(y * 480 + x) * 3];
+}
 
 using WmScreens = WmTest;
 
@@ -90,4 +93,4 @@ TEST_F(WmScreens, ErrorScreenCoversTheWidgetsAndLeavesThemIntact)
     EXPECT_EQ(shot("wm_scene_back.png"), widgets);
 }
 
-}  // namespace
+} // namespace

@@ -16,13 +16,16 @@ using WmTree = WmTest;
 // Sibling order after a script of operations on the children of one parent:
 // "+X" create X, "^X" bring to top, "sX"/"oX" stay on top on/off, "xX" create X
 // under another parent and attach it here.
-struct OrderCase {
+struct OrderCase
+{
     const char* what;
     const char* script;
     const char* order;
 };
 
-class WmOrder : public WmTest, public ::testing::WithParamInterface<OrderCase> {};
+class WmOrder : public WmTest, public ::testing::WithParamInterface<OrderCase>
+{
+};
 
 TEST_P(WmOrder, SiblingsComeBottomToTopWithStayOnTopAbove)
 {
@@ -34,10 +37,18 @@ TEST_P(WmOrder, SiblingsComeBottomToTopWithStayOnTopAbove)
     while (in >> op) {
         const char n = op[1];
         switch (op[0]) {
-        case '+': w[n] = make(std::string(1, n), 0, 0, 10, 10, parent, 0); break;
-        case '^': WM_BringToTop(w[n]); break;
-        case 's': WM_SetStayOnTop(w[n], 1); break;
-        case 'o': WM_SetStayOnTop(w[n], 0); break;
+        case '+':
+            w[n] = make(std::string(1, n), 0, 0, 10, 10, parent, 0);
+            break;
+        case '^':
+            WM_BringToTop(w[n]);
+            break;
+        case 's':
+            WM_SetStayOnTop(w[n], 1);
+            break;
+        case 'o':
+            WM_SetStayOnTop(w[n], 0);
+            break;
         case 'x':
             w[n] = make(std::string(1, n), 0, 0, 10, 10, other, 0);
             WM_AttachWindow(w[n], parent);
@@ -153,7 +164,7 @@ TEST_F(WmTree, UserDataCopiesAtMostTheExtraBytes)
     void* self = &anchor;
     void* back = nullptr;
     EXPECT_EQ(WM_GetUserData(w, &back, sizeof back), 8);
-    EXPECT_EQ(back, nullptr);  // zeroed at creation
+    EXPECT_EQ(back, nullptr); // zeroed at creation
     EXPECT_EQ(WM_SetUserData(w, &self, sizeof self), 8);
     EXPECT_EQ(WM_GetUserData(w, &back, sizeof back), 8);
     EXPECT_EQ(back, self);
@@ -183,7 +194,7 @@ TEST_F(WmMessages, SendSetsTheReceiverAndDefaultProcessingClearsData)
     msg.Data.p = &msg;
     WM_SendMessage(a, &msg);
     EXPECT_EQ(seen, a);
-    EXPECT_EQ(msg.Data.p, &msg);  // the callback did not pass it on
+    EXPECT_EQ(msg.Data.p, &msg); // the callback did not pass it on
 
     WM_SendMessage(WM_GetDesktopWindow(), &msg);
     EXPECT_EQ(msg.hWin, WM_GetDesktopWindow());
@@ -215,13 +226,16 @@ TEST_F(WmMessages, SizeChangeIsSentOnceAfterTheChange)
 
 // A window deleting itself or its parent from its own callback, through a sent message
 // or while being painted.
-struct DeleteCase {
+struct DeleteCase
+{
     const char* what;
     bool parent;
     int msgId;
 };
 
-class WmDeleteInCallback : public WmTest, public ::testing::WithParamInterface<DeleteCase> {};
+class WmDeleteInCallback : public WmTest, public ::testing::WithParamInterface<DeleteCase>
+{
+};
 
 TEST_P(WmDeleteInCallback, LeavesOnlyDeadHandles)
 {
@@ -233,7 +247,7 @@ TEST_P(WmDeleteInCallback, LeavesOnlyDeadHandles)
     behaviour(c).hook = [victim, msgId](WM_MESSAGE* m) {
         if (m->MsgId == msgId) {
             WM_DeleteWindow(victim);
-            GUI_Clear();  // drawing after the deletion must not reach a dead window
+            GUI_Clear(); // drawing after the deletion must not reach a dead window
         }
     };
     WM_SetFocus(c);
@@ -253,7 +267,7 @@ TEST_P(WmDeleteInCallback, LeavesOnlyDeadHandles)
     WM_SetFocus(c);
     EXPECT_EQ(WM_GetFocussedWindow(), 0);
     EXPECT_EQ(WM_GetParent(sibling), GetParam().parent ? 0 : p);
-    exec();  // whatever remains paints without touching the dead windows
+    exec(); // whatever remains paints without touching the dead windows
     takeMessages();
 }
 
@@ -341,4 +355,4 @@ TEST_F(WmLock, InvalidationFromAnotherThreadWaitsForThePaint)
     EXPECT_EQ(takePainted(), "B");
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,10 @@ void KitTest::SetUp()
     SUI_takeDirtyRecord();
 }
 
-void KitTest::TearDown() { GUI_TEST_Shutdown(); }
+void KitTest::TearDown()
+{
+    GUI_TEST_Shutdown();
+}
 
 PixelSet KitTest::changedPixels()
 {

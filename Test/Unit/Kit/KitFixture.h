@@ -13,11 +13,12 @@
 #include <set>
 #include <utility>
 
-class KitTest : public ::testing::Test {
+class KitTest : public ::testing::Test
+{
 protected:
     static constexpr unsigned Width = 480;
     static constexpr unsigned Height = 272;
-    static constexpr unsigned Background = 0xFF000000;  // stored black
+    static constexpr unsigned Background = 0xFF000000; // stored black
 
     void SetUp() override;
     void TearDown() override;

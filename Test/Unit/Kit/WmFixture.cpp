@@ -18,7 +18,7 @@ std::string nameOf(int h)
     return it != table().end() ? it->second.name : std::to_string(h);
 }
 
-}  // namespace
+} // namespace
 
 void WmTest::SetUp()
 {
@@ -54,9 +54,15 @@ WM_HWIN WmTest::makeTransparent(const std::string& n, int x, int y, int w, int h
     return win;
 }
 
-void WmTest::name(WM_HWIN h, const std::string& n) { table()[h].name = n; }
+void WmTest::name(WM_HWIN h, const std::string& n)
+{
+    table()[h].name = n;
+}
 
-WmTest::Behaviour& WmTest::behaviour(WM_HWIN h) { return table()[h]; }
+WmTest::Behaviour& WmTest::behaviour(WM_HWIN h)
+{
+    return table()[h];
+}
 
 void WmTest::callback(WM_MESSAGE* msg)
 {
@@ -79,7 +85,8 @@ void WmTest::callback(WM_MESSAGE* msg)
 
 namespace {
 
-struct Delivered {
+struct Delivered
+{
     int id;
     std::string who;
     int v;
@@ -104,7 +111,7 @@ std::vector<Delivered> takeDelivered()
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::string WmTest::takeMessages()
 {

@@ -11,13 +11,15 @@
 #include <map>
 #include <string>
 
-class WmTest : public KitTest {
+class WmTest : public KitTest
+{
 public:
-    struct Behaviour {
+    struct Behaviour
+    {
         std::string name;
         GUI_COLOR color = 0;
         bool frameOnly = false;
-        std::function<void(WM_MESSAGE*)> hook;  // after the window's own handling
+        std::function<void(WM_MESSAGE*)> hook; // after the window's own handling
     };
 
 protected:

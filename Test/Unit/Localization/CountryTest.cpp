@@ -13,8 +13,7 @@ namespace {
 TEST(CountryTable, RowsMapBothWaysAndUnknownsGiveUndefined)
 {
     ASSERT_EQ(62u, Country::getNumberOfSupportedCountrys());
-    for (unsigned int i = 0; i < Country::getNumberOfSupportedCountrys(); ++i)
-    {
+    for (unsigned int i = 0; i < Country::getNumberOfSupportedCountrys(); ++i) {
         const CountryIdent_enum country = Country::getCountryToIndex(i);
         ASSERT_EQ(static_cast<CountryIdent_enum>(i), country);
         EXPECT_EQ(country, Country::getCountryToStorageId(Country::getStorageIdToCountry(country)));
@@ -25,8 +24,7 @@ TEST(CountryTable, RowsMapBothWaysAndUnknownsGiveUndefined)
         EXPECT_EQ(country == USA ? UnitUS : UnitSI1, Country::getDefaultUnitSetToCountry(country));
         const unsigned int languages = Country::getNumberOfLanguagesToCountry(country);
         EXPECT_GE(languages, 1u);
-        for (unsigned int n = 0; n < languages; ++n)
-        {
+        for (unsigned int n = 0; n < languages; ++n) {
             EXPECT_NE(LanguageUndefined, Language::getLanguageToISO(Country::getLanguageIsoToCountry(country, n)));
         }
         EXPECT_EQ(nullptr, Country::getLanguageIsoToCountry(country, languages));

@@ -24,16 +24,12 @@ namespace {
 TEST(DateTime, PointsInTimeUseTheDefaultTemplate)
 {
     const std::pair<unsigned int, const char*> cases[] = {
-        {0, "01.01.70 00:00:00"},
-        {86400, "02.01.70 00:00:00"},
+        {0, "01.01.70 00:00:00"},          {86400, "02.01.70 00:00:00"},
         {951782400, "29.02.00 00:00:00"}, // the leap day of 2000
-        {951868800, "01.03.00 00:00:00"},
-        {978307199, "31.12.00 23:59:59"},
-        {1700000000, "14.11.23 22:13:20"},
-        {4294967295u, "07.02.06 06:28:15"}, // 2106, cut to two digits
+        {951868800, "01.03.00 00:00:00"},  {978307199, "31.12.00 23:59:59"},
+        {1700000000, "14.11.23 22:13:20"}, {4294967295u, "07.02.06 06:28:15"}, // 2106, cut to two digits
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         EXPECT_EQ(c.second, DateTime(c.first, false).toString(Valid)) << c.first;
     }
 }
@@ -47,9 +43,8 @@ protected:
 
     static Texts wordings()
     {
-        return {{UIDL::KeyTimeUpTo1Min, "A%s"},     {UIDL::KeyTime1To10Min, "B%m"},
-                {UIDL::KeyTime10To60Min, "C%m"},    {UIDL::KeyTime1To24H, "D%h"},
-                {UIDL::KeyTime1To2Days, "E%d"},     {UIDL::KeyTimeMoreThan2Days, "F%d"},
+        return {{UIDL::KeyTimeUpTo1Min, "A%s"},     {UIDL::KeyTime1To10Min, "B%m"}, {UIDL::KeyTime10To60Min, "C%m"},
+                {UIDL::KeyTime1To24H, "D%h"},       {UIDL::KeyTime1To2Days, "E%d"}, {UIDL::KeyTimeMoreThan2Days, "F%d"},
                 {UIDL::KeyTimeFault, " (invalid)"}, {UIDL::KeyTimeUnused, "unused"}};
     }
 
@@ -64,8 +59,7 @@ protected:
         TranslationFileSpec translation;
         UidlEntry strings = table("default_strings");
         uint32_t id = 1;
-        for (const auto& text : texts)
-        {
+        for (const auto& text : texts) {
             translation.texts[id] = text.second;
             strings.u(text.first, id);
             ++id;
@@ -92,12 +86,10 @@ TEST_F(DateTimeTexts, DurationLengthPicksTheWording)
 {
     useTexts(wordings());
     const std::pair<unsigned int, const char*> cases[] = {
-        {0, "A0"},         {59, "A59"},       {60, "B1"},          {599, "B9"},       {600, "C10"},
-        {3599, "C59"},     {3600, "D1"},      {86399, "D23"},      {86400, "E1"},     {172799, "E1"},
-        {172800, "F2"},    {4294967295u, "F49710"},
+        {0, "A0"},    {59, "A59"},    {60, "B1"},    {599, "B9"},    {600, "C10"},   {3599, "C59"},
+        {3600, "D1"}, {86399, "D23"}, {86400, "E1"}, {172799, "E1"}, {172800, "F2"}, {4294967295u, "F49710"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         EXPECT_EQ(c.second, DateTime(c.first, true).toString(Valid)) << c.first;
     }
 }
@@ -109,19 +101,18 @@ TEST_F(DateTimeTexts, TemplatesFillPlaceholdersAndCopyTheRest)
         {"%d d %h h", "1 d 1 h"},
         {"%dd", "01"},
         {"%hh:%mm:%ss", "01:01:01"},
-        {"up %s", "up 1"},        // a one-letter placeholder at the very end
-        {"%d%h", "11"},           // a placeholder right after another
-        {"%%%d", "1"},            // repeated percent signs are dropped
-        {"\\%d", "%d"},           // an escaped percent sign
-        {"a\\\\%d", "a\\%d"},     // a backslash keeps escaping after a backslash
+        {"up %s", "up 1"},    // a one-letter placeholder at the very end
+        {"%d%h", "11"},       // a placeholder right after another
+        {"%%%d", "1"},        // repeated percent signs are dropped
+        {"\\%d", "%d"},       // an escaped percent sign
+        {"a\\\\%d", "a\\%d"}, // a backslash keeps escaping after a backslash
         {"%d\\h", "1h"},
         {"%x%", "x"},             // no placeholder; a trailing percent sign writes nothing
         {"%yyyy/%MM", "00yy/00"}, // placeholders have at most two letters
         {"%dhm", "1hm"},
         {"", ""},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         useTemplate(c.first);
         EXPECT_EQ(c.second, DateTime(90061, true).toString(Valid)) << c.first;
     }
@@ -165,8 +156,9 @@ TEST_F(DateTimeTexts, TimestampValuesAreWrittenAsDates)
     const FormatConfig_struct& format = Locale::getDefaultFormatConfig();
     EXPECT_EQ("02.01.70 00:00:00",
               locale.getLocalizedValueString(DataContainer(DataContainer::UInt32, 86400), format, Second, Timestamp));
-    EXPECT_EQ("03.01.70 00:00:00", locale.getLocalizedValueString(DataContainer(DataContainer::UInt32, 172800000),
-                                                                  format, Millisecond, Timestamp));
+    EXPECT_EQ("03.01.70 00:00:00",
+              locale.getLocalizedValueString(DataContainer(DataContainer::UInt32, 172800000), format, Millisecond,
+                                             Timestamp));
 }
 
 TEST(DateTimeDemo, DemoPackageWordsInGerman)

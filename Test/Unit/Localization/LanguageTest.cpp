@@ -13,8 +13,7 @@ TEST(LanguageTable, RowsMapBothWaysAndUnknownsGiveUndefined)
 {
     ASSERT_EQ(39u, Language::getNumberOfSupportedLanguages());
     std::set<std::string> isoNames;
-    for (unsigned int i = 0; i < Language::getNumberOfSupportedLanguages(); ++i)
-    {
+    for (unsigned int i = 0; i < Language::getNumberOfSupportedLanguages(); ++i) {
         const LanguageIdent_enum language = Language::getLanguageToIndex(i);
         ASSERT_EQ(static_cast<LanguageIdent_enum>(i), language);
         EXPECT_EQ(i + 1, Language::getStorageIdToLanguage(language));

@@ -37,10 +37,7 @@ protected:
         locale.setGetAllAvailableTranslationISOsHook(nullptr);
     }
 
-    void TearDown() override
-    {
-        SetUp();
-    }
+    void TearDown() override { SetUp(); }
 
     static FormatConfig_struct decimals(uint8_t integerPrecision, uint8_t floatPrecision)
     {
@@ -115,8 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{-0.04f, 1, 1, UnitSI1, "-0,0"}, FloatCase{7.0f, 3, 0, UnitSI1, "007"},
                       FloatCase{0.95f, 1, 0, UnitSI2, "1"}, FloatCase{0.4f, 1, 0, UnitSI1, "0"},
                       FloatCase{9.9996f, 1, 3, UnitSI1, "10,000"}, FloatCase{-12.345f, 1, 2, UnitUS, "-12.35"},
-                      FloatCase{0.0f, 0, 1, UnitSI1, ",0"},
-                      FloatCase{1.25f, 1, 6, UnitUS, "1.250000"},
+                      FloatCase{0.0f, 0, 1, UnitSI1, ",0"}, FloatCase{1.25f, 1, 6, UnitUS, "1.250000"},
                       // Beyond the digit buffer the precision is clamped to six.
                       FloatCase{1.25f, 1, 200, UnitUS, "1.250000"},
                       // Beyond 32 bits the integer part is written in full.
@@ -143,8 +139,7 @@ TEST_F(LocaleTest, IntegersInDecimalAndHexadecimal)
         // Output is cut at 38 characters.
         {{HexLeadingBlanks, 1, 2, 200}, 1, "                                      "},
     };
-    for (const Case& c : unsignedCases)
-    {
+    for (const Case& c : unsignedCases) {
         EXPECT_EQ(c.text, locale.toString(c.value, c.format)) << c.value;
     }
     EXPECT_EQ("-005", locale.toString(-5, decimals(3, 0)));
@@ -174,12 +169,15 @@ TEST_F(LocaleTest, ContainersAreWrittenByTheirType)
 TEST_F(LocaleTest, ScreenIdsAreGroupedInPairsWithoutLeadingZeros)
 {
     const std::pair<unsigned int, const char*> cases[] = {
-        {0, "0.0.0.0"},           {10203, "0.1.2.3"},     {12345, "0.1.23.45"},
-        {10000000, "10.0.0.0"},   {99999999, "99.99.99.99"}, {123456789, "1.23.45.67.89"},
+        {0, "0.0.0.0"},
+        {10203, "0.1.2.3"},
+        {12345, "0.1.23.45"},
+        {10000000, "10.0.0.0"},
+        {99999999, "99.99.99.99"},
+        {123456789, "1.23.45.67.89"},
         {4294967295u, "42.94.96.72.95"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         EXPECT_EQ(c.second, locale.getScreenIdString(c.first)) << c.first;
     }
 }
@@ -202,8 +200,7 @@ TEST_F(LocaleTest, UnitSetSwitchConvertsTheDisplayedValue)
     };
     const DataContainer head(10.0f);
     const DataContainer flow(36.0f);
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         locale.setUnitSet(c.unitSet);
         EXPECT_EQ(c.head, locale.getLocalizedValueString(head, 2, Meter, PressureHead));
         EXPECT_EQ(c.headUnit, locale.getLocalizedUnitString(PressureHead));
@@ -213,8 +210,8 @@ TEST_F(LocaleTest, UnitSetSwitchConvertsTheDisplayedValue)
     // A value delivered in a smaller unit reaches the base unit first.
     locale.setUnitSet(UnitSI1);
     EXPECT_EQ("1,5", locale.getLocalizedValueString(DataContainer(5400000.0f), 1, Millisecond, DurationH));
-    EXPECT_EQ("12", locale.getLocalizedValueString(DataContainer(12), locale.getDefaultFormatConfig(), NoUnit,
-                                                    Neutral));
+    EXPECT_EQ("12",
+              locale.getLocalizedValueString(DataContainer(12), locale.getDefaultFormatConfig(), NoUnit, Neutral));
     EXPECT_EQ("", locale.getLocalizedUnitString(UndefinedUnitClass));
     EXPECT_EQ(0u, failures.count());
 }
@@ -233,8 +230,7 @@ TEST_F(LocaleTest, UnconvertibleOrNonNumericValuesShowNothing)
         {Volt, PressureHead},
         {Meter, UndefinedUnitClass},
     };
-    for (const auto& c : unconvertible)
-    {
+    for (const auto& c : unconvertible) {
         failures.clear();
         EXPECT_EQ("", locale.getLocalizedValueString(DataContainer(1.0f), 2, c.first, c.second));
         ASSERT_EQ(1u, failures.count());
@@ -257,12 +253,10 @@ protected:
         fonts.unloadAllFonts();
         MemoryManager::getInstance()->clear();
         volume.makeDirectory("\\resources");
-        for (const char* name : {"de.tr", "en.tr"})
-        {
+        for (const char* name : {"de.tr", "en.tr"}) {
             install(name);
         }
-        for (const char* name : FONT_FILES)
-        {
+        for (const char* name : FONT_FILES) {
             install(name);
         }
         Translator::getInstance().setSearchPath("\\resources");
@@ -284,10 +278,7 @@ protected:
         volume.writeFile("\\resources\\" + name, readHostFile(files + name));
     }
 
-    void remove(const std::string& name)
-    {
-        std::remove(volume.hostPath("\\resources\\" + name).c_str());
-    }
+    void remove(const std::string& name) { std::remove(volume.hostPath("\\resources\\" + name).c_str()); }
 
     // A translation file that names the given font files, as font number 1 onwards.
     void writeTranslation(const std::string& name, const std::vector<std::string>& fontFiles)
@@ -296,8 +287,7 @@ protected:
         fileSpec.name = name;
         fileSpec.fonts = MsgPackWriter().array(static_cast<uint32_t>(fontFiles.size()));
         uint64_t number = 1;
-        for (const std::string& file : fontFiles)
-        {
+        for (const std::string& file : fontFiles) {
             fileSpec.fonts.array(3).str(file).uint(number++).str("");
         }
         volume.writeFile("\\resources\\" + name, buildTranslationFile(fileSpec).bytes);
@@ -312,17 +302,15 @@ protected:
 
     bool demoFontsLoaded()
     {
-        for (int8_t number = 1; number <= 5; ++number)
-        {
+        for (int8_t number = 1; number <= 5; ++number) {
             if (fonts.getFontInfo(number, FontManager::FS_Normal) == nullptr ||
-                fonts.getFontInfo(number, FontManager::FS_Bold) == nullptr)
-            {
+                fonts.getFontInfo(number, FontManager::FS_Bold) == nullptr) {
                 return false;
             }
         }
         return fonts.getFontInfo(1, FontManager::FS_Italic) != nullptr &&
-               fonts.getFontInfo(2, FontManager::FS_Italic) != nullptr &&
-               fonts.getFontInfo(3, FontManager::FS_Italic) == nullptr;
+            fonts.getFontInfo(2, FontManager::FS_Italic) != nullptr &&
+            fonts.getFontInfo(3, FontManager::FS_Italic) == nullptr;
     }
 
     // No language font is loaded, and the kit still draws with a font of its own.
@@ -419,23 +407,25 @@ TEST_F(LocaleLanguageTest, FailedFallbackReportsWhatFailed)
         const char* logLine;
     };
     const Case cases[] = {
-        {{"f1n.sif", "missing.sif"}, HMI_FONT_FILE_LOADING_ERROR, LevelFatalFileError,
+        {{"f1n.sif", "missing.sif"},
+         HMI_FONT_FILE_LOADING_ERROR,
+         LevelFatalFileError,
          "Error by setting fallback language file in case of an file system error (Font file is invalid)"},
-        {{"f1n.sif", "..\\f1b.sif"}, HMI_FONT_FILE_LOADING_ERROR, LevelFatalFileError,
+        {{"f1n.sif", "..\\f1b.sif"},
+         HMI_FONT_FILE_LOADING_ERROR,
+         LevelFatalFileError,
          "Error by setting fallback language file in case of an file system error (Font file is invalid)"},
-        {{}, HMI_STARTUP_UNABLE_TO_SET_TR_FILE, LevelFatalError,
+        {{},
+         HMI_STARTUP_UNABLE_TO_SET_TR_FILE,
+         LevelFatalError,
          "Error by setting default language file; class Translator error code: "},
     };
     remove("de.tr");
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.logLine);
-        if (c.englishFonts.empty())
-        {
+        if (c.englishFonts.empty()) {
             remove("en.tr");
-        }
-        else
-        {
+        } else {
             writeTranslation("en.tr", c.englishFonts);
         }
         failures.clear();

@@ -51,9 +51,12 @@ TEST_F(TranslatorTest, OpensAFileAndLogsItsVersionBlock)
     LogCapture log;
     ASSERT_TRUE(translator.openLanguageFileForISO("en"));
     EXPECT_TRUE(translator.isOpen());
-    const std::vector<std::string> block{"==========",          "TR INFO",
-                                         "TR revision:       tr 5", "Generator revision:  gen 2",
-                                         "Interpreter version: interp 1", "=========="};
+    const std::vector<std::string> block{"==========",
+                                         "TR INFO",
+                                         "TR revision:       tr 5",
+                                         "Generator revision:  gen 2",
+                                         "Interpreter version: interp 1",
+                                         "=========="};
     size_t next = 0;
     for (const std::string& line : log.lines()) {
         if (next < block.size() && line.find(block[next]) != std::string::npos) {
@@ -157,9 +160,9 @@ TEST_F(TranslatorTest, BrokenEntriesFailWithTheirCodeAndStayInsideTheFile)
     fileSpec.trailer = std::string("\xDB\x00\x10\x00\x00", 5) + "short";
     const TranslationFile layout = buildTranslationFile(fileSpec);
     fileSpec.entryOverrides = {
-        {1, layout.trailerStart + 1000},                // past the end of the file
-        {2, layout.textOffsets.at(1) - 1},             // onto a marker that is no string
-        {6, layout.trailerStart},                      // a string claiming 1 MiB in a small file
+        {1, layout.trailerStart + 1000},   // past the end of the file
+        {2, layout.textOffsets.at(1) - 1}, // onto a marker that is no string
+        {6, layout.trailerStart},          // a string claiming 1 MiB in a small file
     };
     write("en.tr", fileSpec);
     ASSERT_TRUE(translator.openLanguageFile("en.tr"));

@@ -10,8 +10,7 @@ TEST(UnitSetTable, StorageIdsAndDecimalPoints)
 {
     ASSERT_EQ(4u, UnitSet::getNumberOfSupportedUnitSets());
     const char points[] = {',', ',', ',', '.'};
-    for (unsigned int i = 0; i < 4; ++i)
-    {
+    for (unsigned int i = 0; i < 4; ++i) {
         const UnitSetIdent_enum set = UnitSet::getUnitSetToIndex(i);
         EXPECT_EQ(static_cast<UnitSetIdent_enum>(i), set);
         EXPECT_EQ(i, UnitSet::getStorageIdToUnitSet(set));

@@ -30,8 +30,7 @@ TEST(Unit, DisplayedUnitDependsOnClassAndSet)
          TurnsPerMinute},
         {ElectricalResistance, Ohm, Ohm, Ohm, Ohm, Ohm},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.unitClass);
         EXPECT_EQ(c.si1, Unit::getUnitIdent(c.unitClass, UnitSI1));
         EXPECT_EQ(c.si2, Unit::getUnitIdent(c.unitClass, UnitSI2));
@@ -47,7 +46,9 @@ TEST(Unit, DisplayedUnitDependsOnClassAndSet)
 
 TEST(Unit, TextsKeepTheirMixedEncodings)
 {
-    EXPECT_EQ(std::string("\xB0" "C"), Unit::getUnitString(DegreesCelsius));
+    EXPECT_EQ(std::string("\xB0"
+                          "C"),
+              Unit::getUnitString(DegreesCelsius));
     EXPECT_EQ(std::string("m\xB3/h"), Unit::getUnitString(CubicMeterPerHour));
     EXPECT_EQ(std::string("\xCE\xA9"), Unit::getUnitString(Ohm));
     EXPECT_EQ("U/Min", Unit::getUnitString(TurnsPerMinute));
@@ -130,8 +131,7 @@ TEST_P(UnitConversion, ConvertsForwardAndOnlyListedPairsBackward)
 
     const DataContainer back(c.floatOut);
     EXPECT_EQ(c.backward, Unit::convertValue(back, c.to, c.from, result));
-    if (!c.backward)
-    {
+    if (!c.backward) {
         EXPECT_EQ(back, result) << "a failed conversion leaves the copy unconverted";
     }
     EXPECT_EQ(0u, failures.count());
@@ -169,16 +169,21 @@ TEST(Unit, UnlistedPairsFailAndEqualUnitsPass)
         bool converts;
     };
     const Case cases[] = {
-        {DegreesFahrenheit, DegreesCelsius, false}, {Kilopascal, Meter, false},
-        {NoUnit, Percent, false},                   {Volt, Ampere, false},
-        {Milliampere, Ampere, false},               {Kilowatt, Watt, false},
-        {Ohm, NoUnit, false},                       {Percent, Percent, true},
-        {UndefinedUnitIdent, Second, false},        {Kelvin, Kelvin, true},
-        {Second, Kelvin, false},                    {DateAndTime, Second, false},
+        {DegreesFahrenheit, DegreesCelsius, false},
+        {Kilopascal, Meter, false},
+        {NoUnit, Percent, false},
+        {Volt, Ampere, false},
+        {Milliampere, Ampere, false},
+        {Kilowatt, Watt, false},
+        {Ohm, NoUnit, false},
+        {Percent, Percent, true},
+        {UndefinedUnitIdent, Second, false},
+        {Kelvin, Kelvin, true},
+        {Second, Kelvin, false},
+        {DateAndTime, Second, false},
     };
     const DataContainer value(7.5f);
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to));
         DataContainer result(DataContainer::Int8);
         EXPECT_EQ(c.converts, Unit::convertValue(value, c.from, c.to, result));

@@ -24,10 +24,8 @@ struct FormatCase
 TEST(LogManager, EachLevelHasItsTagRightAlignedInFiveColumns)
 {
     const FormatCase cases[] = {
-        {LogManager::LOG_LEVEL_RELEASE, "  REL: x\n"},
-        {LogManager::LOG_LEVEL_WARNING, " WARN: x\n"},
-        {LogManager::LOG_LEVEL_INFO, " INFO: x\n"},
-        {LogManager::LOG_LEVEL_TRACE, " TRAC: x\n"},
+        {LogManager::LOG_LEVEL_RELEASE, "  REL: x\n"}, {LogManager::LOG_LEVEL_WARNING, " WARN: x\n"},
+        {LogManager::LOG_LEVEL_INFO, " INFO: x\n"},    {LogManager::LOG_LEVEL_TRACE, " TRAC: x\n"},
         {LogManager::LOG_LEVEL_SIMBRA, " SIMB: x\n"},
     };
     LevelGuard guard;

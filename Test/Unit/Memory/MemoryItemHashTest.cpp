@@ -17,11 +17,8 @@ TEST(MemoryItemHash, Fnv1HashSignExtendsHighBytes)
         uint32_t hash;
     };
     const Case cases[] = {
-        {"", 0x811C9DC5u},
-        {"a", 0xE40C292Cu},
-        {"\\resources\\font.sif", 0x9172C079u},
-        {"\x80", 0x04F3B29Fu},
-        {"caf\xc3\xa9", 0x7572C049u},
+        {"", 0x811C9DC5u},     {"a", 0xE40C292Cu},           {"\\resources\\font.sif", 0x9172C079u},
+        {"\x80", 0x04F3B29Fu}, {"caf\xc3\xa9", 0x7572C049u},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MemoryItemHash::fnv1Hash(c.text), c.hash) << c.text;

@@ -150,7 +150,9 @@ TEST_F(MemorySpaceTest, RandomAllocateFreeKeepsEveryBlockIntact)
     unsigned char nextTag = 1;
     size_t refused = 0;
 
-    auto intact = [](const Live& l) { return std::all_of(l.p, l.p + l.n, [&](unsigned char c) { return c == l.tag; }); };
+    auto intact = [](const Live& l) {
+        return std::all_of(l.p, l.p + l.n, [&](unsigned char c) { return c == l.tag; });
+    };
 
     for (int step = 0; step < 20000; ++step) {
         const bool allocate = live.empty() || rng() % 100 < 55;

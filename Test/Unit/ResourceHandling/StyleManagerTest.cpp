@@ -24,7 +24,9 @@ const uint32_t fileKeySliderIcon = 81;
 
 std::vector<std::pair<std::string, uint32_t>> keyMap()
 {
-    return {{"colors", fileKeyColors}, {"images", fileKeyImages}, {"LockIcon", fileKeyLockIcon},
+    return {{"colors", fileKeyColors},
+            {"images", fileKeyImages},
+            {"LockIcon", fileKeyLockIcon},
             {"SliderIcon", fileKeySliderIcon}};
 }
 
@@ -32,8 +34,7 @@ MsgPackWriter colors(uint32_t count, uint32_t base)
 {
     MsgPackWriter w;
     w.array(count);
-    for (uint32_t i = 0; i < count; ++i)
-    {
+    for (uint32_t i = 0; i < count; ++i) {
         w.uint(base + i);
     }
     return w;
@@ -50,8 +51,7 @@ MsgPackWriter data(const MsgPackWriter& colorValue, const MsgPackWriter* imageVa
 {
     MsgPackWriter w;
     w.map(imageValue != nullptr ? 2 : 1).uint(fileKeyColors).append(colorValue);
-    if (imageValue != nullptr)
-    {
+    if (imageValue != nullptr) {
         w.uint(fileKeyImages).append(*imageValue);
     }
     return w;
@@ -107,14 +107,15 @@ TEST_F(StyleManagerTest, readsColoursAndImageNamesAndLogsTheVersions)
     EXPECT_EQ(0u, failures.count());
 
     const auto lines = log.lines();
-    const std::vector<std::string> expected = {"==========",          "STYLE INFO",
-                                               "STYLE revision:       rev 42", "Generator revision:  gen 7",
-                                               "Interpreter version: 3.1", "=========="};
+    const std::vector<std::string> expected = {"==========",
+                                               "STYLE INFO",
+                                               "STYLE revision:       rev 42",
+                                               "Generator revision:  gen 7",
+                                               "Interpreter version: 3.1",
+                                               "=========="};
     size_t next = 0;
-    for (const std::string& line : lines)
-    {
-        if (next < expected.size() && line.find(expected[next]) != std::string::npos)
-        {
+    for (const std::string& line : lines) {
+        if (next < expected.size() && line.find(expected[next]) != std::string::npos) {
             ++next;
         }
     }
@@ -173,14 +174,12 @@ TEST_P(ColourArrays, loadAndReportAsGiven)
     EXPECT_EQ(c.result, load(styleFile(c.colorValue(), c.withImages ? &imageMap : nullptr)));
     EXPECT_EQ(c.result, style.isReady());
     std::vector<FailureIdConstants> reported;
-    for (const auto& r : failures.reports())
-    {
+    for (const auto& r : failures.reports()) {
         EXPECT_EQ(LevelError, r.level);
         reported.push_back(r.id);
     }
     EXPECT_EQ(c.reports, reported);
-    for (const auto& s : c.stored)
-    {
+    for (const auto& s : c.stored) {
         const uint32_t argb = s.second;
         const uint32_t expected = ((argb & 0xFF) << 16) | (argb & 0xFF00) | ((argb >> 16) & 0xFF);
         EXPECT_EQ(expected, style.getColor(static_cast<StyleManager::ColorDefinition_enum>(s.first))) << s.first;
@@ -191,8 +190,7 @@ MsgPackWriter withStringAt4()
 {
     MsgPackWriter w;
     w.array(57).uint(0x10).uint(0x11).uint(0x12).uint(0x13).str("red");
-    for (int i = 5; i < 57; ++i)
-    {
+    for (int i = 5; i < 57; ++i) {
         w.uint(0x55);
     }
     return w;
@@ -202,17 +200,32 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ColourArrays,
     ::testing::Values(
         ColourArrayCase{"complete", [] { return colors(57, 0x100); }, true, true, {}, {{0, 0x100}, {56, 0x138}}},
-        ColourArrayCase{"short", [] { return colors(56, 0x100); }, true, true, {HMI_SM_COLOR_ARRAY_INVALID_SIZE},
+        ColourArrayCase{"short",
+                        [] { return colors(56, 0x100); },
+                        true,
+                        true,
+                        {HMI_SM_COLOR_ARRAY_INVALID_SIZE},
                         {{55, 0x137}, {56, 0xFF000001 + 56}}},
-        ColourArrayCase{"long", [] { return colors(60, 0x100); }, true, true, {HMI_SM_COLOR_ARRAY_INVALID_SIZE},
-                        {{56, 0x138}}},
-        ColourArrayCase{"stringEntry", withStringAt4, true, false,
+        ColourArrayCase{
+            "long", [] { return colors(60, 0x100); }, true, true, {HMI_SM_COLOR_ARRAY_INVALID_SIZE}, {{56, 0x138}}},
+        ColourArrayCase{"stringEntry",
+                        withStringAt4,
+                        true,
+                        false,
                         {HMI_SM_COLOR_ARRAY_INVALID_SIZE, HMI_SM_NO_COLOR_ARRAY},
                         {{3, 0x13}, {4, 0xFF000001 + 4}}},
-        ColourArrayCase{"notAnArray", [] { MsgPackWriter w; w.uint(5); return w; }, true, false,
-                        {HMI_SM_NO_COLOR_ARRAY}, {{0, 0xFF000001}}},
-        ColourArrayCase{"noImages", [] { return colors(57, 0x200); }, false, false, {HMI_SM_NO_IMAGE_MAP},
-                        {{1, 0x201}}}),
+        ColourArrayCase{"notAnArray",
+                        [] {
+                            MsgPackWriter w;
+                            w.uint(5);
+                            return w;
+                        },
+                        true,
+                        false,
+                        {HMI_SM_NO_COLOR_ARRAY},
+                        {{0, 0xFF000001}}},
+        ColourArrayCase{
+            "noImages", [] { return colors(57, 0x200); }, false, false, {HMI_SM_NO_IMAGE_MAP}, {{1, 0x201}}}),
     [](const ::testing::TestParamInfo<ColourArrayCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StyleManagerTest, refusesFilesWithoutVersionKeyMapOrData)
@@ -227,8 +240,18 @@ TEST_F(StyleManagerTest, refusesFilesWithoutVersionKeyMapOrData)
     MsgPackWriter noVersion;
     noVersion.map(2).str("KeyMap").map(0).str("Data").append(data(colors(57, 0), &imageMap));
     MsgPackWriter brokenKeyMap;
-    brokenKeyMap.map(3).str("Version").array(3).str("a").str("b").str("c").str("KeyMap").map(1).str("colors").str("x")
-        .str("Data").append(data(colors(57, 0), &imageMap));
+    brokenKeyMap.map(3)
+        .str("Version")
+        .array(3)
+        .str("a")
+        .str("b")
+        .str("c")
+        .str("KeyMap")
+        .map(1)
+        .str("colors")
+        .str("x")
+        .str("Data")
+        .append(data(colors(57, 0), &imageMap));
     MsgPackWriter noData;
     noData.map(2).str("Version").array(3).str("a").str("b").str("c").str("KeyMap").map(1).str("colors").uint(1);
     const Case cases[] = {
@@ -238,13 +261,11 @@ TEST_F(StyleManagerTest, refusesFilesWithoutVersionKeyMapOrData)
         {"not MessagePack", std::string("\xC1\xC1\xC1", 3), nullptr},
         {"empty", std::string(), nullptr},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         LogCapture log;
         EXPECT_FALSE(load(c.bytes)) << c.name;
         EXPECT_FALSE(style.isReady()) << c.name;
-        if (c.log != nullptr)
-        {
+        if (c.log != nullptr) {
             EXPECT_TRUE(log.contains(c.log)) << c.name;
         }
         EXPECT_STREQ("", style.getImageToDefinition(StyleManager::LockIcon)) << c.name;
@@ -290,13 +311,11 @@ TEST_F(StyleManagerTest, survivesDamagedFiles)
     const MsgPackWriter imageMap = images();
     const std::string good = styleFile(colors(57, 0xFF000100), &imageMap);
     uint32_t seed = 7;
-    for (int round = 0; round < 400; ++round)
-    {
+    for (int round = 0; round < 400; ++round) {
         std::string bytes = good;
         seed = seed * 1103515245u + 12345u;
         bytes[seed % bytes.size()] = static_cast<char>(seed >> 16);
-        if (round % 5 == 0)
-        {
+        if (round % 5 == 0) {
             bytes.resize(seed % bytes.size());
         }
         load(bytes);

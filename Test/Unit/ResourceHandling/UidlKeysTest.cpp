@@ -17,8 +17,7 @@ namespace {
 
 constexpr uint32_t NOT_MAPPED = 0xFFFFFFFFu;
 
-template <typename Map, size_t N, const char* const (&Names)[N]>
-struct Table
+template <typename Map, size_t N, const char* const (&Names)[N]> struct Table
 {
     using KeyMap = Map;
     static constexpr size_t size = N;
@@ -30,8 +29,7 @@ using StyleT = Table<Style::StyleKeys, Style::__STYLE_KEYS_END__, Style::StyleNa
 using GenericT = Table<Generic::GenericKeys, Generic::__GENERIC_KEYS_END__, Generic::GenericNameTable>;
 using CfpT = Table<Cfp::CfpKeys, Cfp::__CFP_KEYS_END__, Cfp::CfpNameTable>;
 
-template <typename T>
-class KeyMapTable : public ::testing::Test
+template <typename T> class KeyMapTable : public ::testing::Test
 {
 };
 
@@ -77,7 +75,7 @@ TYPED_TEST(KeyMapTable, EveryNameIsDistinctAndRoundTripsThroughTheMap)
 TYPED_TEST(KeyMapTable, KeyOutsideTheTableStops)
 {
     typename TypeParam::KeyMap map;
-    EXPECT_DEATH(map.replaceKey(static_cast<uint32_t>(TypeParam::size)), "key < \\(uint32_t\\) __[A-Z]+_KEYS_END__");
+    EXPECT_DEATH(map.replaceKey(static_cast<uint32_t>(TypeParam::size)), "key < \\(uint32_t\\) ?__[A-Z]+_KEYS_END__");
 }
 
 TYPED_TEST(KeyMapTable, BindingAFileThatNamesEveryKeyWarnsOfNoneAndOfEachLeftOut)
@@ -101,8 +99,9 @@ TYPED_TEST(KeyMapTable, BindingAFileThatNamesEveryKeyWarnsOfNoneAndOfEachLeftOut
         if (leftOut == none) {
             EXPECT_TRUE(log.lines().empty());
         } else {
-            EXPECT_EQ(log.lines(), std::vector<std::string>{std::string(" WARN: KeyMap: Key not mapped: \"") +
-                                                            TypeParam::name(leftOut) + "\"\n"});
+            EXPECT_EQ(log.lines(),
+                      std::vector<std::string>{std::string(" WARN: KeyMap: Key not mapped: \"") +
+                                               TypeParam::name(leftOut) + "\"\n"});
         }
         EXPECT_EQ(map.replaceKey(1), leftOut == 1 ? NOT_MAPPED : 501u);
     }

@@ -152,7 +152,8 @@ TEST_F(UidlLookupTest, NamedTablesAreFoundByTheirTypeAndAbsentOnesAnswerFalse)
     elements.push_back(table("services").build());
     ASSERT_TRUE(index(uidlFile(elements)));
     for (size_t i = 0; i < sizeof(tables) / sizeof(tables[0]); ++i) {
-        const size_t element = tables[i].getter == &UidlLookup::getUidlServiceListPosition ? elements.size() - 1 : 3 + i;
+        const size_t element =
+            tables[i].getter == &UidlLookup::getUidlServiceListPosition ? elements.size() - 1 : 3 + i;
         ASSERT_TRUE((lookup.*tables[i].getter)(position)) << tables[i].type;
         EXPECT_EQ(position, offsets[element]) << tables[i].type;
     }
@@ -169,7 +170,8 @@ TEST_F(UidlLookupTest, FileWithoutScreensOrParametersOrDataArrayIsInvalid)
         {"no screen", uidlFile({parameter(1).build(), table("services").build()})},
         {"empty data", uidlFile({})},
         {"data is a map", uidlFileWithData(MsgPackWriter().map(1).append(screen(0, "mainmenu").build()).uint(1))},
-        {"data truncated", uidlFileWithData(MsgPackWriter().array(3).append(screen(0, "mainmenu").build()).raw({0x85, 0x01}))},
+        {"data truncated",
+         uidlFileWithData(MsgPackWriter().array(3).append(screen(0, "mainmenu").build()).raw({0x85, 0x01}))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,8 +202,8 @@ TEST_F(UidlLookupTest, ExhaustedArenaFailsTheIndexCleanly)
             taken.push_back(block);
         }
     }
-    const UidlFile file = uidlFile({screen(1, "screen_home").ints(KeyControlIds, {1, 2, 3}).build(),
-                                    parameter(10).build()});
+    const UidlFile file =
+        uidlFile({screen(1, "screen_home").ints(KeyControlIds, {1, 2, 3}).build(), parameter(10).build()});
     {
         LogCapture log;
         EXPECT_FALSE(index(file));

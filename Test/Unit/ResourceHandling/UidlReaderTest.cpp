@@ -63,8 +63,11 @@ std::vector<MsgPackWriter> fullElements()
         screen(5, "screen_status").build(),
         parameter(100).build(),
         UidlEntry().u(KeyCfunctId, 3).build(),
-        table("services").b(KeyService_PowerManagement, true).b(KeyService_KeyLockHandler, false)
-            .u(KeyService_StatusHandler, 1).build(),
+        table("services")
+            .b(KeyService_PowerManagement, true)
+            .b(KeyService_KeyLockHandler, false)
+            .u(KeyService_StatusHandler, 1)
+            .build(),
         table("default_strings").u(KeyTDefaultContextHomeText, 1).u(KeyTMoreLanguages, 2).build(),
         table("screen_ids").u(KeyIdLanguageSelectionScreen, 42).build(),
         table("default_parameter").u(KeyBrightness, 1100).build(),
@@ -76,8 +79,13 @@ std::vector<MsgPackWriter> fullElements()
         table("array_source_id_sensor_1").value(KeyParameterIds, ids({601})).build(),
         table("array_source_id_sensor_2").value(KeyParameterIds, MsgPackWriter().uint(7)).build(),
         screen(20, "screen_help")
-            .u(KeyTTitle, 1).u(KeyTText, 2).u(KeyTSubtitle, 99)
-            .s(KeyValue, "valuemaxunit").s(KeyFormat, "VALUE").s(KeyMode, "func_timestamp").build(),
+            .u(KeyTTitle, 1)
+            .u(KeyTText, 2)
+            .u(KeyTSubtitle, 99)
+            .s(KeyValue, "valuemaxunit")
+            .s(KeyFormat, "VALUE")
+            .s(KeyMode, "func_timestamp")
+            .build(),
     };
 }
 
@@ -134,7 +142,8 @@ TEST_F(UidlReaderTest, SettingAFileLogsItsVersionAndIndexesIt)
         uint32_t screen;
         int32_t controlId;
         int element;
-    } screens[] = {{0, -1, MainMenu}, {5, 2, HomeForTwo}, {5, -1, HomeGeneric}, {5, 9, HomeGeneric}, {20, 4, TextScreen}};
+    } screens[] = {
+        {0, -1, MainMenu}, {5, 2, HomeForTwo}, {5, -1, HomeGeneric}, {5, 9, HomeGeneric}, {20, 4, TextScreen}};
     for (const auto& s : screens) {
         SCOPED_TRACE(testing::Message() << "screen " << s.screen << " control id " << s.controlId);
         EXPECT_TRUE(reader.screenMapExists(s.screen, s.controlId));
@@ -156,10 +165,8 @@ TEST_F(UidlReaderTest, SettingAFileLogsItsVersionAndIndexesIt)
 
 TEST_F(UidlReaderTest, UnusableFilesAreRefusedWithTheirLogLine)
 {
-    const UidlFile noVersion{
-        resourceContainer({}, {{"screen_id", 1}}, MsgPackWriter().array(0)).bytes(), {}};
-    const UidlFile emptyKeyMap{
-        resourceContainer({"i", "d", "g"}, {}, MsgPackWriter().array(0)).bytes(), {}};
+    const UidlFile noVersion{resourceContainer({}, {{"screen_id", 1}}, MsgPackWriter().array(0)).bytes(), {}};
+    const UidlFile emptyKeyMap{resourceContainer({"i", "d", "g"}, {}, MsgPackWriter().array(0)).bytes(), {}};
     const struct
     {
         const char* name;
@@ -310,8 +317,8 @@ TEST_F(UidlReaderTest, SourceIdsCountFromOne)
         }
     }
 
-    ASSERT_TRUE(setFile(uidlFile({screen(0, "mainmenu").build(), parameter(1).build(),
-                                  table("array_setpoint_source_id").build()})));
+    ASSERT_TRUE(setFile(
+        uidlFile({screen(0, "mainmenu").build(), parameter(1).build(), table("array_setpoint_source_id").build()})));
     LogCapture log;
     uint32_t parameterId = 0;
     EXPECT_FALSE(reader.getParameterIdForSetpointSourceId(1, parameterId));
@@ -337,9 +344,11 @@ TEST_F(UidlReaderTest, FailureContentIsFoundByUserTroubleCode)
         {"no failures key", table("failure_content_table").build(), "The uidl type 222 could not be found!"},
         {"failures no array", table("failure_content_table").u(KeyFailures, 1).build(),
          "The streamed object is no array!"},
-        {"element no map", table("failure_content_table").value(KeyFailures, MsgPackWriter().array(2).append(failure(1)).uint(5)).build(),
+        {"element no map",
+         table("failure_content_table").value(KeyFailures, MsgPackWriter().array(2).append(failure(1)).uint(5)).build(),
          "The entered object is no map!"},
-        {"element without code", table("failure_content_table").value(KeyFailures, MsgPackWriter().array(1).map(0)).build(),
+        {"element without code",
+         table("failure_content_table").value(KeyFailures, MsgPackWriter().array(1).map(0)).build(),
          "Could not parse key 84 for failure id!"},
     };
     for (const auto& b : broken) {

@@ -96,8 +96,8 @@ void drawScene()
     for (int i = 0; i < 16 * 16; ++i) {
         alpha[i] = 0x00FF00FFu | static_cast<uint32_t>(i % 16) * 16u << 24;
     }
-    static const GUI_BITMAP alphaBm = {16, 16, 64, 32, reinterpret_cast<const uint8_t*>(alpha), nullptr,
-                                       &GUI_BitmapMethodsAlpha, 0};
+    static const GUI_BITMAP alphaBm = {
+        16, 16, 64, 32, reinterpret_cast<const uint8_t*>(alpha), nullptr, &GUI_BitmapMethodsAlpha, 0};
     GUI_DrawBitmap(&alphaBm, 270, 60);
 
     const Bytes bmp = writeBmp(24, false, 7, 5);
@@ -213,4 +213,4 @@ TEST(DisplayScene, IsShownInTheWindowAndMatchesTheReference)
     SDL_Quit();
 }
 
-}  // namespace
+} // namespace

@@ -74,8 +74,7 @@ TEST(OptionUsage, LeadThatPassesTheLastColumnPutsTheDescriptionOnItsOwnLine)
 {
     const option::Descriptor table[] = {
         {0, 0, "", "", option::Arg::None, "a\tshort lead\n"},
-        {1, 0, "", "", option::Arg::None,
-         "a-lead-far-too-long-to-share-its-line-with-the-description\tdescription\n"},
+        {1, 0, "", "", option::Arg::None, "a-lead-far-too-long-to-share-its-line-with-the-description\tdescription\n"},
         {0, 0, nullptr, nullptr, nullptr, nullptr},
     };
     const auto lines = linesOf(usageText(table, 80));

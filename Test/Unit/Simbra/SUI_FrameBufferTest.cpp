@@ -13,7 +13,8 @@
 
 namespace {
 
-class FrameBuffer : public ::testing::Test {
+class FrameBuffer : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -34,7 +35,8 @@ void expectRect(const SUI_Rect& r, uint32_t x, uint32_t y, uint32_t w, uint32_t 
 
 TEST_F(FrameBuffer, DirtyRecordGrowsToTheBoundingBox)
 {
-    const struct {
+    const struct
+    {
         std::vector<SUI_Rect> marks;
         SUI_Rect expected;
     } cases[] = {
@@ -56,7 +58,8 @@ TEST_F(FrameBuffer, DirtyRecordGrowsToTheBoundingBox)
 
 TEST_F(FrameBuffer, ShownPartIsCutToTheDisplay)
 {
-    const struct {
+    const struct
+    {
         SUI_Rect in;
         bool shown;
         SUI_Rect out;
@@ -90,7 +93,8 @@ void notifier(unsigned x, unsigned y, unsigned w, unsigned h)
 TEST_F(FrameBuffer, DimmingFollowsTheBrightnessAndFlushes)
 {
     SUI_setFlushNotifier(notifier);
-    const struct {
+    const struct
+    {
         unsigned permille;
         uint8_t factor;
     } cases[] = {{0, 136}, {300, 96}, {500, 68}, {999, 1}, {1000, 0}, {1001, 0}, {65535, 0}};
@@ -145,7 +149,7 @@ TEST_F(FrameBuffer, ScreenRowsAreRgbAndSafeForAnyRectangle)
     EXPECT_EQ(rgb[1], 0);
     EXPECT_EQ(rgb[2], 0);
     std::fill(rgb, rgb + 6, 9);
-    SUI_GetScreenRow(3, 479, 2, rgb, 6);  // cut to the last column
+    SUI_GetScreenRow(3, 479, 2, rgb, 6); // cut to the last column
     EXPECT_EQ(rgb[1], 255);
     EXPECT_EQ(rgb[3], 9);
     SUI_GetScreenRow(272, 0, 2, rgb, 6);
@@ -163,8 +167,8 @@ TEST_F(FrameBuffer, FillAndAlphaBitmapStayOnTheDisplay)
 
     const unsigned src[] = {0x000000FFu, 0xFF0000FFu, 0x800000FFu, 0x000000FFu};
     SUI_draw32BPP(-1, 100, src, 2, 2, 8);
-    EXPECT_EQ(at(0, 100), 0xFF000000u);                  // transparent
-    EXPECT_EQ(at(0, 101), 0xFF0000FFu);                  // opaque
+    EXPECT_EQ(at(0, 100), 0xFF000000u); // transparent
+    EXPECT_EQ(at(0, 101), 0xFF0000FFu); // opaque
     SUI_draw32BPP(479, 271, src, 2, 2, 8);
     EXPECT_EQ(at(479, 271), 0xFF0000FFu);
     EXPECT_EQ(SUI_getFrameBuffer0()[480 * 272], 0xFF000000u);
@@ -200,4 +204,4 @@ TEST_F(FrameBuffer, ScreenshotIsAnRgbPngOfTheRows)
               std::string::npos);
 }
 
-}  // namespace
+} // namespace

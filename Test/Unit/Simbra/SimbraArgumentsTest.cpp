@@ -19,7 +19,7 @@ struct SettingsCase
     std::vector<const char*> words;
     int result;
     std::function<void(const SimbraArguments&)> check;
-    const char* printed;       // expected on standard output ("" for nothing)
+    const char* printed; // expected on standard output ("" for nothing)
     bool logsUnknownOption;
 };
 
@@ -45,7 +45,9 @@ void expectDefaults(const SimbraArguments& a)
 const auto nothing = [](const SimbraArguments&) {};
 
 const SettingsCase CASES[] = {
-    {"OnlyTheProgramPathGivesTheDefaults", {"./bin/simbra"}, 0,
+    {"OnlyTheProgramPathGivesTheDefaults",
+     {"./bin/simbra"},
+     0,
      [](const SimbraArguments& a) {
          expectDefaults(a);
          EXPECT_EQ(a.getBinaryPath(), "./bin/simbra");
@@ -53,25 +55,54 @@ const SettingsCase CASES[] = {
          EXPECT_EQ(a.getBinaryName(), "simbra");
          EXPECT_EQ(a.getCompletePathOfLuaLibraryDirectory(), "./bin/scripts");
      },
-     "", false},
-    {"ProgramPathWithoutSeparator", {"simbra"}, 0,
+     "",
+     false},
+    {"ProgramPathWithoutSeparator",
+     {"simbra"},
+     0,
      [](const SimbraArguments& a) {
          EXPECT_EQ(a.getBinaryDirectory(), ".");
          EXPECT_EQ(a.getBinaryName(), "simbra");
      },
-     "", false},
-    {"ProgramPathWithBackslashes", {"C:\\tools\\simbra.exe"}, 0,
+     "",
+     false},
+    {"ProgramPathWithBackslashes",
+     {"C:\\tools\\simbra.exe"},
+     0,
      [](const SimbraArguments& a) {
          EXPECT_EQ(a.getBinaryPath(), "C:/tools/simbra.exe");
          EXPECT_EQ(a.getBinaryDirectory(), "C:/tools");
          EXPECT_EQ(a.getBinaryName(), "simbra.exe");
      },
-     "", false},
+     "",
+     false},
     {"EveryOptionSetsItsField",
-     {"simbra", "-b", "..\\base", "--package_source_dir=..\\pkg", "-r", "rep\\x", "-i", "-llib\\lua", "-e",
-      "print(1)", "--testfile_lua", "t\\a.lua", "--report_dir_lua=lr\\x", "-u", "--report_dir_unittest", "ut\\x",
-      "-f", "r\\s.xml", "--disable_lua", "--log_level", "WARNING", "--zip_file_name=a\\b.zip",
-      "--zip_file_target_dir", "c\\d", "--zip_file_password", "pw"},
+     {"simbra",
+      "-b",
+      "..\\base",
+      "--package_source_dir=..\\pkg",
+      "-r",
+      "rep\\x",
+      "-i",
+      "-llib\\lua",
+      "-e",
+      "print(1)",
+      "--testfile_lua",
+      "t\\a.lua",
+      "--report_dir_lua=lr\\x",
+      "-u",
+      "--report_dir_unittest",
+      "ut\\x",
+      "-f",
+      "r\\s.xml",
+      "--disable_lua",
+      "--log_level",
+      "WARNING",
+      "--zip_file_name=a\\b.zip",
+      "--zip_file_target_dir",
+      "c\\d",
+      "--zip_file_password",
+      "pw"},
      16,
      [](const SimbraArguments& a) {
          EXPECT_EQ(a.getBaseDiretory(), "../base");
@@ -91,40 +122,79 @@ const SettingsCase CASES[] = {
          EXPECT_EQ(a.getZipFileTargetDirectory(), "c\\d");
          EXPECT_EQ(a.getZipFilePassword(), "pw");
      },
-     "", false},
-    {"AWordThatIsNoOptionEndsTheOptions", {"simbra", "-i", "file.txt", "-u"}, 3,
+     "",
+     false},
+    {"AWordThatIsNoOptionEndsTheOptions",
+     {"simbra", "-i", "file.txt", "-u"},
+     3,
      [](const SimbraArguments& a) {
          EXPECT_TRUE(a.getLuaIsActive());
          EXPECT_FALSE(a.getDoUnittest());
      },
-     "", false},
-    {"DoubleDashEndsTheOptionsAndIsSkipped", {"simbra", "--", "-u"}, 1,
-     [](const SimbraArguments& a) { EXPECT_FALSE(a.getDoUnittest()); }, "", false},
-    {"ALoneDashIsNoOption", {"simbra", "-", "-u"}, 2,
-     [](const SimbraArguments& a) { EXPECT_FALSE(a.getDoUnittest()); }, "", false},
-    {"ClusteredShortOptions", {"simbra", "-uib", "x"}, 3,
+     "",
+     false},
+    {"DoubleDashEndsTheOptionsAndIsSkipped",
+     {"simbra", "--", "-u"},
+     1,
+     [](const SimbraArguments& a) { EXPECT_FALSE(a.getDoUnittest()); },
+     "",
+     false},
+    {"ALoneDashIsNoOption",
+     {"simbra", "-", "-u"},
+     2,
+     [](const SimbraArguments& a) { EXPECT_FALSE(a.getDoUnittest()); },
+     "",
+     false},
+    {"ClusteredShortOptions",
+     {"simbra", "-uib", "x"},
+     3,
      [](const SimbraArguments& a) {
          EXPECT_TRUE(a.getDoUnittest());
          EXPECT_TRUE(a.getLuaIsActive());
          EXPECT_EQ(a.getBaseDiretory(), "x");
      },
-     "", false},
-    {"RepeatedOptionLastWins", {"simbra", "-b", "first", "--base_dir_uidl=second"}, 2,
-     [](const SimbraArguments& a) { EXPECT_EQ(a.getBaseDiretory(), "second"); }, "", false},
-    {"LogLevelTrace", {"simbra", "--log_level=TRACE"}, 1,
-     [](const SimbraArguments& a) { EXPECT_EQ(a.getLogLevel(), LogManager::LOG_LEVEL_TRACE); }, "", false},
-    {"LogLevelNamesAreCaseSensitive", {"simbra", "--log_level=trace"}, 1,
-     [](const SimbraArguments& a) { EXPECT_EQ(a.getLogLevel(), LogManager::LOG_LEVEL_INFO); }, "", false},
+     "",
+     false},
+    {"RepeatedOptionLastWins",
+     {"simbra", "-b", "first", "--base_dir_uidl=second"},
+     2,
+     [](const SimbraArguments& a) { EXPECT_EQ(a.getBaseDiretory(), "second"); },
+     "",
+     false},
+    {"LogLevelTrace",
+     {"simbra", "--log_level=TRACE"},
+     1,
+     [](const SimbraArguments& a) { EXPECT_EQ(a.getLogLevel(), LogManager::LOG_LEVEL_TRACE); },
+     "",
+     false},
+    {"LogLevelNamesAreCaseSensitive",
+     {"simbra", "--log_level=trace"},
+     1,
+     [](const SimbraArguments& a) { EXPECT_EQ(a.getLogLevel(), LogManager::LOG_LEVEL_INFO); },
+     "",
+     false},
     {"LongNamesAreNotAbbreviated", {"simbra", "--base_dir=x"}, -1, nothing, "", true},
     {"ShortOptionWithoutArgument", {"simbra", "-b"}, -1, nothing, "Option 'b' requires an argument\n", false},
-    {"LongOptionWithoutArgument", {"simbra", "--base_dir_uidl"}, -1, nothing,
-     "Option '--base_dir_uidl' requires an argument\n", false},
-    {"MissingArgumentBeatsHelp", {"simbra", "-h", "--zip_file_name"}, -1, nothing,
-     "Option '--zip_file_name' requires an argument\n", false},
+    {"LongOptionWithoutArgument",
+     {"simbra", "--base_dir_uidl"},
+     -1,
+     nothing,
+     "Option '--base_dir_uidl' requires an argument\n",
+     false},
+    {"MissingArgumentBeatsHelp",
+     {"simbra", "-h", "--zip_file_name"},
+     -1,
+     nothing,
+     "Option '--zip_file_name' requires an argument\n",
+     false},
     {"UnknownOption", {"simbra", "--bogus"}, -1, expectDefaults, "", true},
     {"HelpBeatsUnknownOption", {"simbra", "--bogus", "-h"}, -1, nothing, "USAGE: example [options]", false},
-    {"HelpStopsBeforeAnySetting", {"simbra", "-u", "--help"}, -1,
-     [](const SimbraArguments& a) { EXPECT_FALSE(a.getDoUnittest()); }, "Print usage and exit.", false},
+    {"HelpStopsBeforeAnySetting",
+     {"simbra", "-u", "--help"},
+     -1,
+     [](const SimbraArguments& a) { EXPECT_FALSE(a.getDoUnittest()); },
+     "Print usage and exit.",
+     false},
 };
 
 class Settings : public ::testing::TestWithParam<SettingsCase>

@@ -54,16 +54,12 @@ public:
     void tecNewline() override { calls += "{nl}"; }
     void tecParagraph(short pitch) override { calls += "{par" + std::to_string(pitch) + "}"; }
     void tecPosCursorX(short x) override { calls += "{x" + std::to_string(x) + "}"; }
-    void tecPosCursor(short x, short y) override
-    {
-        calls += "{xy" + std::to_string(x) + "," + std::to_string(y) + "}";
-    }
+    void tecPosCursor(short x, short y) override { calls += "{xy" + std::to_string(x) + "," + std::to_string(y) + "}"; }
 
 private:
     static std::string text(unsigned short c)
     {
-        if (c < 0x80)
-        {
+        if (c < 0x80) {
             return std::string(1, static_cast<char>(c));
         }
         char buffer[16];
@@ -101,17 +97,14 @@ std::string parse(const std::string& text, ITextureDynamicContentHandler* handle
     parser.setText(text.c_str());
     parser.startParsing();
     int guard = 0;
-    while (parser.parseNext())
-    {
-        if (++guard > 100000)
-        {
+    while (parser.parseNext()) {
+        if (++guard > 100000) {
             ADD_FAILURE() << "parse does not end: " << text;
             break;
         }
     }
     parser.endParsing();
-    if (flags != nullptr)
-    {
+    if (flags != nullptr) {
         *flags = engine.flags;
     }
     return engine.calls;
@@ -135,25 +128,26 @@ TEST_P(Markup, givesTheCallSequence)
 INSTANTIATE_TEST_SUITE_P(
     ControlWords, Markup,
     ::testing::Values(
-        MarkupCase{"a\\bb\\b0 c", "a{B}b{/B}c"}, MarkupCase{"\\b  x", "{B} x"},
-        MarkupCase{"\\i x\\i0 y", "{I}x{/I}y"}, MarkupCase{"\\cx", "{C}x"}, MarkupCase{"\\c x", "{C} x"},
-        MarkupCase{"\\l x\\r y", "{L} x{R} y"}, MarkupCase{"\\cf7 red\\cf0", "{cf7}red{cf0}"},
-        MarkupCase{"\\cf red", "\\ red"}, MarkupCase{"\\f12 Text", "{f12}Text"}, MarkupCase{"\\fText", "\\Text"},
-        MarkupCase{"\\f70000x", "{f4464}x"}, MarkupCase{"a\\line b", "a{nl}b"}, MarkupCase{"\\par", "{par-1}"},
-        MarkupCase{"\\par0", "{par0}"}, MarkupCase{"\\par7 x", "{par7}x"}, MarkupCase{"\\tab x", "{= }{= }{= }x"},
+        MarkupCase{"a\\bb\\b0 c", "a{B}b{/B}c"}, MarkupCase{"\\b  x", "{B} x"}, MarkupCase{"\\i x\\i0 y", "{I}x{/I}y"},
+        MarkupCase{"\\cx", "{C}x"}, MarkupCase{"\\c x", "{C} x"}, MarkupCase{"\\l x\\r y", "{L} x{R} y"},
+        MarkupCase{"\\cf7 red\\cf0", "{cf7}red{cf0}"}, MarkupCase{"\\cf red", "\\ red"},
+        MarkupCase{"\\f12 Text", "{f12}Text"}, MarkupCase{"\\fText", "\\Text"}, MarkupCase{"\\f70000x", "{f4464}x"},
+        MarkupCase{"a\\line b", "a{nl}b"}, MarkupCase{"\\par", "{par-1}"}, MarkupCase{"\\par0", "{par0}"},
+        MarkupCase{"\\par7 x", "{par7}x"}, MarkupCase{"\\tab x", "{= }{= }{= }x"},
         MarkupCase{"\\imglogo.dta x", "{img:logo.dta}x"}, MarkupCase{"\\img x", "\\ x"},
-        MarkupCase{"\\simgarrow.bmp,10,20 x", "{simg:arrow.bmp,10,20}x"},
-        MarkupCase{"\\simgarrow.bmp,10 x", "\\ x"}, MarkupCase{"\\simg,1,2", "\\,1,2"},
-        MarkupCase{"\\simga,b,2", "\\b,2"},
+        MarkupCase{"\\simgarrow.bmp,10,20 x", "{simg:arrow.bmp,10,20}x"}, MarkupCase{"\\simgarrow.bmp,10 x", "\\ x"},
+        MarkupCase{"\\simg,1,2", "\\,1,2"}, MarkupCase{"\\simga,b,2", "\\b,2"},
         MarkupCase{"\\trowd\\cellx10\\cellx100 A\\cell B\\cell C\\row", "A{x10}B{x100}C{nl}"},
         MarkupCase{"\\cellx10", "{C}ellx10"}, MarkupCase{"\\trowd\\cellx x", "\\ x"},
         MarkupCase{"\\trowd\\cell a\\cellx5 \\cell b", "{x0}a{x0}b"}, // slot used before its \cellx
         MarkupCase{"\\trowd\\cellx1\\cellx2\\cellx3\\cellx4\\cellx5\\cellx6 "
                    "\\cell\\cell\\cell\\cell\\cell\\cell x",
                    "{x1}{x2}{x3}{x4}{x5}x"},
-        MarkupCase{"\\row x", "{nl}x"}, MarkupCase{"\\q\\a\\p\\s\\t", "\\q\\a\\p\\s\\t"},
-        MarkupCase{"\\t", "\\t"}, MarkupCase{"end\\", "end\\"}, MarkupCase{"\\\\b", "\\{B}"},
-        MarkupCase{"a\nb\rc", "abc"}, MarkupCase{"Gr\xC3\xB6\xC3\x9F" "e", "Gr&#xF6;&#xDF;e"},
+        MarkupCase{"\\row x", "{nl}x"}, MarkupCase{"\\q\\a\\p\\s\\t", "\\q\\a\\p\\s\\t"}, MarkupCase{"\\t", "\\t"},
+        MarkupCase{"end\\", "end\\"}, MarkupCase{"\\\\b", "\\{B}"}, MarkupCase{"a\nb\rc", "abc"},
+        MarkupCase{"Gr\xC3\xB6\xC3\x9F"
+                   "e",
+                   "Gr&#xF6;&#xDF;e"},
         MarkupCase{"\\arg1", ""}, MarkupCase{"\\arg1<none> x", "none x"}, MarkupCase{"\\arg<> x", " x"},
         MarkupCase{"\\arg<open x", "<open x"}));
 
@@ -211,25 +205,24 @@ TEST_P(Arguments, expandInPlace)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Arguments,
-    ::testing::Values(
-        ArgumentCase{"given", {{2, "5 bar"}}, "p=\\arg2<none>!", "p=5 bar!", false},
-        ArgumentCase{"empty", {{2, ""}}, "p=\\arg2<none>!", "p=none!", false},
-        ArgumentCase{"defaultNumber", {{0, "zero"}}, "\\arg x", "zero x", false},
-        ArgumentCase{"selfReference", {{2, "a\\arg2"}}, "\\arg2<none>", "none", true},
-        ArgumentCase{"selfReferenceInLongerNumber", {{2, "arg25"}}, "\\arg2", "", true},
-        ArgumentCase{"nested", {{1, "[\\arg3 ]"}, {3, "x"}}, "a\\arg1 b", "a[x ] b", false},
-        ArgumentCase{"nestedFallback", {{1, "[\\arg4<fb>]"}}, "a\\arg1 b", "a[fb] b", false},
-        ArgumentCase{"markupInside", {{1, "\\b x\\b0"}}, "\\arg1 y", "{B}x{/B} y", false},
-        ArgumentCase{"nestedAtTheEnd", {{1, "a\\arg2"}, {2, "b\\arg3"}, {3, "c"}}, "<\\arg1>", "<abc>", false},
-        ArgumentCase{"indirectLoop", {{1, "a\\arg2"}, {2, "b\\arg1"}}, "\\arg1 z", "ab z", true},
-        ArgumentCase{"fallbackWithArgument", {{5, "five"}}, "\\arg1<f\\arg5> z", "ffive z", false}),
+    ::testing::Values(ArgumentCase{"given", {{2, "5 bar"}}, "p=\\arg2<none>!", "p=5 bar!", false},
+                      ArgumentCase{"empty", {{2, ""}}, "p=\\arg2<none>!", "p=none!", false},
+                      ArgumentCase{"defaultNumber", {{0, "zero"}}, "\\arg x", "zero x", false},
+                      ArgumentCase{"selfReference", {{2, "a\\arg2"}}, "\\arg2<none>", "none", true},
+                      ArgumentCase{"selfReferenceInLongerNumber", {{2, "arg25"}}, "\\arg2", "", true},
+                      ArgumentCase{"nested", {{1, "[\\arg3 ]"}, {3, "x"}}, "a\\arg1 b", "a[x ] b", false},
+                      ArgumentCase{"nestedFallback", {{1, "[\\arg4<fb>]"}}, "a\\arg1 b", "a[fb] b", false},
+                      ArgumentCase{"markupInside", {{1, "\\b x\\b0"}}, "\\arg1 y", "{B}x{/B} y", false},
+                      ArgumentCase{
+                          "nestedAtTheEnd", {{1, "a\\arg2"}, {2, "b\\arg3"}, {3, "c"}}, "<\\arg1>", "<abc>", false},
+                      ArgumentCase{"indirectLoop", {{1, "a\\arg2"}, {2, "b\\arg1"}}, "\\arg1 z", "ab z", true},
+                      ArgumentCase{"fallbackWithArgument", {{5, "five"}}, "\\arg1<f\\arg5> z", "ffive z", false}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 
 TEST(FormatedTextParser, boundsTheNestingDepth)
 {
     FakeArguments handler;
-    for (unsigned short n = 1; n < 40; ++n)
-    {
+    for (unsigned short n = 1; n < 40; ++n) {
         handler.texts[n] = std::to_string(n % 10) + "\\arg" + std::to_string(n + 1);
     }
     LogCapture log;
@@ -245,28 +238,24 @@ TEST(FormatedTextParser, recoversASavedStateInsideArgumentTexts)
     handler.texts[1] = "A\\arg2 B";
     handler.texts[2] = "xy";
     const std::string text = "s\\arg1 e";
-    for (size_t saveAt = 0; saveAt < 8; ++saveAt)
-    {
+    for (size_t saveAt = 0; saveAt < 8; ++saveAt) {
         RecordingEngine engine;
         FormatedTextParser parser(&engine);
         parser.init();
         parser.setDynamicContentHandler(&handler);
         parser.setText(text.c_str());
         parser.startParsing();
-        for (size_t i = 0; i < saveAt; ++i)
-        {
+        for (size_t i = 0; i < saveAt; ++i) {
             parser.parseNext();
         }
         const size_t before = engine.calls.size();
         parser.saveInternalState();
-        while (parser.parseNext())
-        {
+        while (parser.parseNext()) {
         }
         const std::string firstPass = engine.calls.substr(before);
         parser.recoverInternalState();
         engine.calls.clear();
-        while (parser.parseNext())
-        {
+        while (parser.parseNext()) {
         }
         EXPECT_EQ(firstPass, engine.calls) << saveAt;
     }
@@ -276,25 +265,22 @@ TEST(FormatedTextParser, recoversASavedStateInsideArgumentTexts)
 // its texts (the sanitizer build checks the reads).
 TEST(FormatedTextParser, randomTextsEndWithoutFault)
 {
-    const char* pieces[] = {"\\",    "arg", "b",  "0",  "1", "12", "<",    ">",    "c",    "f",    "i",   "mg",
-                            "simg", ",",   "x",  " ",  "\xC3", "\xE2\x82", "trowd", "cellx", "cell", "row", "par",
-                            "tab",  "l",   "\n", "\xFF"};
+    const char* pieces[] = {"\\",    "arg",   "b",    "0",    "1",   "12",  "<", ">",    "c",
+                            "f",     "i",     "mg",   "simg", ",",   "x",   " ", "\xC3", "\xE2\x82",
+                            "trowd", "cellx", "cell", "row",  "par", "tab", "l", "\n",   "\xFF"};
     std::mt19937 random(4711);
     FakeArguments handler;
-    for (int round = 0; round < 3000; ++round)
-    {
+    for (int round = 0; round < 3000; ++round) {
         auto randomText = [&]() {
             std::string t;
             const size_t count = random() % 12;
-            for (size_t i = 0; i < count; ++i)
-            {
+            for (size_t i = 0; i < count; ++i) {
                 t += pieces[random() % (sizeof pieces / sizeof pieces[0])];
             }
             return t;
         };
         handler.texts.clear();
-        for (unsigned short n = 0; n < 3; ++n)
-        {
+        for (unsigned short n = 0; n < 3; ++n) {
             handler.texts[n] = randomText();
         }
         parse(randomText(), &handler);

@@ -17,8 +17,7 @@ std::vector<uint16_t> takeAll(const char* text)
 {
     TextReader reader(text, utf8);
     std::vector<uint16_t> codes;
-    for (uint16_t c = reader.takeChar(); c != 0; c = reader.takeChar())
-    {
+    for (uint16_t c = reader.takeChar(); c != 0; c = reader.takeChar()) {
         codes.push_back(c);
     }
     return codes;
@@ -26,10 +25,14 @@ std::vector<uint16_t> takeAll(const char* text)
 
 TEST(TextReader, takesCharactersAndShowsCutSequencesByteWise)
 {
-    EXPECT_EQ((std::vector<uint16_t>{'G', 'r', 0xFC, 0xDF, 'e'}), takeAll("Gr\xC3\xBC\xC3\x9F" "e"));
+    EXPECT_EQ((std::vector<uint16_t>{'G', 'r', 0xFC, 0xDF, 'e'}),
+              takeAll("Gr\xC3\xBC\xC3\x9F"
+                      "e"));
     EXPECT_EQ((std::vector<uint16_t>{0xC3}), takeAll("\xC3"));
     EXPECT_EQ((std::vector<uint16_t>{0xE2, 0x82}), takeAll("\xE2\x82"));
-    EXPECT_EQ((std::vector<uint16_t>{0xC3, 0xFF, 'a'}), takeAll("\xC3\xFF" "a"));
+    EXPECT_EQ((std::vector<uint16_t>{0xC3, 0xFF, 'a'}),
+              takeAll("\xC3\xFF"
+                      "a"));
     EXPECT_EQ((std::vector<uint16_t>{0xC1}), takeAll("\xC3\x41"));
 }
 
@@ -67,7 +70,9 @@ TEST(TextReader, withoutTextEverythingIsEmpty)
 
 TEST(TextReader, charAtCountsByLeadByteAndStopsAtTheEnd)
 {
-    TextReader reader("a\xC3\xA4\xE2\x82\xAC" "b", utf8);
+    TextReader reader("a\xC3\xA4\xE2\x82\xAC"
+                      "b",
+                      utf8);
     EXPECT_EQ('a', reader.charAt(0));
     EXPECT_EQ(0xE4, reader.charAt(1));
     EXPECT_EQ(0x20AC, reader.charAt(2));
@@ -78,7 +83,9 @@ TEST(TextReader, charAtCountsByLeadByteAndStopsAtTheEnd)
     TextReader cut("a\xE2\x82", utf8);
     EXPECT_EQ(0, cut.charAt(1));
     EXPECT_EQ(0, cut.charAt(2));
-    TextReader stop("a\xFF" "b", utf8);
+    TextReader stop("a\xFF"
+                    "b",
+                    utf8);
     EXPECT_EQ(0, stop.charAt(2));
 }
 
@@ -134,10 +141,16 @@ TEST(TextReader, readASCIIStringEndsAtStopSpaceOrNonAscii)
         char stop;
         const char* name;
     };
-    const Case cases[] = {{"logo.dta,10,20", ',', "logo.dta"}, {"a,b c", 0, "a,b"}, {"ab\xC3\xA4", 0, "ab"},
-                          {"ab\x7F" "c", 0, "ab"}, {"ab\tc", 0, "ab"}, {"ab", 0, "ab"}, {",x", ',', ""}};
-    for (const Case& c : cases)
-    {
+    const Case cases[] = {{"logo.dta,10,20", ',', "logo.dta"},
+                          {"a,b c", 0, "a,b"},
+                          {"ab\xC3\xA4", 0, "ab"},
+                          {"ab\x7F"
+                           "c",
+                           0, "ab"},
+                          {"ab\tc", 0, "ab"},
+                          {"ab", 0, "ab"},
+                          {",x", ',', ""}};
+    for (const Case& c : cases) {
         TextReader reader(c.text, utf8);
         const char* str = nullptr;
         unsigned int length = 99;
@@ -149,7 +162,8 @@ TEST(TextReader, readASCIIStringEndsAtStopSpaceOrNonAscii)
 
 TEST(TextReader, readMarkupStringTakesTheBracketedText)
 {
-    const char text[] = "<Gr\xC3\xBC\xC3\x9F" "e>x";
+    const char text[] = "<Gr\xC3\xBC\xC3\x9F"
+                        "e>x";
     TextReader reader(text, utf8);
     const char* str = nullptr;
     unsigned int length = 0;
@@ -181,30 +195,40 @@ TEST(TextReader, readMarkupStringTakesTheBracketedText)
 TEST(TextReader, randomBytesAreReadWithinTheText)
 {
     std::mt19937 random(1234);
-    for (int round = 0; round < 2000; ++round)
-    {
+    for (int round = 0; round < 2000; ++round) {
         const size_t size = random() % 24;
         std::unique_ptr<char[]> text(new char[size + 1]);
-        for (size_t i = 0; i < size; ++i)
-        {
+        for (size_t i = 0; i < size; ++i) {
             text[i] = static_cast<char>(random() % 256);
         }
         text[size] = 0;
         TextReader reader(text.get(), utf8);
-        for (int step = 0; step < 64; ++step)
-        {
+        for (int step = 0; step < 64; ++step) {
             const char* str = nullptr;
             unsigned int length = 0;
             unsigned int value = 0;
-            switch (random() % 7)
-            {
-            case 0: reader.takeChar(); break;
-            case 1: reader.charAt(static_cast<unsigned short>(random() % 8)); break;
-            case 2: reader.skipChars(static_cast<unsigned short>(random() % 4)); break;
-            case 3: reader.readUInt(value); break;
-            case 4: reader.readASCIIString(&str, length, ','); break;
-            case 5: reader.readMarkupString(&str, length); break;
-            default: reader.stringNCompare("arg", 3); break;
+            switch (random() % 7) {
+            case 0:
+                reader.takeChar();
+                break;
+            case 1:
+                reader.charAt(static_cast<unsigned short>(random() % 8));
+                break;
+            case 2:
+                reader.skipChars(static_cast<unsigned short>(random() % 4));
+                break;
+            case 3:
+                reader.readUInt(value);
+                break;
+            case 4:
+                reader.readASCIIString(&str, length, ',');
+                break;
+            case 5:
+                reader.readMarkupString(&str, length);
+                break;
+            default:
+                reader.stringNCompare("arg", 3);
+                break;
             }
             ASSERT_GE(reader.currentPosition(), text.get());
             ASSERT_LE(reader.currentPosition(), text.get() + size);

@@ -30,23 +30,21 @@ TEST_P(Utf8Decode, givesCodeLengthAndValidity)
     EXPECT_EQ(c.ok, ok);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Utf8Decode,
-    ::testing::Values(DecodeCase{"\x41", 0x41, 1, true}, DecodeCase{"\xC3\xA4", 0xE4, 2, true},
-                      DecodeCase{"\xE2\x82\xAC", 0x20AC, 3, true},
-                      DecodeCase{"\xF0\x9F\x98\x80", 0xF600, 4, true}, // code point modulo 65536
-                      DecodeCase{"\xA4", 0xA4, 1, true}, DecodeCase{"\xFF", 0xFF, 1, true},
-                      DecodeCase{"\xF8\x80", 0xF8, 1, true}, DecodeCase{"\xC3", 0, 0, false},
-                      DecodeCase{"\xE2\x82", 0, 0, false}, DecodeCase{"\xE2\xFF\x80", 0, 0, false},
-                      DecodeCase{"\xC3\x41", 0xC1, 2, true}, // continuation byte not checked
-                      DecodeCase{std::string(1, '\0'), 0, 1, true}));
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8Decode,
+                         ::testing::Values(DecodeCase{"\x41", 0x41, 1, true}, DecodeCase{"\xC3\xA4", 0xE4, 2, true},
+                                           DecodeCase{"\xE2\x82\xAC", 0x20AC, 3, true},
+                                           DecodeCase{"\xF0\x9F\x98\x80", 0xF600, 4, true}, // code point modulo 65536
+                                           DecodeCase{"\xA4", 0xA4, 1, true}, DecodeCase{"\xFF", 0xFF, 1, true},
+                                           DecodeCase{"\xF8\x80", 0xF8, 1, true}, DecodeCase{"\xC3", 0, 0, false},
+                                           DecodeCase{"\xE2\x82", 0, 0, false}, DecodeCase{"\xE2\xFF\x80", 0, 0, false},
+                                           DecodeCase{"\xC3\x41", 0xC1, 2, true}, // continuation byte not checked
+                                           DecodeCase{std::string(1, '\0'), 0, 1, true}));
 
 TEST(Utf8, asciiBytesDecodeToThemselves)
 {
     unsigned int length = 0;
     bool ok = false;
-    for (int b = 0; b <= 0x7E; ++b)
-    {
+    for (int b = 0; b <= 0x7E; ++b) {
         const char text[2] = {static_cast<char>(b), 0};
         ASSERT_EQ(b, Utf8::utf8ToUnicode(text, length, ok));
         ASSERT_TRUE(ok);
@@ -65,14 +63,10 @@ TEST(Utf8, lengthFollowsLeadByteOverWholeRanges)
         int expected;
     };
     const Range ranges[] = {{0xC2, 0xD8, 2}, {0xE0, 0xEE, 3}, {0xF0, 0xF2, 4}, {0x80, 0xBF, 1}, {0xF8, 0xFF, 1}};
-    for (const Range& r : ranges)
-    {
-        for (int lead = r.firstLead; lead <= r.lastLead; ++lead)
-        {
-            for (int next = 0x80; next <= 0xBE; ++next)
-            {
-                const char text[6] = {static_cast<char>(lead), static_cast<char>(next), '\x80', '\x80',
-                                      '\xC2', 0};
+    for (const Range& r : ranges) {
+        for (int lead = r.firstLead; lead <= r.lastLead; ++lead) {
+            for (int next = 0x80; next <= 0xBE; ++next) {
+                const char text[6] = {static_cast<char>(lead), static_cast<char>(next), '\x80', '\x80', '\xC2', 0};
                 ASSERT_EQ(r.expected, Utf8::lengthOfUtf8Char(text)) << std::hex << lead << " " << next;
             }
         }
@@ -83,10 +77,8 @@ TEST(Utf8, lengthFollowsLeadByteOverWholeRanges)
 
 TEST(Utf8, twoByteRangeDecodesPayloadBits)
 {
-    for (int lead = 0xC2; lead <= 0xD8; ++lead)
-    {
-        for (int next = 0x80; next <= 0xBE; ++next)
-        {
+    for (int lead = 0xC2; lead <= 0xD8; ++lead) {
+        for (int next = 0x80; next <= 0xBE; ++next) {
             const char text[3] = {static_cast<char>(lead), static_cast<char>(next), 0};
             unsigned int length = 0;
             bool ok = false;

@@ -19,20 +19,17 @@ class WindowInputTest : public ::testing::Test
 {
 protected:
     WindowInputTest()
-        : input(WindowInput::Hooks{[this] { return nowMs; },
-                                   [this](const Event& e) { posted.push_back(e); },
+        : input(WindowInput::Hooks{[this] { return nowMs; }, [this](const Event& e) { posted.push_back(e); },
                                    [this](const Simbra::Image& image) { drawn.emplace_back(image.fileName); },
-                                   [this] { ++updates; },
-                                   [this] { ++shows; },
+                                   [this] { ++updates; }, [this] { ++shows; },
                                    [this](const SDL_Event& e) { fills.push_back(e.user); }},
                 1.0f)
-    {
-    }
+    {}
 
     static SDL_Point centreOfButton(size_t index)
     {
-        static const SDL_Rect rects[] = {{917, 1202, 71, 62}, {751, 1052, 75, 53},   {1079, 1052, 75, 53},
-                                         {887, 1116, 62, 62}, {955, 1116, 62, 62},   {676, 1159, 150, 50},
+        static const SDL_Rect rects[] = {{917, 1202, 71, 62}, {751, 1052, 75, 53}, {1079, 1052, 75, 53},
+                                         {887, 1116, 62, 62}, {955, 1116, 62, 62}, {676, 1159, 150, 50},
                                          {676, 1214, 150, 50}};
         return {rects[index].x + rects[index].w / 2, rects[index].y + rects[index].h / 2};
     }
@@ -151,8 +148,8 @@ TEST_F(WindowInputTest, PressShowsThePressedImageAndReleaseTheNormalOne)
 {
     mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, OK);
     mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, BACK_KEY);
-    EXPECT_EQ(drawn, (std::vector<std::string>{"images/button_wheel_ok_pressed.bmp",
-                                               "images/button_wheel_ok_normal.bmp"}));
+    EXPECT_EQ(drawn,
+              (std::vector<std::string>{"images/button_wheel_ok_pressed.bmp", "images/button_wheel_ok_normal.bmp"}));
     // The cancelled press left nothing behind: the next short click is a plain Enter.
     nowMs += 10000;
     mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, OK);
@@ -169,9 +166,9 @@ struct KeyStroke
 TEST_F(WindowInputTest, KeyboardStandsInForKeysAndWheel)
 {
     const KeyStroke strokes[] = {
-        {SDLK_RETURN, {Key::Enter}},      {SDLK_RIGHT, {Key::Enter}},     {SDLK_KP_ENTER, {Key::Enter}},
-        {SDLK_LEFT, {Key::Back}},         {SDLK_KP_0, {Key::ContextMenu}}, {SDLK_DOWN, {Key::WheelRight}},
-        {SDLK_UP, {Key::WheelLeft}},      {SDLK_l, {Key::KeyLock}},       {SDLK_a, {}},
+        {SDLK_RETURN, {Key::Enter}}, {SDLK_RIGHT, {Key::Enter}},      {SDLK_KP_ENTER, {Key::Enter}},
+        {SDLK_LEFT, {Key::Back}},    {SDLK_KP_0, {Key::ContextMenu}}, {SDLK_DOWN, {Key::WheelRight}},
+        {SDLK_UP, {Key::WheelLeft}}, {SDLK_l, {Key::KeyLock}},        {SDLK_a, {}},
     };
     for (const KeyStroke& s : strokes) {
         posted.clear();

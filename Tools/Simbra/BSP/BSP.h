@@ -11,13 +11,16 @@
 extern "C" {
 #endif
 
-typedef struct BSP_Uart {
+typedef struct BSP_Uart
+{
     uint8_t channel;
 } BSP_Uart;
-typedef struct BSP_Can {
+typedef struct BSP_Can
+{
     uint8_t channel;
 } BSP_Can;
-typedef struct BSP_Timer {
+typedef struct BSP_Timer
+{
     uint8_t channel;
 } BSP_Timer;
 

@@ -10,33 +10,40 @@ extern "C" {
 #endif
 
 // Board objects the HMI hands to the HAL; the stubs look only at their identity.
-typedef struct HAL_Led {
+typedef struct HAL_Led
+{
     uint8_t channel;
 } HAL_Led;
-typedef struct HAL_DigitalInput {
+typedef struct HAL_DigitalInput
+{
     uint8_t channel;
 } HAL_DigitalInput;
-typedef struct HAL_Encoder {
+typedef struct HAL_Encoder
+{
     uint8_t channel;
 } HAL_Encoder;
-typedef struct HAL_TempResistor {
+typedef struct HAL_TempResistor
+{
     uint8_t channel;
 } HAL_TempResistor;
 
-typedef enum HAL_DigitalState_enum {
+typedef enum HAL_DigitalState_enum
+{
     DIGITAL_STATE_OFF = 0,
     DIGITAL_STATE_ON = 1,
     DIGITAL_STATE_UNDEF = 2,
     DIGITAL_STATE_ERROR = 3
 } HAL_DigitalState_enum;
 
-typedef enum HAL_TempResistorState_enum {
+typedef enum HAL_TempResistorState_enum
+{
     TEMPRESISTOR_OK = 0,
     TEMPRESISTOR_SHORT_IN_CIRCUIT = 1,
     TEMPRESISTOR_BROKEN_CIRCUIT = 2
 } HAL_TempResistorState_enum;
 
-typedef enum HAL_SysMonComponent_enum {
+typedef enum HAL_SysMonComponent_enum
+{
     SYSMON_UART = 0,
     SYSMON_CAN = 1,
     SYSMON_EVENTHANDLER = 2,

@@ -15,10 +15,10 @@ namespace option {
 
 enum ArgStatus
 {
-    ARG_NONE = 0,    // the option takes no argument
-    ARG_OK = 1,      // the offered argument belongs to the option
-    ARG_IGNORE = 2,  // drop the option
-    ARG_ILLEGAL = 3  // stop parsing with an error
+    ARG_NONE = 0,   // the option takes no argument
+    ARG_OK = 1,     // the offered argument belongs to the option
+    ARG_IGNORE = 2, // drop the option
+    ARG_ILLEGAL = 3 // stop parsing with an error
 };
 
 class Option;
@@ -47,8 +47,7 @@ public:
     Option() = default;
     Option(const Descriptor* descriptor, const char* optionName, const char* argument, int nameLength)
         : desc(descriptor), name(optionName), arg(argument), namelen(nameLength)
-    {
-    }
+    {}
 
     int index() const { return desc ? static_cast<int>(desc->index) : -1; }
     explicit operator bool() const { return desc != nullptr; }
@@ -85,8 +84,7 @@ inline const Descriptor* unknownDescriptor(const Descriptor usage[])
 inline const Descriptor* findLong(const Descriptor usage[], const char* name, size_t length)
 {
     for (const Descriptor* d = usage; !isEnd(*d); ++d) {
-        if (!isEmpty(d->longopt) && std::strlen(d->longopt) == length &&
-            std::strncmp(d->longopt, name, length) == 0) {
+        if (!isEmpty(d->longopt) && std::strlen(d->longopt) == length && std::strncmp(d->longopt, name, length) == 0) {
             return d;
         }
     }
@@ -165,8 +163,8 @@ private:
                 break;
             }
             const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
-            const bool tookNext = word[1] == '-' ? parseLong(usage, unknown, word, next)
-                                                 : parseShortCluster(usage, unknown, word, next);
+            const bool tookNext =
+                word[1] == '-' ? parseLong(usage, unknown, word, next) : parseShortCluster(usage, unknown, word, next);
             i += tookNext ? 2 : 1;
         }
         if (argv != nullptr && i < argc) {
@@ -189,8 +187,7 @@ private:
         return offer(d, word, equals ? equals + 1 : next, written, equals == nullptr);
     }
 
-    bool parseShortCluster(const Descriptor usage[], const Descriptor* unknown, const char* word,
-                           const char* next)
+    bool parseShortCluster(const Descriptor usage[], const Descriptor* unknown, const char* word, const char* next)
     {
         for (const char* c = word + 1; *c != '\0' && !failed; ++c) {
             const Descriptor* d = detail::findShort(usage, *c);

@@ -17,7 +17,8 @@ constexpr unsigned SUI_RENDERBUFFER_PIXELS = 522240;
 // Window user events and their 28-byte record.
 constexpr uint32_t SUI_EVENT_FILL_RECT = 0x8000;
 constexpr uint32_t SUI_EVENT_SHOW_RECT = 0x8001;
-struct SUI_DrawRectEvent {
+struct SUI_DrawRectEvent
+{
     uint32_t type;
     uint32_t timestamp;
     uint32_t xPos;
@@ -28,12 +29,14 @@ struct SUI_DrawRectEvent {
 };
 static_assert(sizeof(SUI_DrawRectEvent) == 28, "the event record is 28 bytes");
 
-struct SUI_Rect {
+struct SUI_Rect
+{
     uint32_t x, y, w, h;
 };
 
 // The dirty record as the window thread reads (and clears) it.
-struct SUI_DirtyRecord {
+struct SUI_DirtyRecord
+{
     bool dirty;
     SUI_Rect rect;
 };

@@ -6,7 +6,6 @@
 // failure handler's entry for pump failures, and the application queue. Each goes when
 // the real one lands.
 
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,8 +39,7 @@ struct ExternalFailureInputData
 {
     ExternalFailureInputData(uint8_t type, uint16_t failureId, uint8_t status, uint8_t location, uint32_t timestamp)
         : type(type), status(status), location(location), failureId(failureId), timestamp(timestamp)
-    {
-    }
+    {}
     uint8_t type;
     uint8_t status;
     uint8_t location;

@@ -30,14 +30,26 @@ SUI_Rect blitRect{0, 0, 0, 0};
 std::atomic<uint8_t> dimmingFactor{0};
 std::atomic<SUI_FlushNotifier> flushNotifier{nullptr};
 
-void markPixel(unsigned offset) { SUI_markDirty(offset % SUI_DISPLAY_WIDTH, offset / SUI_DISPLAY_WIDTH, 1, 1); }
+void markPixel(unsigned offset)
+{
+    SUI_markDirty(offset % SUI_DISPLAY_WIDTH, offset / SUI_DISPLAY_WIDTH, 1, 1);
+}
 
-uint32_t clampToU32(uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v, UINT32_MAX)); }
+uint32_t clampToU32(uint64_t v)
+{
+    return static_cast<uint32_t>(std::min<uint64_t>(v, UINT32_MAX));
+}
 
-}  // namespace
+} // namespace
 
-unsigned* SUI_getFrameBuffer0() { return SUI_frameBuffer_0; }
-unsigned* SUI_getRenderBuffer() { return SUI_renderBuffer; }
+unsigned* SUI_getFrameBuffer0()
+{
+    return SUI_frameBuffer_0;
+}
+unsigned* SUI_getRenderBuffer()
+{
+    return SUI_renderBuffer;
+}
 
 void SUI_markDirty(unsigned x, unsigned y, unsigned width, unsigned height)
 {
@@ -83,7 +95,10 @@ bool SUI_cutToDisplay(const SUI_Rect& in, SUI_Rect* out)
     return true;
 }
 
-void SUI_setFlushNotifier(SUI_FlushNotifier notifier) { flushNotifier.store(notifier); }
+void SUI_setFlushNotifier(SUI_FlushNotifier notifier)
+{
+    flushNotifier.store(notifier);
+}
 
 void SUI_flush(unsigned x, unsigned y, unsigned width, unsigned height)
 {
@@ -140,7 +155,10 @@ void SUI_dimScreen(unsigned permille)
     SUI_flush(0, 0, SUI_DISPLAY_WIDTH, SUI_DISPLAY_HEIGHT);
 }
 
-uint8_t SUI_getDimmingFactor() { return dimmingFactor.load(); }
+uint8_t SUI_getDimmingFactor()
+{
+    return dimmingFactor.load();
+}
 
 void SUI_GetScreenRow(unsigned row, unsigned x_offset, unsigned width, unsigned char* buffer, unsigned bufferSize)
 {
@@ -206,11 +224,12 @@ void SIM_Lin_memcpy(void* pDst, const void* pSrc, int len)
     }
 }
 
-}  // extern "C"
+} // extern "C"
 
 namespace {
 
-struct PngWriter {
+struct PngWriter
+{
     png_structp png = nullptr;
     png_infop info = nullptr;
     png_bytep rows[SUI_DISPLAY_HEIGHT] = {};
@@ -256,7 +275,7 @@ bool writePng(FILE* file, PngWriter& w)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void SUI_saveScreenShot(const char* fileName)
 {

@@ -29,7 +29,7 @@ void pushShowEvent(unsigned x, unsigned y, unsigned width, unsigned height)
     SDL_PushEvent(&event);
 }
 
-}  // namespace
+} // namespace
 
 SDL_Surface* SUI_createFrameBufferSurface()
 {
@@ -44,7 +44,10 @@ SDL_Surface* SUI_createFrameBufferSurface()
     return frameBufferSurface;
 }
 
-SDL_Renderer* SUI_getFrameBufferRenderer() { return frameBufferRenderer; }
+SDL_Renderer* SUI_getFrameBufferRenderer()
+{
+    return frameBufferRenderer;
+}
 
 SDL_Surface* SUI_createRenderSurface()
 {

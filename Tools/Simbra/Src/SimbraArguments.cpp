@@ -176,8 +176,7 @@ int SimbraArguments::setArguments(int argc, char** argv)
     const option::Stats stats(usage, argc, words);
     std::vector<option::Option> options(stats.options_max);
     std::vector<option::Option> buffer(stats.buffer_max);
-    const option::Parser parse(usage, argc, words, options.data(), buffer.data(), stats.options_max,
-                               stats.buffer_max);
+    const option::Parser parse(usage, argc, words, options.data(), buffer.data(), stats.options_max, stats.buffer_max);
 
     // A missing argument beats help, and help beats an unknown option.
     if (parse.error()) {
@@ -202,22 +201,54 @@ int SimbraArguments::setArguments(int argc, char** argv)
 void SimbraArguments::applyOption(const option::Option& option)
 {
     switch (static_cast<OptionIndex>(option.index())) {
-    case BASEDIR: setBaseDiretory(option.arg); break;
-    case PACKAGE_UPDATE_SOURCE: setPackageSourceDiretory(option.arg); break;
-    case REPORTDIR: setReportDirectory(option.arg); break;
-    case LUA_INTERACTIVE: setLuaIsActive(true); break;
-    case LUA_LIBRARY_DIR: setLuaLibraryDirectory(option.arg); break;
-    case LUA_EXECUTE_STRING: setLuaStringToExecute(option.arg); break;
-    case LUA_TEST_SCRIPT: setLuaTestscript(option.arg); break;
-    case LUA_REPORT_DIR: setLuaReportDirectory(option.arg); break;
-    case UNITTEST: setDoUnittest(true); break;
-    case UNITTEST_DIR: setUnittestDirectory(option.arg); break;
-    case UNITTEST_FILENAME: setUnittestFileName(option.arg); break;
-    case DISABLE_LUA: setLuaIsDisabled(); break;
-    case LOG_LEVEL: setLogLevel(option.arg); break;
-    case ZIP_FILE_NAME: setZipFileName(option.arg); break;
-    case ZIP_FILE_TARGET_DIR: setZipFileTargetDirectory(option.arg); break;
-    case ZIP_FILE_PASSWORD: setZipFilePassword(option.arg); break;
+    case BASEDIR:
+        setBaseDiretory(option.arg);
+        break;
+    case PACKAGE_UPDATE_SOURCE:
+        setPackageSourceDiretory(option.arg);
+        break;
+    case REPORTDIR:
+        setReportDirectory(option.arg);
+        break;
+    case LUA_INTERACTIVE:
+        setLuaIsActive(true);
+        break;
+    case LUA_LIBRARY_DIR:
+        setLuaLibraryDirectory(option.arg);
+        break;
+    case LUA_EXECUTE_STRING:
+        setLuaStringToExecute(option.arg);
+        break;
+    case LUA_TEST_SCRIPT:
+        setLuaTestscript(option.arg);
+        break;
+    case LUA_REPORT_DIR:
+        setLuaReportDirectory(option.arg);
+        break;
+    case UNITTEST:
+        setDoUnittest(true);
+        break;
+    case UNITTEST_DIR:
+        setUnittestDirectory(option.arg);
+        break;
+    case UNITTEST_FILENAME:
+        setUnittestFileName(option.arg);
+        break;
+    case DISABLE_LUA:
+        setLuaIsDisabled();
+        break;
+    case LOG_LEVEL:
+        setLogLevel(option.arg);
+        break;
+    case ZIP_FILE_NAME:
+        setZipFileName(option.arg);
+        break;
+    case ZIP_FILE_TARGET_DIR:
+        setZipFileTargetDirectory(option.arg);
+        break;
+    case ZIP_FILE_PASSWORD:
+        setZipFilePassword(option.arg);
+        break;
     case UNKNOWN:
     case HELP:
         break;
@@ -250,24 +281,78 @@ std::string SimbraArguments::getCompletePathOfLuaLibraryDirectory() const
     return binaryDirectory.empty() ? luaLibraryDirectory : binaryDirectory + "/" + luaLibraryDirectory;
 }
 
-void SimbraArguments::setBinaryPath(const char* path) { binaryPath = withForwardSlashes(path); }
-void SimbraArguments::setBinaryDirectory(const char* directory) { binaryDirectory = withForwardSlashes(directory); }
-void SimbraArguments::setBinaryName(const char* name) { binaryName = unchanged(name); }
-void SimbraArguments::setBaseDiretory(const char* directory) { baseDiretory = withForwardSlashes(directory); }
-void SimbraArguments::setPackageSourceDiretory(const char* directory) { packageSrcDirectory = unchanged(directory); }
-void SimbraArguments::setReportDirectory(const char* directory) { reportDirectory = withForwardSlashes(directory); }
-void SimbraArguments::setLuaIsActive(bool active) { luaIsActive = active; }
-void SimbraArguments::setLuaLibraryDirectory(const char* directory) { luaLibraryDirectory = withForwardSlashes(directory); }
-void SimbraArguments::setLuaStringToExecute(const char* code) { luaStringToExecute = unchanged(code); }
-void SimbraArguments::setLuaTestscript(const char* path) { luaTestscript = withForwardSlashes(path); }
-void SimbraArguments::setLuaReportDirectory(const char* directory) { luaReportDirectory = withForwardSlashes(directory); }
-void SimbraArguments::setDoUnittest(bool run) { doUnittest = run; }
-void SimbraArguments::setUnittestDirectory(const char* directory) { unittestDirectory = withForwardSlashes(directory); }
-void SimbraArguments::setUnittestFileName(const char* name) { unittestFileName = unchanged(name); }
-void SimbraArguments::setLuaIsDisabled() { luaIsDisabled = true; }
-void SimbraArguments::setZipFileName(const char* name) { zipFileName = unchanged(name); }
-void SimbraArguments::setZipFileTargetDirectory(const char* directory) { zipFileTargetDir = unchanged(directory); }
-void SimbraArguments::setZipFilePassword(const char* password) { zipFilePassword = unchanged(password); }
+void SimbraArguments::setBinaryPath(const char* path)
+{
+    binaryPath = withForwardSlashes(path);
+}
+void SimbraArguments::setBinaryDirectory(const char* directory)
+{
+    binaryDirectory = withForwardSlashes(directory);
+}
+void SimbraArguments::setBinaryName(const char* name)
+{
+    binaryName = unchanged(name);
+}
+void SimbraArguments::setBaseDiretory(const char* directory)
+{
+    baseDiretory = withForwardSlashes(directory);
+}
+void SimbraArguments::setPackageSourceDiretory(const char* directory)
+{
+    packageSrcDirectory = unchanged(directory);
+}
+void SimbraArguments::setReportDirectory(const char* directory)
+{
+    reportDirectory = withForwardSlashes(directory);
+}
+void SimbraArguments::setLuaIsActive(bool active)
+{
+    luaIsActive = active;
+}
+void SimbraArguments::setLuaLibraryDirectory(const char* directory)
+{
+    luaLibraryDirectory = withForwardSlashes(directory);
+}
+void SimbraArguments::setLuaStringToExecute(const char* code)
+{
+    luaStringToExecute = unchanged(code);
+}
+void SimbraArguments::setLuaTestscript(const char* path)
+{
+    luaTestscript = withForwardSlashes(path);
+}
+void SimbraArguments::setLuaReportDirectory(const char* directory)
+{
+    luaReportDirectory = withForwardSlashes(directory);
+}
+void SimbraArguments::setDoUnittest(bool run)
+{
+    doUnittest = run;
+}
+void SimbraArguments::setUnittestDirectory(const char* directory)
+{
+    unittestDirectory = withForwardSlashes(directory);
+}
+void SimbraArguments::setUnittestFileName(const char* name)
+{
+    unittestFileName = unchanged(name);
+}
+void SimbraArguments::setLuaIsDisabled()
+{
+    luaIsDisabled = true;
+}
+void SimbraArguments::setZipFileName(const char* name)
+{
+    zipFileName = unchanged(name);
+}
+void SimbraArguments::setZipFileTargetDirectory(const char* directory)
+{
+    zipFileTargetDir = unchanged(directory);
+}
+void SimbraArguments::setZipFilePassword(const char* password)
+{
+    zipFilePassword = unchanged(password);
+}
 
 // Any other name leaves the level as it was, without a message.
 void SimbraArguments::setLogLevel(const char* name)

@@ -21,9 +21,7 @@ SimbraCommandProcessor::SimbraCommandProcessor()
     Application::getInstance().registerEventReceiver(this, Event::FailureEvent);
 }
 
-void SimbraCommandProcessor::event(Hmi::Core::Application::Event&)
-{
-}
+void SimbraCommandProcessor::event(Hmi::Core::Application::Event&) {}
 
 void SimbraCommandProcessor::handleLogEntry(unsigned int /*level*/, const char* line)
 {
@@ -41,8 +39,9 @@ void SimbraCommandProcessor::applicationEventLoopIdle()
 
 void installLogSink()
 {
-    Hmi::Analysis::Logging::LogManager::setSink(
-        [](unsigned int level, const char* line) { SimbraCommandProcessor::getInstance()->handleLogEntry(level, line); });
+    Hmi::Analysis::Logging::LogManager::setSink([](unsigned int level, const char* line) {
+        SimbraCommandProcessor::getInstance()->handleLogEntry(level, line);
+    });
 }
 
 void installApplicationIdleHook()

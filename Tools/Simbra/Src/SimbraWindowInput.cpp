@@ -34,17 +34,16 @@ bool isOn(const Button& b, int x, int y)
 
 WindowInput::WindowInput(Hooks hooks, float scaleFactor)
     : hooks(std::move(hooks)),
-      scaleFactor(scaleFactor),
-      background{"images/background_large.bmp", {0, 0, 1920, 2018}, nullptr},
+      scaleFactor(scaleFactor), background{"images/background_large.bmp", {0, 0, 1920, 2018}, nullptr},
       buttons{{
           makeButton("images/button_wheel_ok_normal.bmp", "images/button_wheel_ok_pressed.bmp", {917, 1202, 71, 62},
                      Key::Enter, Key::LongEnter, nullptr),
-          makeButton("images/button_back_normal.bmp", "images/button_back_pressed.bmp", {751, 1052, 75, 53},
-                     Key::Back, Key::LongBack, nullptr),
+          makeButton("images/button_back_normal.bmp", "images/button_back_pressed.bmp", {751, 1052, 75, 53}, Key::Back,
+                     Key::LongBack, nullptr),
           makeButton("images/button_context_normal.bmp", "images/button_context_pressed.bmp", {1079, 1052, 75, 53},
                      Key::ContextMenu, Key::LongContextMenu, nullptr),
-          makeButton("images/button_wheel_left_normal.bmp", "images/button_wheel_left_pressed.bmp",
-                     {887, 1116, 62, 62}, Key::WheelLeft, Key::WheelLeft, nullptr),
+          makeButton("images/button_wheel_left_normal.bmp", "images/button_wheel_left_pressed.bmp", {887, 1116, 62, 62},
+                     Key::WheelLeft, Key::WheelLeft, nullptr),
           makeButton("images/button_wheel_right_normal.bmp", "images/button_wheel_right_pressed.bmp",
                      {955, 1116, 62, 62}, Key::WheelRight, Key::WheelRight, nullptr),
           makeButton("images/button_w559_normal.bmp", "images/button_w559_pressed.bmp", {676, 1159, 150, 50},
@@ -52,8 +51,7 @@ WindowInput::WindowInput(Hooks hooks, float scaleFactor)
           makeButton("images/button_e404_normal.bmp", "images/button_e404_pressed.bmp", {676, 1214, 150, 50},
                      Key::Enter, Key::Enter, errorOneHandler),
       }}
-{
-}
+{}
 
 bool WindowInput::handleEvent(const SDL_Event& event)
 {

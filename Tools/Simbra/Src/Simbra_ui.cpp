@@ -92,8 +92,7 @@ void freeImage(Simbra::Image& image)
     image.surface = nullptr;
 }
 
-template <typename Action>
-void forEachSkinImage(Action action)
+template <typename Action> void forEachSkinImage(Action action)
 {
     action(input->backgroundImage());
     for (size_t i = 0; i < Simbra::BUTTON_COUNT; ++i) {

@@ -85,8 +85,7 @@ void runUnittests(const Simbra::SimbraArguments& arguments)
         LogManager::log(MAIN_SIGNATURE, __LINE__, LogManager::LOG_LEVEL_INFO, "name of test results: %s\n",
                         unittests->getNameOfResultFile());
     } else {
-        LogManager::log(MAIN_SIGNATURE, __LINE__, LogManager::LOG_LEVEL_ERROR,
-                        "Error during execute cpp unittests\n");
+        LogManager::log(MAIN_SIGNATURE, __LINE__, LogManager::LOG_LEVEL_ERROR, "Error during execute cpp unittests\n");
     }
     LogManager::log(MAIN_SIGNATURE, __LINE__, LogManager::LOG_LEVEL_TRACE, "finished unittests ...");
 }

@@ -112,8 +112,7 @@ bool startsWith(const std::vector<std::string>& path, const std::vector<std::str
 bool mayLeaveVolume(const NormalizedPath& name, const std::string& packageSourceDirectory)
 {
     const NormalizedPath source = normalize(packageSourceDirectory);
-    return source.levelsUp > 0 && name.levelsUp == source.levelsUp &&
-           startsWith(name.components, source.components);
+    return source.levelsUp > 0 && name.levelsUp == source.levelsUp && startsWith(name.components, source.components);
 }
 
 // The volume directory climbed up `levels` times, lexically, so that the host path

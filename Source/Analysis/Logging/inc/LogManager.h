@@ -40,9 +40,8 @@ private:
 } // namespace Hmi
 
 // The one way to log: passes the calling function's signature and line.
-#define HMI_LOG(level, ...)                                                                    \
-    ::Hmi::Analysis::Logging::LogManager::log(__PRETTY_FUNCTION__, __LINE__,                   \
-                                              ::Hmi::Analysis::Logging::LogManager::level,     \
-                                              __VA_ARGS__)
+#define HMI_LOG(level, ...)                                                                                            \
+    ::Hmi::Analysis::Logging::LogManager::log(__PRETTY_FUNCTION__, __LINE__,                                           \
+                                              ::Hmi::Analysis::Logging::LogManager::level, __VA_ARGS__)
 
 #endif

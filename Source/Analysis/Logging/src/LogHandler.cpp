@@ -25,8 +25,8 @@ unsigned int LogHandler::counter = 0;
 bool LogHandler::init()
 {
     OS_Q_Create(&uartLogHandlerEventQueue, uartHandlerEventQueueBuffer, sizeof(uartHandlerEventQueueBuffer));
-    OS_CreateTask_DP(&uartHandlerTask, "UART Handler Task", 10, excec, uartLogHandlerStack,
-                     sizeof(uartLogHandlerStack), 2);
+    OS_CreateTask_DP(&uartHandlerTask, "UART Handler Task", 10, excec, uartLogHandlerStack, sizeof(uartLogHandlerStack),
+                     2);
     BSP_UART_setPtrFunctionTaskEvent(eventToLogTask);
     switchDebug = true;
     initialized = true;

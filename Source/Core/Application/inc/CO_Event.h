@@ -137,8 +137,7 @@ public:
     };
 
     // Only the member of the event's type is meaningful.
-    union
-    {
+    union {
         KeyEventData keyEventData;
         TimerEventData timerEventData;
         NavigationEventData navigationEventData;
@@ -170,7 +169,10 @@ private:
 
 bool operator==(const Event::DataEventData& a, const Event::DataEventData& b);
 bool operator==(const Event& a, const Event& b);
-inline bool operator!=(const Event& a, const Event& b) { return !(a == b); }
+inline bool operator!=(const Event& a, const Event& b)
+{
+    return !(a == b);
+}
 
 // Payloads without a pointer keep the device's 12-byte budget; the two that carry a
 // pointer grow to hold a 64-bit one.
@@ -181,8 +183,7 @@ static_assert(sizeof(Event::FailureEventData) == 12, "failure payload");
 static_assert(sizeof(Event::FailureInputEventData) == 12, "failure input payload");
 static_assert(sizeof(Event::StatusEventData) == 12, "status payload");
 static_assert(sizeof(Event::NotificationEventData) == 12, "notification payload");
-static_assert(sizeof(Event::SignalEventData) <= 16 && sizeof(Event::DataEventData) <= 16,
-              "pointer payloads");
+static_assert(sizeof(Event::SignalEventData) <= 16 && sizeof(Event::DataEventData) <= 16, "pointer payloads");
 
 } // namespace Application
 } // namespace Core

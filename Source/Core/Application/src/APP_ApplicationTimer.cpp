@@ -11,9 +11,7 @@ namespace Application {
 std::mutex ApplicationTimer::timerIdLock;
 std::set<uint16_t> ApplicationTimer::timerIdList;
 
-ApplicationTimer::ApplicationTimer() : ApplicationTimer(nullptr)
-{
-}
+ApplicationTimer::ApplicationTimer() : ApplicationTimer(nullptr) {}
 
 ApplicationTimer::ApplicationTimer(ApplicationNotifier* notifier)
     : singleShotActive(false), id(0), callbackNotifier(notifier), stopped(true)
@@ -22,8 +20,7 @@ ApplicationTimer::ApplicationTimer(ApplicationNotifier* notifier)
     id = takeId();
 }
 
-ApplicationTimer::ApplicationTimer(ApplicationNotifier* notifier, unsigned int intervalMs)
-    : ApplicationTimer(notifier)
+ApplicationTimer::ApplicationTimer(ApplicationNotifier* notifier, unsigned int intervalMs) : ApplicationTimer(notifier)
 {
     setTimerInterval(intervalMs);
 }

@@ -64,7 +64,11 @@ public:
     void setNativeFloat(float value);
     void setNativeBool(bool value);
     void setNativeString(const char* text);
-    DataContainer& operator=(const char* text) { setNativeString(text); return *this; }
+    DataContainer& operator=(const char* text)
+    {
+        setNativeString(text);
+        return *this;
+    }
     const char* asString() const;
 
     // The 32-bit form in which values travel and limits and steps are stored.
@@ -124,8 +128,7 @@ public:
     bool streamIn(const unsigned char* data, unsigned int size);
 
 private:
-    union Data
-    {
+    union Data {
         int32_t iValue;
         uint32_t uValue;
         float fValue;

@@ -13,8 +13,7 @@ namespace Container {
 
 // A kernel queue of fixed-size messages copied by value. The memory handed to init
 // belongs to the owner and must outlive the queue.
-template <typename T>
-class StaticOsQueue
+template <typename T> class StaticOsQueue
 {
     static_assert(std::is_trivially_copyable<T>::value, "messages travel as plain bytes");
 
@@ -36,10 +35,7 @@ public:
         initialized = true;
     }
 
-    bool put(const T& item)
-    {
-        return initialized && OS_Q_Put(&queue, &item, sizeof(T)) == 0;
-    }
+    bool put(const T& item) { return initialized && OS_Q_Put(&queue, &item, sizeof(T)) == 0; }
 
     bool take(T& item)
     {
@@ -61,10 +57,7 @@ public:
         return copyAndPurge(item, message, len);
     }
 
-    unsigned int size()
-    {
-        return initialized ? static_cast<unsigned int>(OS_Q_GetMessageCnt(&queue)) : 0u;
-    }
+    unsigned int size() { return initialized ? static_cast<unsigned int>(OS_Q_GetMessageCnt(&queue)) : 0u; }
 
 private:
     bool copyAndPurge(T& item, const void* message, int len)

@@ -33,8 +33,7 @@ int32_t signExtend8(uint32_t word)
 
 // Float to integer conversions saturate and take NaN as 0: a value from the pump
 // or a computation must never reach the undefined conversion of the language.
-template <typename Int>
-Int truncateSaturated(float value)
+template <typename Int> Int truncateSaturated(float value)
 {
     if (std::isnan(value)) {
         return 0;

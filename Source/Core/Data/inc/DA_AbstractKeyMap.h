@@ -27,8 +27,7 @@ public:
 
 protected:
     static void _clear(uint32_t* keyList, size_t n);
-    static bool _setDynamicKey(const char* name, uint32_t id, const char* const* names, uint32_t* keyList,
-                               size_t n);
+    static bool _setDynamicKey(const char* name, uint32_t id, const char* const* names, uint32_t* keyList, size_t n);
     static const char* _getStringToKey(uint32_t id, const char* const* names, const uint32_t* keyList, size_t n);
     static bool _check(const char* const* names, uint32_t* keyList, size_t n);
 };

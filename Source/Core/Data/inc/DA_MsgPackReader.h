@@ -151,16 +151,12 @@ private:
     bool seekTo(size_t position);
     void printError(int line) const;
 
-    template <typename KeyT>
-    bool findKey(KeyT key, size_t* pairsLeft, bool resetPositionOnSuccess);
+    template <typename KeyT> bool findKey(KeyT key, size_t* pairsLeft, bool resetPositionOnSuccess);
     KeyMatch compareKey(const char* key);
     KeyMatch compareKey(uint32_t fileKey);
-    template <typename KeyT, typename Read>
-    bool readMapValue(KeyT key, Read read);
-    template <typename KeyT>
-    uint32_t valuePositionIf(KeyT key, bool (*accept)(const cmp_object_t*));
-    template <typename T, typename KeyT, typename Read>
-    std::list<T> readArrayValues(KeyT key, Read read);
+    template <typename KeyT, typename Read> bool readMapValue(KeyT key, Read read);
+    template <typename KeyT> uint32_t valuePositionIf(KeyT key, bool (*accept)(const cmp_object_t*));
+    template <typename T, typename KeyT, typename Read> std::list<T> readArrayValues(KeyT key, Read read);
 
     bool readStringPayload(uint32_t length, std::string* text);
     // `depth` counts the maps and arrays around the value being rendered.

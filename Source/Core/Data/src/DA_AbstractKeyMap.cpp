@@ -32,8 +32,7 @@ bool AbstractKeyMap::_setDynamicKey(const char* name, uint32_t id, const char* c
     return false;
 }
 
-const char* AbstractKeyMap::_getStringToKey(uint32_t id, const char* const* names, const uint32_t* keyList,
-                                            size_t n)
+const char* AbstractKeyMap::_getStringToKey(uint32_t id, const char* const* names, const uint32_t* keyList, size_t n)
 {
     // The marker of unmapped keys names no key, else it would name the first unmapped one.
     if (id == KEY_NOT_MAPPED) {

@@ -25,10 +25,17 @@ bool uintOf(const cmp_object_t& item, uint32_t& value)
 {
     switch (item.type) {
     case CMP_TYPE_POSITIVE_FIXNUM:
-    case CMP_TYPE_UINT8: value = item.as.u8; return true;
-    case CMP_TYPE_UINT16: value = item.as.u16; return true;
-    case CMP_TYPE_UINT32: value = item.as.u32; return true;
-    default: return false;
+    case CMP_TYPE_UINT8:
+        value = item.as.u8;
+        return true;
+    case CMP_TYPE_UINT16:
+        value = item.as.u16;
+        return true;
+    case CMP_TYPE_UINT32:
+        value = item.as.u32;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -51,26 +58,35 @@ MsgPackValueTypes MsgPackReader::valueKindOf(const cmp_object_t& item)
     switch (item.type) {
     case CMP_TYPE_FIXMAP:
     case CMP_TYPE_MAP16:
-    case CMP_TYPE_MAP32: return MSG_PACK_MAP;
+    case CMP_TYPE_MAP32:
+        return MSG_PACK_MAP;
     case CMP_TYPE_FIXARRAY:
     case CMP_TYPE_ARRAY16:
-    case CMP_TYPE_ARRAY32: return MSG_PACK_ARRAY;
+    case CMP_TYPE_ARRAY32:
+        return MSG_PACK_ARRAY;
     case CMP_TYPE_FIXSTR:
     case CMP_TYPE_STR8:
     case CMP_TYPE_STR16:
-    case CMP_TYPE_STR32: return MSG_PACK_STRING;
+    case CMP_TYPE_STR32:
+        return MSG_PACK_STRING;
     case CMP_TYPE_NEGATIVE_FIXNUM:
     case CMP_TYPE_SINT8:
     case CMP_TYPE_SINT16:
-    case CMP_TYPE_SINT32: return MSG_PACK_INT;
+    case CMP_TYPE_SINT32:
+        return MSG_PACK_INT;
     case CMP_TYPE_POSITIVE_FIXNUM:
     case CMP_TYPE_UINT8:
     case CMP_TYPE_UINT16:
-    case CMP_TYPE_UINT32: return MSG_PACK_UINT;
-    case CMP_TYPE_FLOAT: return MSG_PACK_FLOAT;
-    case CMP_TYPE_BOOLEAN: return MSG_PACK_BOOL;
-    case CMP_TYPE_NIL: return MSG_PACK_NIL;
-    default: return MSG_PACK_UNKNOWN;
+    case CMP_TYPE_UINT32:
+        return MSG_PACK_UINT;
+    case CMP_TYPE_FLOAT:
+        return MSG_PACK_FLOAT;
+    case CMP_TYPE_BOOLEAN:
+        return MSG_PACK_BOOL;
+    case CMP_TYPE_NIL:
+        return MSG_PACK_NIL;
+    default:
+        return MSG_PACK_UNKNOWN;
     }
 }
 
@@ -78,9 +94,7 @@ const char* const MsgPackReader::baseStructureVersion = "Version";
 const char* const MsgPackReader::baseStructureKeyMap = "KeyMap";
 const char* const MsgPackReader::baseStructureData = "Data";
 
-MsgPackReader::MsgPackReader() : msgPackReader(), device(nullptr), keyMap(nullptr)
-{
-}
+MsgPackReader::MsgPackReader() : msgPackReader(), device(nullptr), keyMap(nullptr) {}
 
 MsgPackReader::MsgPackReader(const MsgPackReader& other) : MsgPackReader()
 {
@@ -223,8 +237,7 @@ bool MsgPackReader::setKeyMapAndMapToFile(AbstractKeyMap* map)
     return ok;
 }
 
-bool MsgPackReader::getVersion(char* interpreterVersion, char* documentVersion, char* generatorVersion,
-                               size_t cSize)
+bool MsgPackReader::getVersion(char* interpreterVersion, char* documentVersion, char* generatorVersion, size_t cSize)
 {
     char* const buffers[] = {interpreterVersion, documentVersion, generatorVersion};
     size_t requested = 0;
@@ -328,8 +341,7 @@ MsgPackReader::KeyMatch MsgPackReader::compareKey(uint32_t fileKey)
     return skipPayloadsAfter(item) ? KeyMatch::NoMatch : KeyMatch::Broken;
 }
 
-template <typename KeyT>
-bool MsgPackReader::findKey(KeyT key, size_t* pairsLeft, bool resetPositionOnSuccess)
+template <typename KeyT> bool MsgPackReader::findKey(KeyT key, size_t* pairsLeft, bool resetPositionOnSuccess)
 {
     const size_t start = getLexerPosition();
     cmp_object_t item;
@@ -385,8 +397,7 @@ bool MsgPackReader::streamSkipNextTag()
 
 // --- look-ups in the map at the cursor --------------------------------------------
 
-template <typename KeyT, typename Read>
-bool MsgPackReader::readMapValue(KeyT key, Read read)
+template <typename KeyT, typename Read> bool MsgPackReader::readMapValue(KeyT key, Read read)
 {
     const size_t start = getLexerPosition();
     if (!gotoMapKey(key)) {
@@ -397,8 +408,7 @@ bool MsgPackReader::readMapValue(KeyT key, Read read)
     return ok;
 }
 
-template <typename KeyT>
-uint32_t MsgPackReader::valuePositionIf(KeyT key, bool (*accept)(const cmp_object_t*))
+template <typename KeyT> uint32_t MsgPackReader::valuePositionIf(KeyT key, bool (*accept)(const cmp_object_t*))
 {
     uint32_t position = 0;
     readMapValue(key, [&] {
@@ -412,8 +422,7 @@ uint32_t MsgPackReader::valuePositionIf(KeyT key, bool (*accept)(const cmp_objec
     return position;
 }
 
-template <typename T, typename KeyT, typename Read>
-std::list<T> MsgPackReader::readArrayValues(KeyT key, Read read)
+template <typename T, typename KeyT, typename Read> std::list<T> MsgPackReader::readArrayValues(KeyT key, Read read)
 {
     std::list<T> values;
     readMapValue(key, [&] {
@@ -435,38 +444,67 @@ std::list<T> MsgPackReader::readArrayValues(KeyT key, Read read)
 
 bool MsgPackReader::getMapValuePosition(const char* key, size_t& position)
 {
-    return readMapValue(key, [&] { position = getLexerPosition(); return true; });
+    return readMapValue(key, [&] {
+        position = getLexerPosition();
+        return true;
+    });
 }
 
 bool MsgPackReader::getMapValuePosition(uint32_t key, size_t& position)
 {
-    return readMapValue(key, [&] { position = getLexerPosition(); return true; });
+    return readMapValue(key, [&] {
+        position = getLexerPosition();
+        return true;
+    });
 }
 
-uint32_t MsgPackReader::getSubMapPosition(const char* key) { return valuePositionIf(key, cmp_object_is_map); }
-uint32_t MsgPackReader::getSubMapPosition(uint32_t key) { return valuePositionIf(key, cmp_object_is_map); }
-uint32_t MsgPackReader::getSubArrayPosition(const char* key) { return valuePositionIf(key, cmp_object_is_array); }
-uint32_t MsgPackReader::getSubArrayPosition(uint32_t key) { return valuePositionIf(key, cmp_object_is_array); }
-uint32_t MsgPackReader::getSubExtPosition(const char* key) { return valuePositionIf(key, cmp_object_is_ext); }
-uint32_t MsgPackReader::getSubExtPosition(uint32_t key) { return valuePositionIf(key, cmp_object_is_ext); }
+uint32_t MsgPackReader::getSubMapPosition(const char* key)
+{
+    return valuePositionIf(key, cmp_object_is_map);
+}
+uint32_t MsgPackReader::getSubMapPosition(uint32_t key)
+{
+    return valuePositionIf(key, cmp_object_is_map);
+}
+uint32_t MsgPackReader::getSubArrayPosition(const char* key)
+{
+    return valuePositionIf(key, cmp_object_is_array);
+}
+uint32_t MsgPackReader::getSubArrayPosition(uint32_t key)
+{
+    return valuePositionIf(key, cmp_object_is_array);
+}
+uint32_t MsgPackReader::getSubExtPosition(const char* key)
+{
+    return valuePositionIf(key, cmp_object_is_ext);
+}
+uint32_t MsgPackReader::getSubExtPosition(uint32_t key)
+{
+    return valuePositionIf(key, cmp_object_is_ext);
+}
 
 MsgPackReader::PositionList MsgPackReader::getSubArrayInfo(const char* key)
 {
     PositionList list;
-    readMapValue(key, [&] { list = streamArrayInfo(); return true; });
+    readMapValue(key, [&] {
+        list = streamArrayInfo();
+        return true;
+    });
     return list;
 }
 
 MsgPackReader::PositionList MsgPackReader::getSubArrayInfo(uint32_t key)
 {
     PositionList list;
-    readMapValue(key, [&] { list = streamArrayInfo(); return true; });
+    readMapValue(key, [&] {
+        list = streamArrayInfo();
+        return true;
+    });
     return list;
 }
 
 namespace {
-template <typename Out, typename In, bool (*Read)(cmp_ctx_t*, In*)>
-bool readInto(cmp_ctx_t* ctx, Out& value)
+template <typename Out, typename In, bool (*Read)(cmp_ctx_t*, In*)> bool readInto(cmp_ctx_t* ctx, Out& value)
 {
     In v;
     if (!Read(ctx, &v)) {
@@ -489,14 +527,12 @@ bool MsgPackReader::getMapIntValue(uint32_t key, int& value)
 
 bool MsgPackReader::getMapUIntValue(const char* key, unsigned int& value)
 {
-    return readMapValue(key,
-                        [&] { return readInto<unsigned int, uint32_t, cmp_read_uint>(&msgPackReader, value); });
+    return readMapValue(key, [&] { return readInto<unsigned int, uint32_t, cmp_read_uint>(&msgPackReader, value); });
 }
 
 bool MsgPackReader::getMapUIntValue(uint32_t key, unsigned int& value)
 {
-    return readMapValue(key,
-                        [&] { return readInto<unsigned int, uint32_t, cmp_read_uint>(&msgPackReader, value); });
+    return readMapValue(key, [&] { return readInto<unsigned int, uint32_t, cmp_read_uint>(&msgPackReader, value); });
 }
 
 bool MsgPackReader::getMapBoolValue(const char* key, bool& value)
@@ -559,14 +595,12 @@ std::list<unsigned int> MsgPackReader::getUIntArrayValues(uint32_t key)
 
 std::list<int> MsgPackReader::getIntArrayValues(const char* key)
 {
-    return readArrayValues<int>(key,
-                                [&](int& v) { return readInto<int, int32_t, cmp_read_int>(&msgPackReader, v); });
+    return readArrayValues<int>(key, [&](int& v) { return readInto<int, int32_t, cmp_read_int>(&msgPackReader, v); });
 }
 
 std::list<int> MsgPackReader::getIntArrayValues(uint32_t key)
 {
-    return readArrayValues<int>(key,
-                                [&](int& v) { return readInto<int, int32_t, cmp_read_int>(&msgPackReader, v); });
+    return readArrayValues<int>(key, [&](int& v) { return readInto<int, int32_t, cmp_read_int>(&msgPackReader, v); });
 }
 
 // --- streaming at the cursor -------------------------------------------------------
@@ -856,7 +890,9 @@ bool MsgPackReader::streamRawUintValue(size_t offset, int8_t type, unsigned int&
             value = ok ? v : value;
             break;
         }
-        default: ok = false; break;
+        default:
+            ok = false;
+            break;
         }
     }
     if (!ok) {
@@ -868,8 +904,7 @@ bool MsgPackReader::streamRawUintValue(size_t offset, int8_t type, unsigned int&
 // --- at an absolute offset ---------------------------------------------------------
 
 namespace {
-template <typename Reader, typename Read>
-bool onPosition(Reader& reader, size_t position, Read read)
+template <typename Reader, typename Read> bool onPosition(Reader& reader, size_t position, Read read)
 {
     const size_t start = reader.getLexerPosition();
     const bool ok = reader.setLexerPosition(position) && read();

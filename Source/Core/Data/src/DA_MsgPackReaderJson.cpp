@@ -27,13 +27,27 @@ void appendEscaped(std::string& out, const char* data, size_t length)
     for (size_t i = 0; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(data[i]);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char code[8];
@@ -55,11 +69,11 @@ void appendQuoted(std::string& out, const std::string& text)
 }
 
 // The texts of numbers and key names fit 64 bytes.
-#define APPEND_FORMATTED(out, ...)                                                             \
-    do {                                                                                       \
-        char text_[64];                                                                        \
-        std::snprintf(text_, sizeof(text_), __VA_ARGS__);                                      \
-        (out) += text_;                                                                        \
+#define APPEND_FORMATTED(out, ...)                                                                                     \
+    do {                                                                                                               \
+        char text_[64];                                                                                                \
+        std::snprintf(text_, sizeof(text_), __VA_ARGS__);                                                              \
+        (out) += text_;                                                                                                \
     } while (0)
 
 } // namespace
@@ -109,8 +123,10 @@ bool MsgPackReader::renderItem(const cmp_object_t& item, std::string& out, unsig
         return skipPayloadsAfter(item);
     }
     switch (kind) {
-    case MSG_PACK_MAP: return renderMapBody(item.as.map_size, out, depth + 1);
-    case MSG_PACK_ARRAY: return renderArrayBody(item.as.array_size, out, depth + 1);
+    case MSG_PACK_MAP:
+        return renderMapBody(item.as.map_size, out, depth + 1);
+    case MSG_PACK_ARRAY:
+        return renderArrayBody(item.as.array_size, out, depth + 1);
     case MSG_PACK_STRING: {
         out += '"';
         const bool ok = readStringPayload(item.as.str_size, &out);
@@ -118,12 +134,16 @@ bool MsgPackReader::renderItem(const cmp_object_t& item, std::string& out, unsig
         return ok;
     }
     case MSG_PACK_INT: {
-        int32_t v = item.type == CMP_TYPE_SINT16 ? item.as.s16 : item.type == CMP_TYPE_SINT32 ? item.as.s32 : item.as.s8;
+        int32_t v = item.type == CMP_TYPE_SINT16 ? item.as.s16
+            : item.type == CMP_TYPE_SINT32       ? item.as.s32
+                                                 : item.as.s8;
         APPEND_FORMATTED(out, "%i", v);
         return true;
     }
     case MSG_PACK_UINT: {
-        uint32_t v = item.type == CMP_TYPE_UINT16 ? item.as.u16 : item.type == CMP_TYPE_UINT32 ? item.as.u32 : item.as.u8;
+        uint32_t v = item.type == CMP_TYPE_UINT16 ? item.as.u16
+            : item.type == CMP_TYPE_UINT32        ? item.as.u32
+                                                  : item.as.u8;
         APPEND_FORMATTED(out, "%u", v);
         return true;
     }
@@ -137,11 +157,16 @@ bool MsgPackReader::renderItem(const cmp_object_t& item, std::string& out, unsig
             out += "null";
         }
         return true;
-    case MSG_PACK_BOOL: out += item.as.boolean ? "true" : "false"; return true;
-    case MSG_PACK_NIL: out += "null"; return true;
+    case MSG_PACK_BOOL:
+        out += item.as.boolean ? "true" : "false";
+        return true;
+    case MSG_PACK_NIL:
+        out += "null";
+        return true;
     case MSG_PACK_UNKNOWN:
     default:
-        APPEND_FORMATTED(out, "\"MsgPackReader::getValueAsJson(): missing type (%d)\"", static_cast<int>(MSG_PACK_UNKNOWN));
+        APPEND_FORMATTED(out, "\"MsgPackReader::getValueAsJson(): missing type (%d)\"",
+                         static_cast<int>(MSG_PACK_UNKNOWN));
         return item.type != CMP_TYPE_EOD && skipPayloadsAfter(item);
     }
 }

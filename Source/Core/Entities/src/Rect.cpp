@@ -30,9 +30,7 @@ bool inCoordinateRange(int value)
 
 } // namespace
 
-Rect::Rect(const Point& position, const Size& size) : Rect(position.x(), position.y(), size.width(), size.height())
-{
-}
+Rect::Rect(const Point& position, const Size& size) : Rect(position.x(), position.y(), size.width(), size.height()) {}
 
 Rect::Rect(const int16_t& x, const int16_t& y, const int16_t& width, const int16_t& height)
     : x00(x), y00(y), x01(add16(x, width - 1)), y01(add16(y, height - 1))

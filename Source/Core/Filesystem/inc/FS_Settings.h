@@ -35,8 +35,7 @@ struct SettingsHeader_struct
 // Fixed-size records of type T under 32-bit keys in one file. A 16-byte header pins
 // the record size, so a file of another record type is refused. Each change is one
 // journal transaction. The error code keeps the last failure; nothing resets it.
-template <typename T>
-class Settings
+template <typename T> class Settings
 {
 public:
     static constexpr unsigned int HEADER_SIZE = 16;

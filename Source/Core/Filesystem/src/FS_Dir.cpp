@@ -10,9 +10,7 @@ namespace Hmi {
 namespace Core {
 namespace Filesystem {
 
-Dir::Dir() : handle(nullptr)
-{
-}
+Dir::Dir() : handle(nullptr) {}
 
 Dir::Dir(const char* path) : handle(nullptr)
 {

@@ -8,14 +8,12 @@ namespace Filesystem {
 
 ExternalBufferDevice::ExternalBufferDevice()
     : externalBufferPtr(nullptr), externalBufferSize(0), bufferPtrStart(0), bufferPtrEnd(0)
-{
-}
+{}
 
 ExternalBufferDevice::ExternalBufferDevice(char* memory, const unsigned int& size)
     : externalBufferPtr(memory), externalBufferSize(memory ? size : 0), bufferPtrStart(0),
       bufferPtrEnd(externalBufferSize)
-{
-}
+{}
 
 bool ExternalBufferDevice::close()
 {

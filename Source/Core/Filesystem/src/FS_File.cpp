@@ -39,9 +39,7 @@ bool setTimestamp(const char* path, uint32_t timestamp, TimeIndex index)
 
 } // namespace
 
-File::File() : lastError(NoError), fileHandle(nullptr), internal_pos(0), explicitJournalingActive(false)
-{
-}
+File::File() : lastError(NoError), fileHandle(nullptr), internal_pos(0), explicitJournalingActive(false) {}
 
 File::~File()
 {

@@ -7,9 +7,7 @@ namespace Hmi {
 namespace Core {
 namespace Filesystem {
 
-FileReadBuffer::FileReadBuffer() : bufferPtrStart(0), bufferPtrEnd(0)
-{
-}
+FileReadBuffer::FileReadBuffer() : bufferPtrStart(0), bufferPtrEnd(0) {}
 
 FileReadBuffer::FileReadBuffer(const char* path, bool* ok) : bufferPtrStart(0), bufferPtrEnd(0)
 {
@@ -137,8 +135,8 @@ bool FileReadBuffer::seek(const unsigned int& position)
     if (d == 0) {
         return true;
     }
-    const bool insideWindow = (d < 0 && static_cast<int64_t>(bufferPtrStart) + d >= 0) ||
-                              (d > 0 && d < static_cast<int64_t>(remaining()));
+    const bool insideWindow =
+        (d < 0 && static_cast<int64_t>(bufferPtrStart) + d >= 0) || (d > 0 && d < static_cast<int64_t>(remaining()));
     if (insideWindow) {
         bufferPtrStart = static_cast<uint32_t>(static_cast<int64_t>(bufferPtrStart) + d);
         return true;

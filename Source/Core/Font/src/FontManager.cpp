@@ -23,8 +23,7 @@ FontManager& FontManager::getInstance()
 
 FontManager::FontManager()
 {
-    for (FontSlot& slot : fontSlot)
-    {
+    for (FontSlot& slot : fontSlot) {
         slot.loaded = false;
     }
 }
@@ -33,10 +32,8 @@ FontManager::FontManager()
 int FontManager::findLoadedSlot(const int8_t& number, const FontStyle& style) const
 {
     const auto storedNumber = static_cast<uint8_t>(number);
-    for (int i = NUMBER_OF_SLOTS - 1; i >= 0; --i)
-    {
-        if (fontSlot[i].loaded && fontSlot[i].fontNbr == storedNumber && fontSlot[i].fontStyle == style)
-        {
+    for (int i = NUMBER_OF_SLOTS - 1; i >= 0; --i) {
+        if (fontSlot[i].loaded && fontSlot[i].fontNbr == storedNumber && fontSlot[i].fontStyle == style) {
             return i;
         }
     }
@@ -45,10 +42,8 @@ int FontManager::findLoadedSlot(const int8_t& number, const FontStyle& style) co
 
 int FontManager::findFreeSlot() const
 {
-    for (int i = NUMBER_OF_SLOTS - 1; i >= 0; --i)
-    {
-        if (!fontSlot[i].loaded)
-        {
+    for (int i = NUMBER_OF_SLOTS - 1; i >= 0; --i) {
+        if (!fontSlot[i].loaded) {
             return i;
         }
     }
@@ -63,29 +58,24 @@ GUI_FONT* FontManager::fontOf(FontSlot& slot) const
 bool FontManager::loadFontFile(const char* path, const int8_t& number, const FontStyle& style)
 {
     // A longer path could not be stored to release the cached file again.
-    if (path == nullptr || std::strlen(path) > MAX_FILENAME_LENGTH || findLoadedSlot(number, style) >= 0)
-    {
+    if (path == nullptr || std::strlen(path) > MAX_FILENAME_LENGTH || findLoadedSlot(number, style) >= 0) {
         return false;
     }
     const int index = findFreeSlot();
-    if (index < 0)
-    {
+    if (index < 0) {
         return false;
     }
-    if (!File::isInResourceSystem(path) && !File::loadIntoResourceSystem(path))
-    {
+    if (!File::isInResourceSystem(path) && !File::loadIntoResourceSystem(path)) {
         return false;
     }
     void* data = nullptr;
     unsigned int size = 0;
     File::getFileContentFromResourceSystem(path, data, size);
-    if (data == nullptr)
-    {
+    if (data == nullptr) {
         return false;
     }
     FontSlot& slot = fontSlot[index];
-    if (GUI_SIF_CreateFont(data, size, &slot.fontDefinition, &GUI_SIF_APIList_Prop_AA4_EXT) != 0)
-    {
+    if (GUI_SIF_CreateFont(data, size, &slot.fontDefinition, &GUI_SIF_APIList_Prop_AA4_EXT) != 0) {
         HMI_LOG(LOG_LEVEL_ERROR, "Font file %s is no valid SIF font", path);
         return false;
     }
@@ -100,13 +90,11 @@ bool FontManager::loadFontFile(const char* path, const int8_t& number, const Fon
 
 bool FontManager::addCFileFont(GUI_FONT* font, const int8_t& number, const FontStyle& style)
 {
-    if (font == nullptr || findLoadedSlot(number, style) >= 0)
-    {
+    if (font == nullptr || findLoadedSlot(number, style) >= 0) {
         return false;
     }
     const int index = findFreeSlot();
-    if (index < 0)
-    {
+    if (index < 0) {
         return false;
     }
     FontSlot& slot = fontSlot[index];
@@ -121,10 +109,9 @@ bool FontManager::addCFileFont(GUI_FONT* font, const int8_t& number, const FontS
 
 bool FontManager::isFileUsedByAnotherSlot(const FontSlot& slot) const
 {
-    for (const FontSlot& other : fontSlot)
-    {
-        if (&other != &slot && other.loaded && other.type == FontFile && std::strcmp(other.filename, slot.filename) == 0)
-        {
+    for (const FontSlot& other : fontSlot) {
+        if (&other != &slot && other.loaded && other.type == FontFile &&
+            std::strcmp(other.filename, slot.filename) == 0) {
             return true;
         }
     }
@@ -134,22 +121,17 @@ bool FontManager::isFileUsedByAnotherSlot(const FontSlot& slot) const
 void FontManager::unloadSlot(FontSlot& slot)
 {
     slot.loaded = false;
-    if (slot.type == FontFile)
-    {
+    if (slot.type == FontFile) {
         // The kit must never keep drawing with a font whose bytes are about to be freed.
-        if (GUI_GetFont() == &slot.fontDefinition)
-        {
+        if (GUI_GetFont() == &slot.fontDefinition) {
             GUI_SetFont(&GUI_Font16B_ASCII);
         }
         GUI_SIF_DeleteFont(&slot.fontDefinition);
         // Two numbers may share one file; its bytes go when the last of them does.
-        if (!isFileUsedByAnotherSlot(slot))
-        {
+        if (!isFileUsedByAnotherSlot(slot)) {
             File::removeFromResourceSystem(slot.filename);
         }
-    }
-    else
-    {
+    } else {
         slot.fontDefinitionPtr = nullptr;
     }
 }
@@ -157,18 +139,15 @@ void FontManager::unloadSlot(FontSlot& slot)
 void FontManager::unloadFont(const int8_t& number, const FontStyle& style)
 {
     const int index = findLoadedSlot(number, style);
-    if (index >= 0)
-    {
+    if (index >= 0) {
         unloadSlot(fontSlot[index]);
     }
 }
 
 void FontManager::unloadAllFonts()
 {
-    for (int i = NUMBER_OF_SLOTS - 1; i >= 0; --i)
-    {
-        if (fontSlot[i].loaded)
-        {
+    for (int i = NUMBER_OF_SLOTS - 1; i >= 0; --i) {
+        if (fontSlot[i].loaded) {
             unloadSlot(fontSlot[i]);
         }
     }
@@ -177,8 +156,7 @@ void FontManager::unloadAllFonts()
 bool FontManager::setFont(const int8_t& number, const FontStyle& style)
 {
     const int index = findLoadedSlot(number, style);
-    if (index < 0)
-    {
+    if (index < 0) {
         return false;
     }
     GUI_SetFont(fontOf(fontSlot[index]));

@@ -12,9 +12,9 @@ public:
     AbstractListItem() = default;
     virtual ~AbstractListItem() = default;
 
-    const char* itemName = nullptr;  // not owned
-    bool isChecked = false;          // the current choice
-    bool hasItemAction = false;      // choosing the item triggers an action
+    const char* itemName = nullptr; // not owned
+    bool isChecked = false;         // the current choice
+    bool hasItemAction = false;     // choosing the item triggers an action
 };
 
 } // namespace Gui

@@ -29,7 +29,7 @@ namespace Gui {
 
 struct WidgetColorProperty
 {
-    bool enabled = false;  // the colour has been set
+    bool enabled = false; // the colour has been set
     GUI_COLOR color = 0;
 };
 

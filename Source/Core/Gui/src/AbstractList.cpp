@@ -8,18 +8,18 @@ namespace Core {
 namespace Gui {
 
 AbstractList::AbstractList()
-    : model(nullptr),
-      rect(),
-      itemHeight(defaultItemHeight),
-      absSelectedItemIndex(0),
-      listTopEntryIndex(0),
-      numOfRows(0)
+    : model(nullptr), rect(), itemHeight(defaultItemHeight), absSelectedItemIndex(0), listTopEntryIndex(0), numOfRows(0)
+{}
+
+void AbstractList::setRect(const Entities::Rect& newRect)
 {
+    rect = newRect;
 }
 
-void AbstractList::setRect(const Entities::Rect& newRect) { rect = newRect; }
-
-Entities::Rect AbstractList::getRect() const { return rect; }
+Entities::Rect AbstractList::getRect() const
+{
+    return rect;
+}
 
 void AbstractList::setListModel(AbstractListModel* m)
 {
@@ -30,14 +30,20 @@ void AbstractList::setListModel(AbstractListModel* m)
     }
 }
 
-AbstractListModel* AbstractList::getListModel() const { return model; }
+AbstractListModel* AbstractList::getListModel() const
+{
+    return model;
+}
 
 void AbstractList::setRows(const uint16_t& n)
 {
     numOfRows = model != nullptr ? std::min(n, model->getNumberOfItems()) : n;
 }
 
-uint16_t AbstractList::getRows() const { return numOfRows; }
+uint16_t AbstractList::getRows() const
+{
+    return numOfRows;
+}
 
 void AbstractList::setItemHeight(const uint16_t& height)
 {
@@ -46,11 +52,20 @@ void AbstractList::setItemHeight(const uint16_t& height)
     itemHeight = height;
 }
 
-uint16_t AbstractList::getItemHeight() const { return itemHeight; }
+uint16_t AbstractList::getItemHeight() const
+{
+    return itemHeight;
+}
 
-uint16_t AbstractList::getNumberOfItems() const { return model != nullptr ? model->getNumberOfItems() : 0; }
+uint16_t AbstractList::getNumberOfItems() const
+{
+    return model != nullptr ? model->getNumberOfItems() : 0;
+}
 
-uint16_t AbstractList::getSelectedItemIndex() const { return absSelectedItemIndex; }
+uint16_t AbstractList::getSelectedItemIndex() const
+{
+    return absSelectedItemIndex;
+}
 
 // ---- Scrolling ----
 
@@ -60,7 +75,10 @@ void AbstractList::reset()
     listTopEntryIndex = 0;
 }
 
-void AbstractList::selectTopItem() { reset(); }
+void AbstractList::selectTopItem()
+{
+    reset();
+}
 
 void AbstractList::selectBottomItem()
 {
@@ -74,7 +92,10 @@ void AbstractList::selectBottomItem()
     listTopEntryIndex = static_cast<uint16_t>(std::max<int16_t>(0, static_cast<int16_t>(n - numOfRows)));
 }
 
-bool AbstractList::canScrollUp() const { return listTopEntryIndex != 0; }
+bool AbstractList::canScrollUp() const
+{
+    return listTopEntryIndex != 0;
+}
 
 bool AbstractList::canScrollDown() const
 {

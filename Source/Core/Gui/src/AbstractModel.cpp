@@ -11,9 +11,15 @@ AbstractModel::AbstractModel() : failureId(HMI_FAILURE_NONE), view(nullptr), pen
 
 AbstractModel::~AbstractModel() = default;
 
-bool AbstractModel::isPending() const { return pending; }
+bool AbstractModel::isPending() const
+{
+    return pending;
+}
 
-void AbstractModel::setPending(bool value) { pending = value; }
+void AbstractModel::setPending(bool value)
+{
+    pending = value;
+}
 
 void AbstractModel::sendModelEvent(Core::Gui::ModelEventType_enum type)
 {
@@ -22,7 +28,10 @@ void AbstractModel::sendModelEvent(Core::Gui::ModelEventType_enum type)
     }
 }
 
-void AbstractModel::setWidget(Core::Gui::AbstractWidget* widget) { view = widget; }
+void AbstractModel::setWidget(Core::Gui::AbstractWidget* widget)
+{
+    view = widget;
+}
 
 void AbstractModel::updateWidget()
 {
@@ -31,13 +40,25 @@ void AbstractModel::updateWidget()
     }
 }
 
-bool AbstractModel::hasError() const { return failureId != HMI_FAILURE_NONE; }
+bool AbstractModel::hasError() const
+{
+    return failureId != HMI_FAILURE_NONE;
+}
 
-FailureIdConstants AbstractModel::getError() const { return failureId; }
+FailureIdConstants AbstractModel::getError() const
+{
+    return failureId;
+}
 
-void AbstractModel::setError(FailureIdConstants id) { failureId = id; }
+void AbstractModel::setError(FailureIdConstants id)
+{
+    failureId = id;
+}
 
-void AbstractModel::clearError() { failureId = HMI_FAILURE_NONE; }
+void AbstractModel::clearError()
+{
+    failureId = HMI_FAILURE_NONE;
+}
 
 } // namespace Widget
 } // namespace Model

@@ -20,15 +20,14 @@ std::atomic<AbstractWidget::FlushHook> flushHook{nullptr};
 
 } // namespace
 
-void AbstractWidget::setFlushHook(FlushHook hook) { flushHook.store(hook); }
+void AbstractWidget::setFlushHook(FlushHook hook)
+{
+    flushHook.store(hook);
+}
 
 AbstractWidget::AbstractWidget(const Entities::Rect& rect, AbstractWidget* parent)
-    : failureId(HMI_FAILURE_NONE),
-      abstractModel(nullptr),
-      handle(0),
-      boolProperties(propEnabled),
-      sizePolicy(PreferredSize),
-      flagWidgetIsLayoutManager(false)
+    : failureId(HMI_FAILURE_NONE), abstractModel(nullptr), handle(0), boolProperties(propEnabled),
+      sizePolicy(PreferredSize), flagWidgetIsLayoutManager(false)
 {
     const GUI_HWIN parentWindow = parent != nullptr ? parent->handle : WM_GetDesktopWindow();
     handle = WM_CreateWindowAsChild(rect.x(), rect.y(), rect.width(), rect.height(), parentWindow, WM_CF_LATE_CLIP,
@@ -61,7 +60,10 @@ AbstractWidget* AbstractWidget::widgetOf(GUI_HWIN window)
     return widget;
 }
 
-GUI_HWIN AbstractWidget::getHandle() const { return handle; }
+GUI_HWIN AbstractWidget::getHandle() const
+{
+    return handle;
+}
 
 void AbstractWidget::setParent(AbstractWidget* parent)
 {
@@ -70,18 +72,30 @@ void AbstractWidget::setParent(AbstractWidget* parent)
     copyWidgetProperties(parent);
 }
 
-AbstractWidget* AbstractWidget::getParent() const { return widgetOf(WM_GetParent(handle)); }
+AbstractWidget* AbstractWidget::getParent() const
+{
+    return widgetOf(WM_GetParent(handle));
+}
 
-bool AbstractWidget::hasChilds() const { return WM_GetFirstChild(handle) != 0; }
+bool AbstractWidget::hasChilds() const
+{
+    return WM_GetFirstChild(handle) != 0;
+}
 
-AbstractWidget* AbstractWidget::getFirstChild() { return widgetOf(WM_GetFirstChild(handle)); }
+AbstractWidget* AbstractWidget::getFirstChild()
+{
+    return widgetOf(WM_GetFirstChild(handle));
+}
 
 AbstractWidget* AbstractWidget::getNextChild(AbstractWidget* child)
 {
     return child != nullptr ? widgetOf(WM_GetNextSibling(child->handle)) : nullptr;
 }
 
-App::Model::Widget::AbstractModel* AbstractWidget::getAbstractModel() const { return abstractModel; }
+App::Model::Widget::AbstractModel* AbstractWidget::getAbstractModel() const
+{
+    return abstractModel;
+}
 
 void AbstractWidget::setAbstractModel(App::Model::Widget::AbstractModel* model)
 {
@@ -95,21 +109,45 @@ void AbstractWidget::setAbstractModel(App::Model::Widget::AbstractModel* model)
     update();
 }
 
-void AbstractWidget::move(const uint16_t& x, const uint16_t& y) { WM_MoveChildTo(handle, x, y); }
+void AbstractWidget::move(const uint16_t& x, const uint16_t& y)
+{
+    WM_MoveChildTo(handle, x, y);
+}
 
-void AbstractWidget::move(const Entities::Point& position) { WM_MoveChildTo(handle, position.x(), position.y()); }
+void AbstractWidget::move(const Entities::Point& position)
+{
+    WM_MoveChildTo(handle, position.x(), position.y());
+}
 
-void AbstractWidget::resize(const int& width, const int& height) { WM_SetSize(handle, width, height); }
+void AbstractWidget::resize(const int& width, const int& height)
+{
+    WM_SetSize(handle, width, height);
+}
 
-void AbstractWidget::resize(const Entities::Size& size) { WM_SetSize(handle, size.width(), size.height()); }
+void AbstractWidget::resize(const Entities::Size& size)
+{
+    WM_SetSize(handle, size.width(), size.height());
+}
 
-int16_t AbstractWidget::getWidth() const { return static_cast<int16_t>(WM_GetWindowSizeX(handle)); }
+int16_t AbstractWidget::getWidth() const
+{
+    return static_cast<int16_t>(WM_GetWindowSizeX(handle));
+}
 
-int16_t AbstractWidget::getHeight() const { return static_cast<int16_t>(WM_GetWindowSizeY(handle)); }
+int16_t AbstractWidget::getHeight() const
+{
+    return static_cast<int16_t>(WM_GetWindowSizeY(handle));
+}
 
-int16_t AbstractWidget::getDesktopX() const { return static_cast<int16_t>(WM_GetWindowOrgX(handle)); }
+int16_t AbstractWidget::getDesktopX() const
+{
+    return static_cast<int16_t>(WM_GetWindowOrgX(handle));
+}
 
-int16_t AbstractWidget::getDesktopY() const { return static_cast<int16_t>(WM_GetWindowOrgY(handle)); }
+int16_t AbstractWidget::getDesktopY() const
+{
+    return static_cast<int16_t>(WM_GetWindowOrgY(handle));
+}
 
 int16_t AbstractWidget::getX() const
 {
@@ -123,18 +161,30 @@ int16_t AbstractWidget::getY() const
     return parent != nullptr ? static_cast<int16_t>(getDesktopY() - parent->getDesktopY()) : getDesktopY();
 }
 
-Entities::Rect AbstractWidget::getRect() const { return Entities::Rect(getX(), getY(), getWidth(), getHeight()); }
+Entities::Rect AbstractWidget::getRect() const
+{
+    return Entities::Rect(getX(), getY(), getWidth(), getHeight());
+}
 
 Entities::Rect AbstractWidget::getDesktopRect() const
 {
     return Entities::Rect(getDesktopX(), getDesktopY(), getWidth(), getHeight());
 }
 
-Entities::Size AbstractWidget::getSize() const { return Entities::Size(getWidth(), getHeight()); }
+Entities::Size AbstractWidget::getSize() const
+{
+    return Entities::Size(getWidth(), getHeight());
+}
 
-void AbstractWidget::raise() { WM_BringToTop(handle); }
+void AbstractWidget::raise()
+{
+    WM_BringToTop(handle);
+}
 
-void AbstractWidget::setStaysOnTop(bool onTop) { WM_SetStayOnTop(handle, onTop ? 1 : 0); }
+void AbstractWidget::setStaysOnTop(bool onTop)
+{
+    WM_SetStayOnTop(handle, onTop ? 1 : 0);
+}
 
 void AbstractWidget::setHasTransparency(const bool& transparent)
 {
@@ -150,7 +200,10 @@ void AbstractWidget::setFocus(bool focus, FocusReason_enum)
     }
 }
 
-bool AbstractWidget::isFocused() const { return WM_HasFocus(handle) == 1; }
+bool AbstractWidget::isFocused() const
+{
+    return WM_HasFocus(handle) == 1;
+}
 
 bool AbstractWidget::isChildFocused()
 {
@@ -164,7 +217,10 @@ bool AbstractWidget::isChildFocused()
 
 // ---- Repainting ----
 
-void AbstractWidget::update() { WM_InvalidateWindow(handle); }
+void AbstractWidget::update()
+{
+    WM_InvalidateWindow(handle);
+}
 
 void AbstractWidget::updateAll()
 {
@@ -185,11 +241,17 @@ void AbstractWidget::updateNow()
     Application::Application::getInstance().postEvent(Application::Event(Application::Event::RepaintEvent));
 }
 
-void AbstractWidget::repaint() { WM_PaintWindowAndDescs(handle); }
+void AbstractWidget::repaint()
+{
+    WM_PaintWindowAndDescs(handle);
+}
 
 // ---- Flags ----
 
-bool AbstractWidget::property(BoolProperty_enum p) const { return (boolProperties & p) != 0; }
+bool AbstractWidget::property(BoolProperty_enum p) const
+{
+    return (boolProperties & p) != 0;
+}
 
 void AbstractWidget::setProperty(BoolProperty_enum p, bool on)
 {
@@ -237,7 +299,10 @@ void AbstractWidget::setEnabled(bool enabled)
     }
 }
 
-bool AbstractWidget::isSelected() const { return property(propSelected); }
+bool AbstractWidget::isSelected() const
+{
+    return property(propSelected);
+}
 
 void AbstractWidget::setSelected(bool selected)
 {
@@ -249,9 +314,15 @@ void AbstractWidget::setSelected(bool selected)
     }
 }
 
-void AbstractWidget::enableAutofillBackground() { setProperty(propAutoBkg, true); }
+void AbstractWidget::enableAutofillBackground()
+{
+    setProperty(propAutoBkg, true);
+}
 
-void AbstractWidget::disableAutofillBackground() { setProperty(propAutoBkg, false); }
+void AbstractWidget::disableAutofillBackground()
+{
+    setProperty(propAutoBkg, false);
+}
 
 // ---- Colours ----
 
@@ -267,13 +338,25 @@ void AbstractWidget::setForegroundColor(const unsigned& color)
     GUI_SetColor(color);
 }
 
-bool AbstractWidget::isBackgroundColorSet() const { return bkgColorProperty.enabled; }
+bool AbstractWidget::isBackgroundColorSet() const
+{
+    return bkgColorProperty.enabled;
+}
 
-GUI_COLOR AbstractWidget::getBackgroundColor() const { return bkgColorProperty.color; }
+GUI_COLOR AbstractWidget::getBackgroundColor() const
+{
+    return bkgColorProperty.color;
+}
 
-bool AbstractWidget::isForegroundColorSet() const { return fgColorProperty.enabled; }
+bool AbstractWidget::isForegroundColorSet() const
+{
+    return fgColorProperty.enabled;
+}
 
-GUI_COLOR AbstractWidget::getForegroundColor() const { return fgColorProperty.color; }
+GUI_COLOR AbstractWidget::getForegroundColor() const
+{
+    return fgColorProperty.color;
+}
 
 void AbstractWidget::copyWidgetProperties(const AbstractWidget* other)
 {
@@ -311,23 +394,50 @@ void AbstractWidget::setSizePolicy(const SizePolicy_enum& policy)
     }
 }
 
-SizePolicy AbstractWidget::getSizePolicy() const { return sizePolicy; }
+SizePolicy AbstractWidget::getSizePolicy() const
+{
+    return sizePolicy;
+}
 
-int16_t AbstractWidget::getPreferredHeightForWidth(int16_t) { return -1; }
+int16_t AbstractWidget::getPreferredHeightForWidth(int16_t)
+{
+    return -1;
+}
 
-int16_t AbstractWidget::getPreferredWidthForHeight(int16_t) { return -1; }
+int16_t AbstractWidget::getPreferredWidthForHeight(int16_t)
+{
+    return -1;
+}
 
-bool AbstractWidget::isLayoutManager() const { return flagWidgetIsLayoutManager; }
+bool AbstractWidget::isLayoutManager() const
+{
+    return flagWidgetIsLayoutManager;
+}
 
-void AbstractWidget::setIsLayoutManager(bool isManager) { flagWidgetIsLayoutManager = isManager; }
+void AbstractWidget::setIsLayoutManager(bool isManager)
+{
+    flagWidgetIsLayoutManager = isManager;
+}
 
-void AbstractWidget::setError(FailureIdConstants id) { failureId = id; }
+void AbstractWidget::setError(FailureIdConstants id)
+{
+    failureId = id;
+}
 
-FailureIdConstants AbstractWidget::getError() const { return failureId; }
+FailureIdConstants AbstractWidget::getError() const
+{
+    return failureId;
+}
 
-void AbstractWidget::clearError() { failureId = HMI_FAILURE_NONE; }
+void AbstractWidget::clearError()
+{
+    failureId = HMI_FAILURE_NONE;
+}
 
-bool AbstractWidget::hasError() const { return failureId != HMI_FAILURE_NONE; }
+bool AbstractWidget::hasError() const
+{
+    return failureId != HMI_FAILURE_NONE;
+}
 
 // ---- Event hooks ----
 
@@ -382,7 +492,7 @@ void AbstractWidget::wmCallback(WM_MESSAGE* msg)
         const FlushHook flush = flushHook.load();
         if (flush != nullptr && r.x1 >= x0 && r.y1 >= y0) {
             flush(static_cast<unsigned>(x0), static_cast<unsigned>(y0), static_cast<unsigned>(r.x1 - x0 + 1),
-                      static_cast<unsigned>(r.y1 - y0 + 1));
+                  static_cast<unsigned>(r.y1 - y0 + 1));
         }
         WM_DefaultProc(msg);
         break;

@@ -7,19 +7,8 @@ namespace Core {
 namespace Gui {
 
 Button::Button(const Entities::Rect& rect, AbstractWidget* parent)
-    : AbstractWidget(rect, parent),
-      needsRepositioning(false),
-      textLabel(this),
-      image(),
-      marginX(0),
-      marginY(0),
-      spacing(6),
-      frameContentSpacing(0),
-      frameSize(0),
-      buttonRadius(0),
-      frameRadius(0),
-      bgColor(0),
-      frameColor(0)
+    : AbstractWidget(rect, parent), needsRepositioning(false), textLabel(this), image(), marginX(0), marginY(0),
+      spacing(6), frameContentSpacing(0), frameSize(0), buttonRadius(0), frameRadius(0), bgColor(0), frameColor(0)
 {
     textLabel.setParent(this);
     image.setParent(this);
@@ -56,20 +45,35 @@ void Button::setFrameSize(uint16_t size)
     needsRepositioning = true;
 }
 
-void Button::setButtonRadius(uint16_t radius) { buttonRadius = radius; }
+void Button::setButtonRadius(uint16_t radius)
+{
+    buttonRadius = radius;
+}
 
-void Button::setFrameRadius(uint16_t radius) { frameRadius = radius; }
+void Button::setFrameRadius(uint16_t radius)
+{
+    frameRadius = radius;
+}
 
 void Button::setFont(const uint8_t& number, const Font::FontManager::FontStyle& style)
 {
     textLabel.setFont(number, style);
 }
 
-void Button::setTextColor(const unsigned& color) { textLabel.setTextColor(color); }
+void Button::setTextColor(const unsigned& color)
+{
+    textLabel.setTextColor(color);
+}
 
-void Button::setBackgroundColor(const unsigned& color) { bgColor = color; }
+void Button::setBackgroundColor(const unsigned& color)
+{
+    bgColor = color;
+}
 
-void Button::setFrameColor(const unsigned& color) { frameColor = color; }
+void Button::setFrameColor(const unsigned& color)
+{
+    frameColor = color;
+}
 
 void Button::setText(const char* text)
 {
@@ -83,11 +87,20 @@ void Button::setImageFilename(const char* filename)
     needsRepositioning = true;
 }
 
-Image& Button::getImage() { return image; }
+Image& Button::getImage()
+{
+    return image;
+}
 
-void Button::resizeEvent() { setContentPositions(); }
+void Button::resizeEvent()
+{
+    setContentPositions();
+}
 
-uint16_t Button::inset() const { return static_cast<uint16_t>(frameContentSpacing + frameSize); }
+uint16_t Button::inset() const
+{
+    return static_cast<uint16_t>(frameContentSpacing + frameSize);
+}
 
 // ---- Content placement ----
 

@@ -8,19 +8,15 @@ namespace Hmi {
 namespace Core {
 namespace Gui {
 
-DynamicText::DynamicText() : text(), externalText(nullptr), dynamicContentHandler(nullptr)
-{
-}
+DynamicText::DynamicText() : text(), externalText(nullptr), dynamicContentHandler(nullptr) {}
 
 DynamicText::DynamicText(const DynamicText& other)
     : text(other.text), externalText(other.externalText), dynamicContentHandler(nullptr)
-{
-}
+{}
 
 DynamicText& DynamicText::operator=(const DynamicText& other)
 {
-    if (this != &other)
-    {
+    if (this != &other) {
         text = other.text;
         externalText = other.externalText;
         deleteHandler();
@@ -35,8 +31,7 @@ DynamicText::~DynamicText()
 
 void DynamicText::deleteHandler()
 {
-    if (dynamicContentHandler != nullptr)
-    {
+    if (dynamicContentHandler != nullptr) {
         dynamicContentHandler->setObserver(nullptr);
         delete dynamicContentHandler;
         dynamicContentHandler = nullptr;
@@ -65,8 +60,7 @@ void DynamicText::setExternalText(const char* newText)
 
 const char* DynamicText::getText() const
 {
-    if (externalText != nullptr && externalText[0] != '\0')
-    {
+    if (externalText != nullptr && externalText[0] != '\0') {
         return externalText;
     }
     return text.empty() ? nullptr : text.c_str();
@@ -89,8 +83,7 @@ ITextureDynamicContentHandler* DynamicText::getDynamicContentHandler() const
 
 void DynamicText::setDynamicContentHandler(ITextureDynamicContentHandler* handler)
 {
-    if (handler == dynamicContentHandler)
-    {
+    if (handler == dynamicContentHandler) {
         return;
     }
     deleteHandler();
@@ -100,8 +93,7 @@ void DynamicText::setDynamicContentHandler(ITextureDynamicContentHandler* handle
 ITextureDynamicContentHandler* DynamicText::removeDynamicContentHandler()
 {
     ITextureDynamicContentHandler* handler = dynamicContentHandler;
-    if (handler != nullptr)
-    {
+    if (handler != nullptr) {
         handler->setObserver(nullptr);
     }
     dynamicContentHandler = nullptr;

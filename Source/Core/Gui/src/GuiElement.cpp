@@ -10,13 +10,25 @@ GuiElement::GuiElement(const GuiElement& other) : parent(other.parent), state(ot
 
 GuiElement::~GuiElement() = default;
 
-void GuiElement::setParent(AbstractWidget* widget) { parent = widget; }
+void GuiElement::setParent(AbstractWidget* widget)
+{
+    parent = widget;
+}
 
-void GuiElement::setState(GuiState_enum newState) { state = newState; }
+void GuiElement::setState(GuiState_enum newState)
+{
+    state = newState;
+}
 
-GuiState GuiElement::getState() const { return state; }
+GuiState GuiElement::getState() const
+{
+    return state;
+}
 
-AbstractWidget* GuiElement::getParent() const { return parent; }
+AbstractWidget* GuiElement::getParent() const
+{
+    return parent;
+}
 
 } // namespace Gui
 } // namespace Core

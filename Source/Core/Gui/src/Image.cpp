@@ -42,14 +42,11 @@ const ExtensionFormat extensionFormats[] = {
 Image::ImageFormat formatOf(const char* name)
 {
     char extension[MAX_EXTENSION_LENGTH + 1] = {};
-    if (!File::fileExtension(name, extension, sizeof extension))
-    {
+    if (!File::fileExtension(name, extension, sizeof extension)) {
         return Image::UnknownFormat;
     }
-    for (const ExtensionFormat& entry : extensionFormats)
-    {
-        if (std::strcmp(entry.extension, extension) == 0)
-        {
+    for (const ExtensionFormat& entry : extensionFormats) {
+        if (std::strcmp(entry.extension, extension) == 0) {
             return entry.format;
         }
     }
@@ -59,12 +56,10 @@ Image::ImageFormat formatOf(const char* name)
 int callbackReadImageFileSegment(void* p, const uint8_t** ppData, unsigned numBytes, uint32_t offset)
 {
     auto* file = static_cast<File*>(p);
-    if (numBytes > SEGMENT_SIZE)
-    {
+    if (numBytes > SEGMENT_SIZE) {
         numBytes = SEGMENT_SIZE;
     }
-    if (!file->seek(offset))
-    {
+    if (!file->seek(offset)) {
         return 0;
     }
     unsigned int count = 0;
@@ -76,8 +71,7 @@ int callbackReadImageFileSegment(void* p, const uint8_t** ppData, unsigned numBy
 int callbackCopyImageFileSegment(void* p, const uint8_t** ppData, unsigned numBytes, uint32_t offset)
 {
     auto* file = static_cast<File*>(p);
-    if (!file->seek(offset))
-    {
+    if (!file->seek(offset)) {
         return 0;
     }
     unsigned int count = 0;
@@ -89,8 +83,7 @@ int callbackCopyImageFileSegment(void* p, const uint8_t** ppData, unsigned numBy
 // look-ups read the whole header: the cached bytes must hold both.
 bool bmpFitsInCache(const void* data, unsigned int size)
 {
-    if (size < BMP_HEADER_BYTES)
-    {
+    if (size < BMP_HEADER_BYTES) {
         return false;
     }
     const auto* b = static_cast<const uint8_t*>(data);
@@ -111,8 +104,7 @@ Image::Image()
     : GuiElement(), format(UnknownFormat), imageState(Enabled), imageCooridate(), boundSize(), isSizeBounded(false),
       externalBitmap(nullptr), filenameBuffer(), originFileNamePtr(filenameBuffer + PREFIX_LENGTH),
       stateFileNamePtr(filenameBuffer + PREFIX_LENGTH)
-{
-}
+{}
 
 Image::Image(const char* filename) : Image()
 {
@@ -126,8 +118,7 @@ Image::Image(const Image& other) : GuiElement(other)
 
 Image& Image::operator=(const Image& other)
 {
-    if (this != &other)
-    {
+    if (this != &other) {
         parent = other.parent;
         GuiElement::state = other.GuiElement::state;
         copyFrom(other);
@@ -163,15 +154,13 @@ void Image::clear()
 void Image::setFilename(const char* name)
 {
     clear();
-    if (name == nullptr)
-    {
+    if (name == nullptr) {
         return;
     }
     std::strncpy(originFileNamePtr, name, MAX_NAME_LENGTH);
     originFileNamePtr[MAX_NAME_LENGTH] = '\0';
     format = formatOf(originFileNamePtr);
-    if (format != UnknownFormat && imageState != Enabled)
-    {
+    if (format != UnknownFormat && imageState != Enabled) {
         buildStateFilename();
     }
 }
@@ -186,8 +175,7 @@ void Image::setExternalBitmap(const GUI_BITMAP* bitmap)
 void Image::buildStateFilename()
 {
     const char* prefix = nullptr;
-    switch (imageState)
-    {
+    switch (imageState) {
     case Disabled:
         prefix = DisabledPrependix;
         break;
@@ -203,8 +191,7 @@ void Image::buildStateFilename()
     }
     std::memcpy(filenameBuffer, prefix, PREFIX_LENGTH);
     stateFileNamePtr = filenameBuffer;
-    while (*stateFileNamePtr == ' ')
-    {
+    while (*stateFileNamePtr == ' ') {
         ++stateFileNamePtr;
     }
 }
@@ -212,8 +199,7 @@ void Image::buildStateFilename()
 void Image::setState(const GuiState_enum& newState)
 {
     imageState = newState;
-    if (format != CFileFormat && newState != Enabled)
-    {
+    if (format != CFileFormat && newState != Enabled) {
         buildStateFilename();
     }
 }
@@ -225,8 +211,7 @@ GuiState Image::state() const
 
 const char* Image::getFilenameToCurrentState() const
 {
-    if (imageState != Enabled && stateFileNamePtr != originFileNamePtr && *stateFileNamePtr != '\0')
-    {
+    if (imageState != Enabled && stateFileNamePtr != originFileNamePtr && *stateFileNamePtr != '\0') {
         return stateFileNamePtr;
     }
     return *originFileNamePtr != '\0' ? originFileNamePtr : nullptr;
@@ -285,24 +270,17 @@ Size Image::paint(const int16_t& x, const int16_t& y)
 {
     const char* name = getFilenameToCurrentState();
     bool painted = false;
-    if (format == UnknownFormat)
-    {
+    if (format == UnknownFormat) {
         HMI_LOG(LOG_LEVEL_ERROR, "Image with unknown format: %s", name != nullptr ? name : "");
-    }
-    else if (format == CFileFormat)
-    {
-        if (externalBitmap != nullptr)
-        {
+    } else if (format == CFileFormat) {
+        if (externalBitmap != nullptr) {
             GUI_DrawBitmap(externalBitmap, x, y);
             painted = true;
         }
-    }
-    else if (name != nullptr)
-    {
+    } else if (name != nullptr) {
         painted = paintFromCache(name, x, y) || paintFromFile(name, x, y);
     }
-    if (!painted)
-    {
+    if (!painted) {
         HMI_LOG(LOG_LEVEL_ERROR, "Unable to paint image: %s", name != nullptr ? name : "");
     }
     return Size(0, 0);
@@ -313,12 +291,10 @@ bool Image::paintFromCache(const char* name, const int16_t& x, const int16_t& y)
     void* data = nullptr;
     unsigned int size = 0;
     File::getFileContentFromResourceSystem(name, data, size);
-    if (data == nullptr || size == 0)
-    {
+    if (data == nullptr || size == 0) {
         return false;
     }
-    switch (format)
-    {
+    switch (format) {
     case BmpFormat:
         return bmpFitsInCache(data, size) && GUI_BMP_Draw(data, x, y) == 0;
     case JPEGFormat:
@@ -337,13 +313,11 @@ bool Image::paintFromCache(const char* name, const int16_t& x, const int16_t& y)
 bool Image::paintFromFile(const char* name, const int16_t& x, const int16_t& y) const
 {
     File file;
-    if (!openResource(file, name))
-    {
+    if (!openResource(file, name)) {
         return false;
     }
     int result = 1;
-    switch (format)
-    {
+    switch (format) {
     case BmpFormat:
         result = GUI_BMP_DrawEx(callbackReadImageFileSegment, &file, x, y);
         break;
@@ -366,24 +340,18 @@ bool Image::paintFromFile(const char* name, const int16_t& x, const int16_t& y) 
 Size Image::getImageSize() const
 {
     Size size;
-    if (format == CFileFormat && externalBitmap != nullptr)
-    {
+    if (format == CFileFormat && externalBitmap != nullptr) {
         size = Size(static_cast<int16_t>(externalBitmap->XSize), static_cast<int16_t>(externalBitmap->YSize));
-    }
-    else if (format != UnknownFormat && format != CFileFormat)
-    {
+    } else if (format != UnknownFormat && format != CFileFormat) {
         const char* name = getFilenameToCurrentState();
-        if (name != nullptr)
-        {
+        if (name != nullptr) {
             size = sizeFromCache(name);
-            if (size.isNull())
-            {
+            if (size.isNull()) {
                 size = sizeFromFile(name);
             }
         }
     }
-    if (size.isNull())
-    {
+    if (size.isNull()) {
         size = Size(PLACEHOLDER_GEOMETRY, PLACEHOLDER_GEOMETRY);
     }
     return size;
@@ -394,35 +362,32 @@ Size Image::sizeFromCache(const char* name) const
     void* data = nullptr;
     unsigned int length = 0;
     File::getFileContentFromResourceSystem(name, data, length);
-    if (data == nullptr || length == 0)
-    {
+    if (data == nullptr || length == 0) {
         return Size();
     }
-    switch (format)
-    {
+    switch (format) {
     case JPEGFormat: {
         GUI_JPEG_INFO info{};
         return GUI_JPEG_GetInfo(data, static_cast<int>(length), &info) == 0
-                   ? Size(static_cast<int16_t>(info.XSize), static_cast<int16_t>(info.YSize))
-                   : Size();
+            ? Size(static_cast<int16_t>(info.XSize), static_cast<int16_t>(info.YSize))
+            : Size();
     }
     case GIFFormat: {
         GUI_GIF_IMAGE_INFO info{};
         return GUI_GIF_GetImageInfo(data, static_cast<int>(length), &info, 0) == 0
-                   ? Size(static_cast<int16_t>(info.xSize), static_cast<int16_t>(info.ySize))
-                   : Size();
+            ? Size(static_cast<int16_t>(info.xSize), static_cast<int16_t>(info.ySize))
+            : Size();
     }
     case BmpFormat:
-        if (length < BMP_HEADER_BYTES)
-        {
+        if (length < BMP_HEADER_BYTES) {
             return Size();
         }
         return Size(static_cast<int16_t>(GUI_BMP_GetXSize(data)), static_cast<int16_t>(GUI_BMP_GetYSize(data)));
     case SeggerStreamFormat: {
         GUI_BITMAPSTREAM_INFO info{};
         return GUI_GetStreamedBitmapInfo(data, length, &info) == 0
-                   ? Size(static_cast<int16_t>(info.XSize), static_cast<int16_t>(info.YSize))
-                   : Size();
+            ? Size(static_cast<int16_t>(info.XSize), static_cast<int16_t>(info.YSize))
+            : Size();
     }
     default:
         return Size();
@@ -432,25 +397,21 @@ Size Image::sizeFromCache(const char* name) const
 Size Image::sizeFromFile(const char* name) const
 {
     File file;
-    if (!openResource(file, name))
-    {
+    if (!openResource(file, name)) {
         return Size();
     }
     Size size;
-    switch (format)
-    {
+    switch (format) {
     case JPEGFormat: {
         GUI_JPEG_INFO info{};
-        if (GUI_JPEG_GetInfoEx(callbackReadImageFileSegment, &file, &info) == 0)
-        {
+        if (GUI_JPEG_GetInfoEx(callbackReadImageFileSegment, &file, &info) == 0) {
             size = Size(static_cast<int16_t>(info.XSize), static_cast<int16_t>(info.YSize));
         }
         break;
     }
     case GIFFormat: {
         GUI_GIF_IMAGE_INFO info{};
-        if (GUI_GIF_GetImageInfoEx(callbackReadImageFileSegment, &file, &info, 0) == 0)
-        {
+        if (GUI_GIF_GetImageInfoEx(callbackReadImageFileSegment, &file, &info, 0) == 0) {
             size = Size(static_cast<int16_t>(info.xSize), static_cast<int16_t>(info.ySize));
         }
         break;
@@ -461,8 +422,7 @@ Size Image::sizeFromFile(const char* name) const
         break;
     case SeggerStreamFormat: {
         GUI_BITMAPSTREAM_INFO info{};
-        if (GUI_GetStreamedBitmapInfoEx(callbackCopyImageFileSegment, &file, &info) == 0)
-        {
+        if (GUI_GetStreamedBitmapInfoEx(callbackCopyImageFileSegment, &file, &info) == 0) {
             size = Size(static_cast<int16_t>(info.XSize), static_cast<int16_t>(info.YSize));
         }
         break;

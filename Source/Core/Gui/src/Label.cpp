@@ -11,9 +11,7 @@ namespace Gui {
 using Entities::Rect;
 using Entities::Size;
 
-Label::Label(AbstractWidget* parent) : Label(Rect(), parent)
-{
-}
+Label::Label(AbstractWidget* parent) : Label(Rect(), parent) {}
 
 // The widget is not kept: owners call setParent.
 Label::Label(const Rect& r, AbstractWidget*)
@@ -72,15 +70,13 @@ void Label::setText(DynamicText* text)
 {
     dropDynamicContentHandler();
     textData.setText(nullptr);
-    if (text == nullptr)
-    {
+    if (text == nullptr) {
         return;
     }
     textData.setText(text->getText());
     ITextureDynamicContentHandler* handler = text->getDynamicContentHandler();
     textData.setDynamicContentHandler(handler);
-    if (handler != nullptr)
-    {
+    if (handler != nullptr) {
         handler->setObserver(this);
     }
 }
@@ -115,12 +111,10 @@ void Label::setLineOption(const TextureEngineData::LineOption& option)
 Size Label::paint()
 {
     const char* text = textData.getText();
-    if (text == nullptr || text[0] == '\0')
-    {
+    if (text == nullptr || text[0] == '\0') {
         return Size(0, 0);
     }
-    if (recalcOfAlignmentNecessary)
-    {
+    if (recalcOfAlignmentNecessary) {
         recalculateAlignment();
         recalcOfAlignmentNecessary = false;
     }
@@ -144,13 +138,11 @@ Size Label::simulateTextSize(const char* text)
 
 Size Label::simulateTextSize(DynamicText* text)
 {
-    if (text == nullptr)
-    {
+    if (text == nullptr) {
         return Size(0, 0);
     }
     ITextureDynamicContentHandler* own = textData.getDynamicContentHandler();
-    if (own != nullptr)
-    {
+    if (own != nullptr) {
         own->setObserver(nullptr);
     }
     TextureEngineData copy(textData);
@@ -158,8 +150,7 @@ Size Label::simulateTextSize(DynamicText* text)
     copy.setDynamicContentHandler(text->getDynamicContentHandler());
     textEngine.setData(&copy);
     const Size size = textEngine.simulateTextDimensions();
-    if (own != nullptr)
-    {
+    if (own != nullptr) {
         own->setObserver(this);
     }
     return size;
@@ -175,8 +166,7 @@ Size Label::simulateTextHeight(uint16_t width, const char* text)
 
 void Label::textureDynamicContentChanged()
 {
-    if (getParent() != nullptr)
-    {
+    if (getParent() != nullptr) {
         getParent()->update();
     }
 }

@@ -7,19 +7,17 @@ namespace Core {
 namespace Gui {
 
 LayoutWidget::LayoutWidget(const Entities::Rect& rect, AbstractWidget* parent)
-    : AbstractWidget(rect, parent),
-      layoutEnabled(true),
-      spacing(DefaultSpacing),
-      margins(),
-      alignment(AlignLeft | AlignTop),
-      bkColorOverloaded(false),
-      bkColor(0)
+    : AbstractWidget(rect, parent), layoutEnabled(true), spacing(DefaultSpacing), margins(),
+      alignment(AlignLeft | AlignTop), bkColorOverloaded(false), bkColor(0)
 {
     setIsLayoutManager(true);
     enableAutofillBackground();
 }
 
-void LayoutWidget::update() { updateLayoutOnDemand(); }
+void LayoutWidget::update()
+{
+    updateLayoutOnDemand();
+}
 
 void LayoutWidget::setVisible(bool visible)
 {
@@ -80,11 +78,20 @@ void LayoutWidget::setContentMargins(const Entities::Margins& newMargins)
     updateLayoutOnDemand();
 }
 
-void LayoutWidget::setLayoutEnabled(bool enabled) { layoutEnabled = enabled; }
+void LayoutWidget::setLayoutEnabled(bool enabled)
+{
+    layoutEnabled = enabled;
+}
 
-bool LayoutWidget::isLayoutEnabled() const { return layoutEnabled; }
+bool LayoutWidget::isLayoutEnabled() const
+{
+    return layoutEnabled;
+}
 
-bool LayoutWidget::isEmpty() const { return getCount() == 0; }
+bool LayoutWidget::isEmpty() const
+{
+    return getCount() == 0;
+}
 
 void LayoutWidget::updateLayoutOnDemand()
 {

@@ -13,8 +13,7 @@ using Core::Entities::Size;
 ScrollBar::ScrollBar()
     : GuiElement(), rect(), maxValue(1), currentValue(0), stretchFactor(1), barColor(defaultScrollBarColor),
       xPaintOffset(0), yPaintOffset(0), paintBarHeight(scrollBarMinLen), yOffsetCalcPending(true)
-{
-}
+{}
 
 void ScrollBar::setRect(const Rect& r)
 {
@@ -36,8 +35,7 @@ void ScrollBar::setBarColor(const unsigned& color)
 void ScrollBar::setMaxValue(uint16_t value)
 {
     maxValue = value != 0 ? value : 1;
-    if (maxValue < currentValue)
-    {
+    if (maxValue < currentValue) {
         currentValue = maxValue;
     }
     yOffsetCalcPending = true;
@@ -79,17 +77,13 @@ void ScrollBar::calculatePaintYOffset()
     const int trackHeight = rect.height();
     const int s = stretchFactor < maxValue ? stretchFactor : 1;
     int thumb = s * trackHeight / maxValue;
-    if (thumb <= scrollBarMinLen - 1)
-    {
+    if (thumb <= scrollBarMinLen - 1) {
         thumb = scrollBarMinLen;
-    }
-    else if (thumb > trackHeight)
-    {
+    } else if (thumb > trackHeight) {
         thumb = trackHeight;
     }
     // A track shorter than the shortest thumb is filled by it rather than overflowed.
-    if (thumb > trackHeight)
-    {
+    if (thumb > trackHeight) {
         thumb = trackHeight;
     }
     const int freeRows = trackHeight - thumb;
@@ -104,8 +98,7 @@ void ScrollBar::calculatePaintYOffset()
 
 Size ScrollBar::paint()
 {
-    if (yOffsetCalcPending)
-    {
+    if (yOffsetCalcPending) {
         calculatePaintYOffset();
     }
     const int x = rect.left() + static_cast<int16_t>(xPaintOffset);

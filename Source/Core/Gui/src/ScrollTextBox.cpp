@@ -14,8 +14,8 @@ using Entities::Size;
 
 ScrollTextBox::ScrollTextBox(const Rect& rect, AbstractWidget* parent)
     : AbstractWidget(rect, parent), TextureDynamicContentObserver(), recalcDimensionsNecessary(true),
-      useScrollHints(false), visibleScrollHints(true), scrollBar(), pages(), textData(), textEngine(),
-      scrollUpImage(), scrollDownImage()
+      useScrollHints(false), visibleScrollHints(true), scrollBar(), pages(), textData(), textEngine(), scrollUpImage(),
+      scrollDownImage()
 {
     scrollBar.setStretchFactor(2);
     textData.setLineOption(TextureEngineData::WordWrap);
@@ -66,15 +66,13 @@ void ScrollTextBox::setText(DynamicText* text)
 {
     dropDynamicContentHandler();
     textData.setText(nullptr);
-    if (text == nullptr)
-    {
+    if (text == nullptr) {
         return;
     }
     textData.setText(text->getText());
     ITextureDynamicContentHandler* handler = text->getDynamicContentHandler();
     textData.setDynamicContentHandler(handler);
-    if (handler != nullptr)
-    {
+    if (handler != nullptr) {
         handler->setObserver(this);
     }
     updatePaging();
@@ -87,8 +85,7 @@ bool ScrollTextBox::canScrollUp() const
 
 bool ScrollTextBox::scrollUp()
 {
-    if (!canScrollUp())
-    {
+    if (!canScrollUp()) {
         return false;
     }
     scrollBar.setValue(static_cast<uint16_t>(scrollBar.getValue() - 1));
@@ -103,8 +100,7 @@ bool ScrollTextBox::canScrollDown() const
 
 bool ScrollTextBox::scrollDown()
 {
-    if (!canScrollDown())
-    {
+    if (!canScrollDown()) {
         return false;
     }
     scrollBar.setValue(static_cast<uint16_t>(scrollBar.getValue() + 1));
@@ -143,8 +139,7 @@ void ScrollTextBox::setScrollBarColor(const unsigned& color)
 // Every new text or content change starts again at the first page.
 void ScrollTextBox::updatePaging()
 {
-    if (recalcDimensionsNecessary)
-    {
+    if (recalcDimensionsNecessary) {
         recalculateDimensions();
     }
     textEngine.setData(&textData);
@@ -158,8 +153,7 @@ void ScrollTextBox::recalculateDimensions()
     const int width = getWidth();
     const int height = getHeight();
     int side = scrollBar.getRect().width();
-    if (useScrollHints)
-    {
+    if (useScrollHints) {
         side = std::max({int{scrollUpImage.getSize().width()}, int{scrollDownImage.getSize().width()}, side});
     }
     side += hSpacing;
@@ -169,8 +163,7 @@ void ScrollTextBox::recalculateDimensions()
 
     int upHeight = 0;
     int downHeight = 0;
-    if (useScrollHints)
-    {
+    if (useScrollHints) {
         const Size up = scrollUpImage.getSize();
         const Size down = scrollDownImage.getSize();
         scrollUpImage.setRect(Rect(static_cast<int16_t>(right + (up.width() - side) + 20), 0, up.width(), up.height()));
@@ -181,9 +174,7 @@ void ScrollTextBox::recalculateDimensions()
         scrollBar.setRect(Rect(static_cast<int16_t>(right + (side - hSpacing - 2) / 2 + hSpacing),
                                static_cast<int16_t>(upHeight), App::View::Widget::ScrollBar::scrollBarWidth,
                                static_cast<int16_t>(height - upHeight - downHeight)));
-    }
-    else
-    {
+    } else {
         scrollUpImage.setRect(Rect());
         scrollDownImage.setRect(Rect());
         scrollBar.setRect(Rect(static_cast<int16_t>(right + hSpacing), 0, App::View::Widget::ScrollBar::scrollBarWidth,
@@ -194,33 +185,26 @@ void ScrollTextBox::recalculateDimensions()
 
 void ScrollTextBox::paintEvent(LCD_RECT*)
 {
-    if (textData.getText() == nullptr)
-    {
+    if (textData.getText() == nullptr) {
         return;
     }
-    if (recalcDimensionsNecessary)
-    {
+    if (recalcDimensionsNecessary) {
         recalculateDimensions();
     }
-    if (!pages.empty())
-    {
+    if (!pages.empty()) {
         auto page = pages.begin();
         std::advance(page, std::min<size_t>(scrollBar.getValue(), pages.size() - 1));
         textEngine.setData(&textData);
         textEngine.drawPage(*page);
     }
-    if (useScrollHints && visibleScrollHints)
-    {
-        if (scrollBar.getMaxValue() > 1)
-        {
+    if (useScrollHints && visibleScrollHints) {
+        if (scrollBar.getMaxValue() > 1) {
             scrollBar.paint();
         }
-        if (canScrollUp())
-        {
+        if (canScrollUp()) {
             scrollUpImage.paint();
         }
-        if (canScrollDown())
-        {
+        if (canScrollDown()) {
             scrollDownImage.paint();
         }
     }

@@ -11,9 +11,7 @@ namespace Gui {
 using Entities::Rect;
 using Entities::Size;
 
-TextBox::TextBox(AbstractWidget* parent) : TextBox(Rect(), parent)
-{
-}
+TextBox::TextBox(AbstractWidget* parent) : TextBox(Rect(), parent) {}
 
 TextBox::TextBox(const Rect& r, AbstractWidget* parent)
     : GuiElement(), TextureDynamicContentObserver(), ApplicationNotifier(), recalcOfAlignmentNecessary(true), rect(r),
@@ -87,15 +85,13 @@ void TextBox::setText(DynamicText* text)
 {
     dropDynamicContentHandler();
     textData.setText(nullptr);
-    if (text == nullptr)
-    {
+    if (text == nullptr) {
         return;
     }
     textData.setText(text->getText());
     ITextureDynamicContentHandler* handler = text->getDynamicContentHandler();
     textData.setDynamicContentHandler(handler);
-    if (handler != nullptr)
-    {
+    if (handler != nullptr) {
         handler->setObserver(this);
         dynamicTextRefreshTimer.startTimer();
     }
@@ -112,12 +108,10 @@ void TextBox::clearText()
 Size TextBox::paint()
 {
     const char* text = textData.getText();
-    if (text == nullptr || text[0] == '\0')
-    {
+    if (text == nullptr || text[0] == '\0') {
         return Size(0, 0);
     }
-    if (recalcOfAlignmentNecessary)
-    {
+    if (recalcOfAlignmentNecessary) {
         recalculateAlignment();
         recalcOfAlignmentNecessary = false;
     }
@@ -151,11 +145,9 @@ void TextBox::textureDynamicContentChanged()
 
 void TextBox::event(Application::Event& e)
 {
-    if (e.getType() == Application::Event::TimerEvent && flagDynamicContentChanged)
-    {
+    if (e.getType() == Application::Event::TimerEvent && flagDynamicContentChanged) {
         flagDynamicContentChanged = false;
-        if (getParent() != nullptr)
-        {
+        if (getParent() != nullptr) {
             getParent()->update();
         }
     }

@@ -17,16 +17,14 @@ inline Entities::Rect placeText(TextureEngine& engine, TextureEngineData& textDa
                                 uint16_t margin)
 {
     Entities::Rect placed = rect;
-    if (margin != 0)
-    {
+    if (margin != 0) {
         placed.setX(static_cast<int16_t>(placed.x() + margin));
         placed.setY(static_cast<int16_t>(placed.y() + margin));
         placed.setWidth(static_cast<int16_t>(placed.width() - 2 * margin));
         placed.setHeight(static_cast<int16_t>(placed.height() - 2 * margin));
     }
     const Alignment_enum alignment = textData.getAlignment();
-    if ((alignment & (AlignHCenter | AlignBottom)) == 0)
-    {
+    if ((alignment & (AlignHCenter | AlignBottom)) == 0) {
         return placed;
     }
     TextureEngineData measured(textData);
@@ -34,8 +32,7 @@ inline Entities::Rect placeText(TextureEngine& engine, TextureEngineData& textDa
     engine.setData(&measured);
     const int textHeight = engine.simulateTextHeight(static_cast<unsigned short>(placed.width())).height();
     const int height = placed.height();
-    if (textHeight <= height)
-    {
+    if (textHeight <= height) {
         const int shift = (alignment & AlignHCenter) != 0 ? (height - textHeight) / 2 : height - textHeight;
         placed.setTop(static_cast<int16_t>(placed.top() + shift));
     }

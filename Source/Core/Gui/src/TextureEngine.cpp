@@ -64,8 +64,7 @@ void EngineLineState::initForNewline(uint16_t x, uint16_t y)
 
 void EngineLineState::setWrappingPosition(bool replace, TextureEngineData::LineOption mode)
 {
-    if (itemCounter == 0)
-    {
+    if (itemCounter == 0) {
         return;
     }
     replaceWrappingPosition = replace;
@@ -80,8 +79,7 @@ void EngineLineState::setWrappingPosition(bool replace, TextureEngineData::LineO
 
 uint16_t EngineLineState::getMaxLineHeight() const
 {
-    if (wrappingActive)
-    {
+    if (wrappingActive) {
         return std::max<uint16_t>(maxFontHeightTillWordWrap, maxImageHeightTillWordWrap);
     }
     return std::max<uint16_t>(maxFontHeight, maxImageHeight);
@@ -150,12 +148,10 @@ void TextureEngine::reinitEngine(const FormatOption& format)
 void TextureEngine::applyFormatOption(const FormatOption& format, uint32_t options)
 {
     EngineLineState& s = *cState;
-    if ((options & (FONT_NUMBERING | BOLD_FORMATING | ITALIC_FORMATING)) != 0)
-    {
+    if ((options & (FONT_NUMBERING | BOLD_FORMATING | ITALIC_FORMATING)) != 0) {
         fontManager.setFont(static_cast<int8_t>(format.fontNumber & 0xFF), format.style);
         const GUI_FONT* font = GUI_GetFont();
-        if (font != nullptr)
-        {
+        if (font != nullptr) {
             s.currentFontBaseLine = font->Baseline;
             s.currentFontHeight = font->YSize;
             s.currentDotWidth = toByte(GUI_GetCharDistX('.'));
@@ -166,15 +162,11 @@ void TextureEngine::applyFormatOption(const FormatOption& format, uint32_t optio
             s.maxFontHeight = std::max(s.maxFontHeight, s.currentFontHeight);
         }
     }
-    if ((options & COLOR_NUMBERING) != 0)
-    {
-        if (format.colorNumber != 0)
-        {
+    if ((options & COLOR_NUMBERING) != 0) {
+        if (format.colorNumber != 0) {
             GUI_SetColor(Service::ResourceHandling::StyleManager::getInstance().getFormatedTextColor2Num(
                 static_cast<uint16_t>(format.colorNumber)));
-        }
-        else
-        {
+        } else {
             GUI_SetColor(data->getTextColor());
         }
     }
@@ -201,8 +193,7 @@ void TextureEngine::endNextLineSim()
 bool TextureEngine::processItem(const TextureItem& item)
 {
     bool broken = false;
-    switch (simulationState)
-    {
+    switch (simulationState) {
     case StatePainting:
         broken = processItemPainting(item, false);
         break;
@@ -210,28 +201,22 @@ bool TextureEngine::processItem(const TextureItem& item)
         broken = processItemPainting(item, true);
         break;
     case StateSimulation:
-        if (simulatationType == CompleteSim)
-        {
+        if (simulatationType == CompleteSim) {
             // A complete measurement keeps no line start: after a break it resumes right
             // after the last place where the line could wrap.
-            if (item.wordWrapItem)
-            {
+            if (item.wordWrapItem) {
                 rtfParser.saveInternalState();
             }
             broken = processItemSimulation(item);
-            if (broken && cState->itemWrappingMode != TextureEngineData::LineOptionNone)
-            {
+            if (broken && cState->itemWrappingMode != TextureEngineData::LineOptionNone) {
                 rtfParser.recoverInternalState();
             }
-        }
-        else
-        {
+        } else {
             broken = processItemSimulation(item);
         }
         break;
     }
-    if (broken)
-    {
+    if (broken) {
         handleLinebreak(data->getLinePitch());
     }
     return broken;
@@ -240,8 +225,7 @@ bool TextureEngine::processItem(const TextureItem& item)
 bool TextureEngine::processItemSimulation(const TextureItem& item)
 {
     EngineLineState& s = *cState;
-    if (s.waitForNewline)
-    {
+    if (s.waitForNewline) {
         return false;
     }
     const TextureEngineData::LineOption option = data->getLineOption();
@@ -249,33 +233,23 @@ bool TextureEngine::processItemSimulation(const TextureItem& item)
     const int after = static_cast<int16_t>(room - item.width);
     bool broken = false;
 
-    if (item.wordWrapItem)
-    {
+    if (item.wordWrapItem) {
         if (data->isOptionSet(TextureEngineData::WordWrap) ||
-            (data->isOptionSet(TextureEngineData::WordDotTruncation) && room >= s.wordDotTruncationStringWidth))
-        {
+            (data->isOptionSet(TextureEngineData::WordDotTruncation) && room >= s.wordDotTruncationStringWidth)) {
             s.setWrappingPosition(item.replaceItem, option);
         }
-    }
-    else if (data->isOptionSet(TextureEngineData::CharDotTrunction))
-    {
-        if (after < s.charDotTruncationStringWidth)
-        {
-            if (s.final)
-            {
+    } else if (data->isOptionSet(TextureEngineData::CharDotTrunction)) {
+        if (after < s.charDotTruncationStringWidth) {
+            if (s.final) {
                 // The text ends here and fits: no cut, no marker.
                 s.wrappingActive = false;
                 s.waitForNewline = true;
-            }
-            else if (!s.wrappingPositionSet)
-            {
+            } else if (!s.wrappingPositionSet) {
                 // The first item of a line has no place before it to cut at: it stays.
                 s.setWrappingPosition(true, option);
                 s.wrappingActive = s.wrappingPositionSet;
             }
-        }
-        else if (s.wordEnd && after < s.wordDotTruncationStringWidth && !s.final)
-        {
+        } else if (s.wordEnd && after < s.wordDotTruncationStringWidth && !s.final) {
             // Cut after this word: the item stays and "..." follows it.
             s.setWrappingPosition(true, option);
             s.replaceWrappingPosition = false;
@@ -284,27 +258,19 @@ bool TextureEngine::processItemSimulation(const TextureItem& item)
         }
     }
 
-    if (after < 0)
-    {
-        if (s.wrappingPositionSet)
-        {
+    if (after < 0) {
+        if (s.wrappingPositionSet) {
             s.wrappingActive = true;
-        }
-        else if (s.itemCounter > 0)
-        {
+        } else if (s.itemCounter > 0) {
             s.setWrappingPosition(false, TextureEngineData::LineOptionNone);
             s.wrappingActive = true;
             broken = true;
         }
-        if (!broken)
-        {
+        if (!broken) {
             if (data->isOptionSet(TextureEngineData::CharDotTrunction) ||
-                data->isOptionSet(TextureEngineData::WordDotTruncation))
-            {
+                data->isOptionSet(TextureEngineData::WordDotTruncation)) {
                 s.waitForNewline = true;
-            }
-            else if (s.itemCounter > 0)
-            {
+            } else if (s.itemCounter > 0) {
                 broken = true;
             }
         }
@@ -318,23 +284,19 @@ bool TextureEngine::processItemSimulation(const TextureItem& item)
 bool TextureEngine::processItemPainting(const TextureItem& item, bool pseudo)
 {
     EngineLineState& s = *cState;
-    if (s.waitForNewline)
-    {
+    if (s.waitForNewline) {
         return false;
     }
-    if (simulationData.wrappingActive && s.itemCounter == simulationData.itemWrappingPosition)
-    {
-        if (!simulationData.replaceWrappingPosition)
-        {
+    if (simulationData.wrappingActive && s.itemCounter == simulationData.itemWrappingPosition) {
+        if (!simulationData.replaceWrappingPosition) {
             drawItem(item, pseudo);
         }
         const TextureEngineData::LineOption mode = simulationData.itemWrappingMode;
-        if ((mode & TextureEngineData::WordWrap) != 0 || mode == TextureEngineData::LineOptionNone)
-        {
+        if ((mode & TextureEngineData::WordWrap) != 0 || mode == TextureEngineData::LineOptionNone) {
             return true;
         }
         drawMarker((mode & TextureEngineData::CharDotTrunction) != 0 ? charDotTruncationString
-                                                                       : wordDotTruncationString,
+                                                                     : wordDotTruncationString,
                    pseudo);
         s.waitForNewline = true;
         return false;
@@ -348,14 +310,10 @@ void TextureEngine::drawItem(const TextureItem& item, bool pseudo)
     EngineLineState& s = *cState;
     const int x = static_cast<int16_t>(s.painterXPos);
     const int y = static_cast<int16_t>(s.painterYPos) + getYOffsetForBaselineAlignment(item);
-    if (!pseudo)
-    {
-        if (item.type == TextureItem::Character)
-        {
+    if (!pseudo) {
+        if (item.type == TextureItem::Character) {
             GUI_DispCharAt(GUI_IsInFont(nullptr, item.c) ? item.c : MISSING_GLYPH, x, y);
-        }
-        else if (item.imageItem != nullptr)
-        {
+        } else if (item.imageItem != nullptr) {
             item.imageItem->setPosition(static_cast<int16_t>(x), static_cast<int16_t>(y));
             item.imageItem->paint();
         }
@@ -369,11 +327,9 @@ void TextureEngine::drawMarker(const char* marker, bool pseudo)
     EngineLineState& s = *cState;
     TextureItem dot;
     const int y = static_cast<int16_t>(s.painterYPos) + getYOffsetForBaselineAlignment(dot);
-    for (const char* p = marker; *p != '\0'; ++p)
-    {
+    for (const char* p = marker; *p != '\0'; ++p) {
         const auto c = static_cast<uint16_t>(*p);
-        if (!pseudo)
-        {
+        if (!pseudo) {
             GUI_DispCharAt(c, static_cast<int16_t>(s.painterXPos), y);
         }
         s.painterXPos = static_cast<uint16_t>(s.painterXPos + GUI_GetCharDistX(c));
@@ -385,8 +341,7 @@ void TextureEngine::drawMarker(const char* marker, bool pseudo)
 int16_t TextureEngine::getYOffsetForBaselineAlignment(const TextureItem& item) const
 {
     const int h = simulationData.getMaxLineHeight();
-    if (item.type == TextureItem::Image)
-    {
+    if (item.type == TextureItem::Image) {
         return static_cast<int16_t>((h - item.height) / 2);
     }
     const int maxBaseLine = simulationData.getMaxBaseLine();
@@ -396,8 +351,7 @@ int16_t TextureEngine::getYOffsetForBaselineAlignment(const TextureItem& item) c
 
 void TextureEngine::handleLinebreak(uint16_t pitch)
 {
-    switch (simulatationType)
-    {
+    switch (simulatationType) {
     case LinePreviewSim:
         handleLinebreakPreview(pitch);
         break;
@@ -414,16 +368,13 @@ void TextureEngine::handleLinebreak(uint16_t pitch)
 
 void TextureEngine::handleLinebreakPreview(uint16_t pitch)
 {
-    if (simulationState == StateSimulation)
-    {
+    if (simulationState == StateSimulation) {
         // The painting pass meets the same break again and uses the pitch then.
         endNextLineSim();
         const int bottom = drawData.painterYPos + simulationData.getMaxLineHeight() - 1;
-        if (bottom > rect.bottom())
-        {
+        if (bottom > rect.bottom()) {
             drawData.lastLineReached = true;
-            if (drawData.painterYPos == static_cast<uint16_t>(data->getRect().top()))
-            {
+            if (drawData.painterYPos == static_cast<uint16_t>(data->getRect().top())) {
                 drawData.lastLineReachedBeforePainting = true;
             }
         }
@@ -441,12 +392,9 @@ void TextureEngine::alignLine()
     const Alignment_enum alignment = simulationData.currentFormat.alignment;
     const int lineWidth = simulationData.getMaxLineWidth() - rect.left();
     int x = drawData.painterXPos;
-    if ((alignment & AlignVCenter) != 0)
-    {
+    if ((alignment & AlignVCenter) != 0) {
         x += (rect.width() - lineWidth) / 2 + 1;
-    }
-    else if ((alignment & AlignRight) != 0)
-    {
+    } else if ((alignment & AlignRight) != 0) {
         x += rect.width() - lineWidth;
     }
     drawData.painterXPos = static_cast<uint16_t>(x);
@@ -461,8 +409,7 @@ void TextureEngine::handleLinebreakComplete(uint16_t pitch)
 
 void TextureEngine::handleLinebreakPaging(uint16_t pitch)
 {
-    if (simulationState == StateSimulation)
-    {
+    if (simulationState == StateSimulation) {
         // Passing the line without drawing places its break exactly as painting would.
         endNextLineSim();
         simulationState = StatePseudoPainting;
@@ -474,16 +421,13 @@ void TextureEngine::handleLinebreakPaging(uint16_t pitch)
     // A line taller than the page stays on a page of its own; a line that starts inside an
     // argument text has no place in the main text to start a page at.
     const bool firstLineOfPage = drawData.painterYPos == static_cast<uint16_t>(rect.top());
-    if (bottom > rect.bottom() && !firstLineOfPage && isInMainText(lineStartPosition))
-    {
+    if (bottom > rect.bottom() && !firstLineOfPage && isInMainText(lineStartPosition)) {
         rtfParser.recoverInternalState();
         drawData.currentFormat = lineStartFormat;
         applyFormatOption(lineStartFormat, ALL);
         pageList.emplace_back(lineStartFormat, lineStartPosition);
         drawData.initForNewline(static_cast<uint16_t>(rect.left()), static_cast<uint16_t>(rect.top()));
-    }
-    else
-    {
+    } else {
         drawData.initForNewline(static_cast<uint16_t>(rect.left()), nextLineY(drawData.painterYPos, height, pitch));
     }
     startNextLineSim();
@@ -491,8 +435,7 @@ void TextureEngine::handleLinebreakPaging(uint16_t pitch)
 
 bool TextureEngine::isInMainText(const char* position) const
 {
-    if (runText == nullptr || position == nullptr)
-    {
+    if (runText == nullptr || position == nullptr) {
         return false;
     }
     const auto p = reinterpret_cast<uintptr_t>(position);
@@ -503,21 +446,17 @@ bool TextureEngine::isInMainText(const char* position) const
 void TextureEngine::runLinePreview()
 {
     rtfParser.startParsing();
-    while (!cState->lastLineReached)
-    {
-        if (rtfParser.parseNext())
-        {
+    while (!cState->lastLineReached) {
+        if (rtfParser.parseNext()) {
             continue;
         }
-        if (simulationState != StateSimulation)
-        {
+        if (simulationState != StateSimulation) {
             break;
         }
         // The text ended inside the measured line: paint it.
         handleLinebreak(data->getLinePitch());
     }
-    if (drawData.lastLineReachedBeforePainting)
-    {
+    if (drawData.lastLineReachedBeforePainting) {
         // Not even the first line fitted: the outline marks the overflow.
         GUI_DrawRect(rect.left(), rect.top(), rect.right(), rect.bottom());
     }
@@ -527,8 +466,7 @@ void TextureEngine::runLinePreview()
 void TextureEngine::runCompleteSimulation()
 {
     rtfParser.startParsing();
-    while (rtfParser.parseNext())
-    {
+    while (rtfParser.parseNext()) {
     }
     handleLinebreak(0);
     rtfParser.endParsing();
@@ -544,8 +482,7 @@ Size TextureEngine::drawResult() const
 
 Size TextureEngine::draw()
 {
-    if (data == nullptr || data->getRect().width() == 0 || data->getRect().height() == 0)
-    {
+    if (data == nullptr || data->getRect().width() == 0 || data->getRect().height() == 0) {
         return Size(0, 0);
     }
     simulatationType = LinePreviewSim;
@@ -560,8 +497,7 @@ Size TextureEngine::draw()
 // the pages are found again.
 bool TextureEngine::drawPage(TextureEnginePageData& page)
 {
-    if (data == nullptr || data->getRect().width() == 0 || data->getRect().height() == 0)
-    {
+    if (data == nullptr || data->getRect().width() == 0 || data->getRect().height() == 0) {
         return false;
     }
     simulatationType = LinePreviewSim;
@@ -574,8 +510,7 @@ bool TextureEngine::drawPage(TextureEnginePageData& page)
 
 Size TextureEngine::simulateTextHeight(const unsigned short& width)
 {
-    if (data == nullptr || width == 0)
-    {
+    if (data == nullptr || width == 0) {
         return Size(0, 0);
     }
     const auto w = static_cast<int16_t>(std::min<int>(width, MAX_EXTENT));
@@ -589,8 +524,7 @@ Size TextureEngine::simulateTextHeight(const unsigned short& width)
 
 Size TextureEngine::simulateTextDimensions()
 {
-    if (data == nullptr)
-    {
+    if (data == nullptr) {
         return Size(0, 0);
     }
     simulatationType = CompleteSim;
@@ -603,8 +537,7 @@ Size TextureEngine::simulateTextDimensions()
 
 std::list<TextureEnginePageData> TextureEngine::simulateTextPaging(const Size& pageSize)
 {
-    if (data == nullptr || pageSize.width() <= 0 || pageSize.height() <= 0)
-    {
+    if (data == nullptr || pageSize.width() <= 0 || pageSize.height() <= 0) {
         return {};
     }
     simulatationType = CompleteSimPaging;
@@ -613,17 +546,14 @@ std::list<TextureEnginePageData> TextureEngine::simulateTextPaging(const Size& p
     reinitEngine(data->getDefaultFormat());
     pageList.emplace_back(data->getDefaultFormat(), runText);
     rtfParser.startParsing();
-    for (;;)
-    {
-        if (rtfParser.parseNext())
-        {
+    for (;;) {
+        if (rtfParser.parseNext()) {
             continue;
         }
         const bool lastLineMeasured = simulationState == StateSimulation;
         // The last line goes through the page check like every other.
         handleLinebreak(0);
-        if (!lastLineMeasured)
-        {
+        if (!lastLineMeasured) {
             break;
         }
     }
@@ -669,8 +599,7 @@ void TextureEngine::tecDrawImage(const char* filename, const unsigned& len)
     item.wordWrapItem = true;
     item.replaceItem = false;
     item.imageItem = &image;
-    if (!processItem(item) && item.height > cState->maxImageHeight)
-    {
+    if (!processItem(item) && item.height > cState->maxImageHeight) {
         cState->maxImageHeight = item.height;
     }
 }
@@ -678,8 +607,7 @@ void TextureEngine::tecDrawImage(const char* filename, const unsigned& len)
 void TextureEngine::tecDrawImage(const char* filename, const unsigned& len, const unsigned short& x,
                                  const unsigned short& y)
 {
-    if (simulationState != StatePainting)
-    {
+    if (simulationState != StatePainting) {
         return;
     }
     char name[MAX_IMAGE_NAME_LENGTH + 1];

@@ -15,8 +15,7 @@ void TextureEngineData::setFont(const unsigned short& number, const Font::FontMa
 void TextureEngineData::dropDynamicContentHandler()
 {
     ITextureDynamicContentHandler* handler = dynamicHandler;
-    if (handler != nullptr)
-    {
+    if (handler != nullptr) {
         dynamicHandler = nullptr;
         handler->setObserver(nullptr);
     }

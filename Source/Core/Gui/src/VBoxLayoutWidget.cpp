@@ -9,8 +9,7 @@ namespace Hmi {
 namespace Core {
 namespace Gui {
 
-VBoxLayoutWidget::VBoxLayoutWidget(const Entities::Rect& rect, AbstractWidget* parent)
-    : LayoutWidget(rect, parent)
+VBoxLayoutWidget::VBoxLayoutWidget(const Entities::Rect& rect, AbstractWidget* parent) : LayoutWidget(rect, parent)
 {
     setVisible(true);
 }
@@ -80,7 +79,10 @@ void VBoxLayoutWidget::deleteToParentEvent(AbstractWidget* child)
 
 // ---- The list ----
 
-int16_t VBoxLayoutWidget::getCount() const { return static_cast<int16_t>(widgetList.size()); }
+int16_t VBoxLayoutWidget::getCount() const
+{
+    return static_cast<int16_t>(widgetList.size());
+}
 
 int16_t VBoxLayoutWidget::addChild(AbstractWidget* child)
 {

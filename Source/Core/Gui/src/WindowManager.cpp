@@ -16,9 +16,15 @@ void WindowManager::activate()
     WM_MULTIBUF_Enable(1);
 }
 
-void WindowManager::update() { GUI_Exec(); }
+void WindowManager::update()
+{
+    GUI_Exec();
+}
 
-void WindowManager::forceCompleteRepaint() { WM_InvalidateWindow(WM_GetDesktopWindow()); }
+void WindowManager::forceCompleteRepaint()
+{
+    WM_InvalidateWindow(WM_GetDesktopWindow());
+}
 
 void WindowManager::event(Application::Event& event)
 {

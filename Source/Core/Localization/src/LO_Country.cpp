@@ -143,14 +143,11 @@ const char* Country::getNameImageToCountry(CountryIdent_enum country)
 
 CountryIdent_enum Country::getCountryToISO(const char* iso)
 {
-    if (iso == nullptr)
-    {
+    if (iso == nullptr) {
         return CountryUndefined;
     }
-    for (const CountryEntry& entry : countries)
-    {
-        if (std::strcmp(entry.isoName, iso) == 0)
-        {
+    for (const CountryEntry& entry : countries) {
+        if (std::strcmp(entry.isoName, iso) == 0) {
             return entry.ident;
         }
     }
@@ -159,10 +156,8 @@ CountryIdent_enum Country::getCountryToISO(const char* iso)
 
 CountryIdent_enum Country::getCountryToStorageId(uint16_t storageId)
 {
-    for (const CountryEntry& entry : countries)
-    {
-        if (entry.storageId == storageId)
-        {
+    for (const CountryEntry& entry : countries) {
+        if (entry.storageId == storageId) {
             return entry.ident;
         }
     }
@@ -172,13 +167,11 @@ CountryIdent_enum Country::getCountryToStorageId(uint16_t storageId)
 unsigned int Country::getNumberOfLanguagesToCountry(CountryIdent_enum country)
 {
     const CountryEntry* entry = entryOf(country);
-    if (entry == nullptr)
-    {
+    if (entry == nullptr) {
         return 0;
     }
     unsigned int count = 0;
-    while (count < MAX_LANGUAGES_PER_COUNTRY && !isEmpty(entry->languages[count]))
-    {
+    while (count < MAX_LANGUAGES_PER_COUNTRY && !isEmpty(entry->languages[count])) {
         ++count;
     }
     return count;
@@ -186,8 +179,7 @@ unsigned int Country::getNumberOfLanguagesToCountry(CountryIdent_enum country)
 
 const char* Country::getLanguageIsoToCountry(CountryIdent_enum country, unsigned int n)
 {
-    if (n >= getNumberOfLanguagesToCountry(country))
-    {
+    if (n >= getNumberOfLanguagesToCountry(country)) {
         return nullptr;
     }
     return countries[country].languages[n];

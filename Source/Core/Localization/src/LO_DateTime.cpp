@@ -29,15 +29,14 @@ struct DurationWording
 };
 
 const DurationWording durationWordings[] = {
-    {Period_UpTo1Min, UIDL::KeyTimeUpTo1Min}, {Period_1To10Min, UIDL::KeyTime1To10Min},
+    {Period_UpTo1Min, UIDL::KeyTimeUpTo1Min},   {Period_1To10Min, UIDL::KeyTime1To10Min},
     {Period_10To60Min, UIDL::KeyTime10To60Min}, {Period_1To24H, UIDL::KeyTime1To24H},
     {Period_1To2Days, UIDL::KeyTime1To2Days},
 };
 
 TemplateParseState_enum fieldStateOf(char letter)
 {
-    switch (letter)
-    {
+    switch (letter) {
     case 'y':
         return State_Years;
     case 'M':
@@ -61,13 +60,7 @@ bool isFieldLetter(char c)
 } // namespace
 
 DateTime::DateTime(unsigned int timestamp, bool flagTimeDifference)
-    : timestamp(timestamp),
-      flagTimeDifference(flagTimeDifference),
-      years(0),
-      months(0),
-      days(0),
-      hours(0),
-      minutes(0),
+    : timestamp(timestamp), flagTimeDifference(flagTimeDifference), years(0), months(0), days(0), hours(0), minutes(0),
       seconds(0)
 {
     computeFields();
@@ -79,12 +72,9 @@ void DateTime::computeFields()
     seconds = timestamp % MINUTE_IN_SECONDS;
     minutes = (timestamp / MINUTE_IN_SECONDS) % MINUTE_IN_SECONDS;
     hours = timestamp / HOUR_IN_SECONDS - DAY_IN_HOURS * wholeDays;
-    if (flagTimeDifference)
-    {
+    if (flagTimeDifference) {
         days = wholeDays;
-    }
-    else
-    {
+    } else {
         computeCivilDate(wholeDays);
     }
 }
@@ -108,37 +98,29 @@ std::string DateTime::toString(TimeStampState_enum state) const
 {
     UidlReader& uidl = UidlReader::getInstance();
     std::string text;
-    switch (state)
-    {
+    switch (state) {
     case Valid:
-        if (getTemplate(text))
-        {
+        if (getTemplate(text)) {
             return fillTemplate(text);
         }
         return "";
-    case Invalid:
-    {
+    case Invalid: {
         std::string fault;
         std::string result;
         const bool found = getTemplate(text);
-        if (found)
-        {
+        if (found) {
             result = fillTemplate(text);
         }
-        if (found && uidl.getDefaultTranslatedString(UIDL::KeyTimeFault, fault))
-        {
+        if (found && uidl.getDefaultTranslatedString(UIDL::KeyTimeFault, fault)) {
             result += fault;
-        }
-        else
-        {
+        } else {
             HMI_LOG(LOG_LEVEL_WARNING, "The timestamp is invalid. Returned string may be erroneous.");
         }
         return result;
     }
     case Unused:
     default:
-        if (!uidl.getDefaultTranslatedString(UIDL::KeyTimeUnused, text))
-        {
+        if (!uidl.getDefaultTranslatedString(UIDL::KeyTimeUnused, text)) {
             HMI_LOG(LOG_LEVEL_WARNING, "The timestamp is unused. Returning empty string.");
             return "";
         }
@@ -148,16 +130,13 @@ std::string DateTime::toString(TimeStampState_enum state) const
 
 bool DateTime::getTemplate(std::string& text) const
 {
-    if (!flagTimeDifference)
-    {
+    if (!flagTimeDifference) {
         text = DEFAULT_TIMESTAMP_TEMPLATE;
         return true;
     }
     UIDL::UIDLKey_enum key = UIDL::KeyTimeMoreThan2Days;
-    for (const DurationWording& wording : durationWordings)
-    {
-        if (timestamp < wording.below)
-        {
+    for (const DurationWording& wording : durationWordings) {
+        if (timestamp < wording.below) {
             key = wording.key;
             break;
         }
@@ -170,74 +149,52 @@ std::string DateTime::fillTemplate(const std::string& text) const
     std::string result;
     std::string token;
     TemplateParseState_enum state = State_Default;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
+    for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        switch (state)
-        {
+        switch (state) {
         case State_Default:
-            if (c == '%')
-            {
+            if (c == '%') {
                 state = State_StartExpr;
-            }
-            else if (c == '\\')
-            {
+            } else if (c == '\\') {
                 state = State_Escape;
-            }
-            else
-            {
+            } else {
                 result += c;
             }
             break;
         case State_Escape:
             result += c;
             // A backslash after a backslash keeps escaping, so the next character is copied too.
-            if (c != '\\')
-            {
+            if (c != '\\') {
                 state = State_Default;
             }
             break;
         case State_StartExpr:
-            if (isFieldLetter(c))
-            {
+            if (isFieldLetter(c)) {
                 token = c;
                 state = fieldStateOf(c);
-            }
-            else if (c == '\\')
-            {
+            } else if (c == '\\') {
                 state = State_Escape;
-            }
-            else if (c != '%')
-            {
+            } else if (c != '%') {
                 result += c;
                 state = State_Default;
             }
-            if (i + 1 == text.size())
-            {
+            if (i + 1 == text.size()) {
                 writeToken(token, result);
                 token.clear();
             }
             break;
         default:
-            if (c == token[0])
-            {
+            if (c == token[0]) {
                 token += c;
                 writeToken(token, result);
                 state = State_Default;
-            }
-            else
-            {
+            } else {
                 writeToken(token, result);
-                if (c == '%')
-                {
+                if (c == '%') {
                     state = State_StartExpr;
-                }
-                else if (c == '\\')
-                {
+                } else if (c == '\\') {
                     state = State_Escape;
-                }
-                else
-                {
+                } else {
                     result += c;
                     state = State_Default;
                 }
@@ -251,13 +208,11 @@ std::string DateTime::fillTemplate(const std::string& text) const
 
 void DateTime::writeToken(const std::string& token, std::string& result) const
 {
-    if (token.empty())
-    {
+    if (token.empty()) {
         return;
     }
     const uint32_t* field = nullptr;
-    switch (token[0])
-    {
+    switch (token[0]) {
     case 'y':
         field = &years;
         break;
@@ -283,8 +238,7 @@ void DateTime::writeToken(const std::string& token, std::string& result) const
     }
     const FormatConfig_struct format = {Decimal, static_cast<uint8_t>(token.size()), 0, 0};
     std::string number = Locale::getInstance().toString(static_cast<unsigned int>(*field), format);
-    if (token[0] == 'y' && !flagTimeDifference && number.size() > SHOWN_YEAR_DIGITS)
-    {
+    if (token[0] == 'y' && !flagTimeDifference && number.size() > SHOWN_YEAR_DIGITS) {
         number.erase(0, number.size() - SHOWN_YEAR_DIGITS);
     }
     result += number;

@@ -37,12 +37,10 @@ const char* const FONT_FOLDER = "\\resources";
 
 FontManager::FontStyle fontStyleOf(const char* style)
 {
-    if (std::strcmp(style, "b") == 0)
-    {
+    if (std::strcmp(style, "b") == 0) {
         return FontManager::FS_Bold;
     }
-    if (std::strcmp(style, "i") == 0)
-    {
+    if (std::strcmp(style, "i") == 0) {
         return FontManager::FS_Italic;
     }
     return FontManager::FS_Normal;
@@ -65,14 +63,12 @@ std::string printed(const char* pattern, ...)
 std::string integerDigits(double integerPart, unsigned int minimumDigits)
 {
     std::string digits;
-    if (integerPart != 0.0)
-    {
+    if (integerPart != 0.0) {
         char text[64];
         std::snprintf(text, sizeof(text), "%.0f", integerPart);
         digits = text;
     }
-    if (digits.size() < minimumDigits)
-    {
+    if (digits.size() < minimumDigits) {
         digits.insert(0, minimumDigits - digits.size(), '0');
     }
     return digits;
@@ -87,44 +83,35 @@ Locale& Locale::getInstance()
 }
 
 Locale::Locale()
-    : currentUnitSetIdent(UnitSI1),
-      currentLanguageIdent(Arabic),
-      currentCountryIdent(Andorra),
-      getTranslationFileToISOCodeHookFu(nullptr),
-      getAllAvailableTranslationISOs(nullptr)
-{
-}
+    : currentUnitSetIdent(UnitSI1), currentLanguageIdent(Arabic), currentCountryIdent(Andorra),
+      getTranslationFileToISOCodeHookFu(nullptr), getAllAvailableTranslationISOs(nullptr)
+{}
 
 Locale::~Locale() = default;
 
 bool Locale::setLanguage(LanguageIdent_enum language)
 {
     bool fileSystemError = false;
-    if (setLanguage(Language::getISONameToLanguage(language), fileSystemError))
-    {
+    if (setLanguage(Language::getISONameToLanguage(language), fileSystemError)) {
         currentLanguageIdent = language;
         return true;
     }
-    if (fileSystemError)
-    {
-        HMI_LOG(LOG_LEVEL_ERROR, "Error by setting language file in case of an file system error (Font file is invalid)");
+    if (fileSystemError) {
+        HMI_LOG(LOG_LEVEL_ERROR,
+                "Error by setting language file in case of an file system error (Font file is invalid)");
         FailureHandler::reportFailure(HMI_FONT_FILE_LOADING_ERROR, LevelFatalFileError);
         return false;
     }
 
     currentLanguageIdent = Language::getLanguageToISO(defaultLanguageISO);
-    if (setLanguage(defaultLanguageISO, fileSystemError))
-    {
+    if (setLanguage(defaultLanguageISO, fileSystemError)) {
         return true;
     }
-    if (fileSystemError)
-    {
+    if (fileSystemError) {
         HMI_LOG(LOG_LEVEL_ERROR,
                 "Error by setting fallback language file in case of an file system error (Font file is invalid)");
         FailureHandler::reportFailure(HMI_FONT_FILE_LOADING_ERROR, LevelFatalFileError);
-    }
-    else
-    {
+    } else {
         HMI_LOG(LOG_LEVEL_ERROR, "Error by setting default language file; class Translator error code: %u",
                 static_cast<unsigned int>(Translator::getInstance().getLastError()));
         FailureHandler::reportFailure(HMI_STARTUP_UNABLE_TO_SET_TR_FILE, LevelFatalError);
@@ -142,8 +129,7 @@ LanguageIdent_enum Locale::getLanguage() const
 bool Locale::setLanguage(const char* isoName, bool& fileSystemError)
 {
     fileSystemError = false;
-    if (openTranslationFile(isoName) && loadLanguageFonts(fileSystemError))
-    {
+    if (openTranslationFile(isoName) && loadLanguageFonts(fileSystemError)) {
         return true;
     }
     currentLanguageIdent = LanguageUndefined;
@@ -153,13 +139,11 @@ bool Locale::setLanguage(const char* isoName, bool& fileSystemError)
 
 bool Locale::openTranslationFile(const char* isoName) const
 {
-    if (isoName == nullptr)
-    {
+    if (isoName == nullptr) {
         return false;
     }
     Translator& translator = Translator::getInstance();
-    if (getTranslationFileToISOCodeHookFu != nullptr)
-    {
+    if (getTranslationFileToISOCodeHookFu != nullptr) {
         const std::string filename = getTranslationFileToISOCodeHookFu(isoName);
         return !filename.empty() && translator.openLanguageFile(filename.c_str());
     }
@@ -170,12 +154,10 @@ bool Locale::loadLanguageFonts(bool& fileSystemError) const
 {
     FontManager& fonts = FontManager::getInstance();
     fonts.unloadAllFonts();
-    for (const LanguageFontDefinition_struct& font : Translator::getInstance().getRequiredFontFiles())
-    {
+    for (const LanguageFontDefinition_struct& font : Translator::getInstance().getRequiredFontFiles()) {
         // A font name that is no plain file name gives an empty path, which fails to load.
         const std::string path = Filesystem::FilePath::create(FONT_FOLDER, font.fontFilename);
-        if (!fonts.loadFontFile(path.c_str(), static_cast<int8_t>(font.fontNumber), fontStyleOf(font.fontStyle)))
-        {
+        if (!fonts.loadFontFile(path.c_str(), static_cast<int8_t>(font.fontNumber), fontStyleOf(font.fontStyle))) {
             fileSystemError = true;
             return false;
         }
@@ -185,8 +167,7 @@ bool Locale::loadLanguageFonts(bool& fileSystemError) const
 
 bool Locale::setCountry(CountryIdent_enum country)
 {
-    if (static_cast<unsigned int>(country) < Country::getNumberOfSupportedCountrys())
-    {
+    if (static_cast<unsigned int>(country) < Country::getNumberOfSupportedCountrys()) {
         currentCountryIdent = country;
         return true;
     }
@@ -206,8 +187,7 @@ CountryIdent_enum Locale::getCountry() const
 
 bool Locale::setUnitSet(UnitSetIdent_enum unitSet)
 {
-    if (static_cast<unsigned int>(unitSet) < UnitSet::getNumberOfSupportedUnitSets())
-    {
+    if (static_cast<unsigned int>(unitSet) < UnitSet::getNumberOfSupportedUnitSets()) {
         currentUnitSetIdent = unitSet;
         return true;
     }
@@ -237,13 +217,11 @@ void Locale::setGetAllAvailableTranslationISOsHook(AvailableTranslationISOsHook 
 
 std::list<std::string> Locale::getAvailableTranslationISOs() const
 {
-    if (getAllAvailableTranslationISOs != nullptr)
-    {
+    if (getAllAvailableTranslationISOs != nullptr) {
         return getAllAvailableTranslationISOs();
     }
     std::list<std::string> isoNames;
-    for (unsigned int i = 0; i < Language::getNumberOfSupportedLanguages(); ++i)
-    {
+    for (unsigned int i = 0; i < Language::getNumberOfSupportedLanguages(); ++i) {
         isoNames.push_back(Language::getISONameToLanguage(Language::getLanguageToIndex(i)));
     }
     return isoNames;
@@ -254,11 +232,9 @@ std::list<std::string> Locale::getAvailableLanguageISOsForCurrentCountry() const
     const std::list<std::string> available = getAvailableTranslationISOs();
     std::list<std::string> isoNames;
     const unsigned int count = Country::getNumberOfLanguagesToCountry(currentCountryIdent);
-    for (unsigned int n = 0; n < count; ++n)
-    {
+    for (unsigned int n = 0; n < count; ++n) {
         const char* iso = Country::getLanguageIsoToCountry(currentCountryIdent, n);
-        if (std::find(available.begin(), available.end(), iso) != available.end())
-        {
+        if (std::find(available.begin(), available.end(), iso) != available.end()) {
             isoNames.push_back(iso);
         }
     }
@@ -272,12 +248,10 @@ const FormatConfig_struct& Locale::getDefaultFormatConfig()
 
 std::string Locale::toString(float value, const FormatConfig_struct& format) const
 {
-    if (std::isnan(value))
-    {
+    if (std::isnan(value)) {
         return "nan";
     }
-    if (std::isinf(value))
-    {
+    if (std::isinf(value)) {
         return value < 0.0f ? "-inf" : "inf";
     }
     // A precision beyond the digit buffer is clamped rather than written past it.
@@ -289,42 +263,35 @@ std::string Locale::toString(float value, const FormatConfig_struct& format) con
 
     // Lifts values just below a decimal step so that they are not cut down.
     fraction += std::pow(10.0, -static_cast<int>(precision + 3));
-    if (fraction >= 1.0)
-    {
+    if (fraction >= 1.0) {
         integerPart += 1.0;
         fraction -= 1.0;
     }
 
     unsigned int digits[MAX_FLOAT_PRECISION + 1];
-    for (unsigned int i = 0; i <= precision; ++i)
-    {
+    for (unsigned int i = 0; i <= precision; ++i) {
         fraction *= 10.0;
         digits[i] = std::min(static_cast<unsigned int>(fraction), 9u);
         fraction -= digits[i];
     }
 
     bool carry = digits[precision] >= 5;
-    for (unsigned int i = precision; i-- > 0 && carry;)
-    {
+    for (unsigned int i = precision; i-- > 0 && carry;) {
         digits[i] += 1;
         carry = digits[i] == 10;
-        if (carry)
-        {
+        if (carry) {
             digits[i] = 0;
         }
     }
-    if (carry)
-    {
+    if (carry) {
         integerPart += 1.0;
     }
 
     std::string text = negative ? "-" : "";
     text += integerDigits(integerPart, format.integerPrecision);
-    if (precision > 0)
-    {
+    if (precision > 0) {
         text += getDecimalPoint();
-        for (unsigned int i = 0; i < precision; ++i)
-        {
+        for (unsigned int i = 0; i < precision; ++i) {
             text += static_cast<char>('0' + digits[i]);
         }
     }
@@ -339,8 +306,7 @@ std::string Locale::toString(int value, const FormatConfig_struct& format) const
 std::string Locale::toString(unsigned int value, const FormatConfig_struct& format) const
 {
     const unsigned long number = value;
-    switch (format.numberPresentation)
-    {
+    switch (format.numberPresentation) {
     case HexLeadingZeros:
         return printed("%0*lX", static_cast<int>(format.hexWidth), number);
     case HexLeadingBlanks:
@@ -353,8 +319,7 @@ std::string Locale::toString(unsigned int value, const FormatConfig_struct& form
 
 std::string Locale::toString(const DataContainer& value, const FormatConfig_struct& format) const
 {
-    switch (value.getType())
-    {
+    switch (value.getType()) {
     case DataContainer::Float:
         return toString(value.nativeFloat(), format);
     case DataContainer::Int32:
@@ -391,19 +356,15 @@ std::string Locale::getScreenIdString(unsigned int id) const
     std::string text;
     size_t position = 0;
     // With an odd count the leftmost group has one digit and stays as it is.
-    if (digits.size() % 2 != 0)
-    {
+    if (digits.size() % 2 != 0) {
         text += digits[0];
         position = 1;
     }
-    for (; position < digits.size(); position += 2)
-    {
-        if (!text.empty())
-        {
+    for (; position < digits.size(); position += 2) {
+        if (!text.empty()) {
             text += '.';
         }
-        if (digits[position] != '0')
-        {
+        if (digits[position] != '0') {
             text += digits[position];
         }
         text += digits[position + 1];
@@ -417,24 +378,21 @@ bool Locale::convertToCurrentUnit(const DataContainer& value, UnitIdent_enum uni
     DataContainer inBaseUnit;
     const UnitIdent_enum baseUnit = Unit::getBaseUnit(unitClass);
     return Unit::convertValue(value, unit, baseUnit, inBaseUnit) &&
-           Unit::convertValue(inBaseUnit, baseUnit, Unit::getUnitIdent(unitClass, currentUnitSetIdent), converted);
+        Unit::convertValue(inBaseUnit, baseUnit, Unit::getUnitIdent(unitClass, currentUnitSetIdent), converted);
 }
 
 std::string Locale::getLocalizedValueString(const DataContainer& value, const FormatConfig_struct& format,
                                             UnitIdent_enum unit, UnitClass_enum unitClass) const
 {
-    if (!value.isValid() || !value.isNumeric())
-    {
+    if (!value.isValid() || !value.isNumeric()) {
         return "";
     }
     DataContainer converted;
-    if (!convertToCurrentUnit(value, unit, unitClass, converted))
-    {
+    if (!convertToCurrentUnit(value, unit, unitClass, converted)) {
         FailureHandler::reportFailure(HMI_PARAM_INVALID_UNIT_CONVERSION, LevelError);
         return "";
     }
-    if (unitClass == Timestamp)
-    {
+    if (unitClass == Timestamp) {
         return DateTime(converted.asUInt(), false).toString(Valid);
     }
     return toString(converted, format);

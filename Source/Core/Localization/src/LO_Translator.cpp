@@ -30,13 +30,8 @@ Translator& Translator::getInstance()
 }
 
 Translator::Translator()
-    : ready(false),
-      trError(TrNoError),
-      positionFastAccessArray(0),
-      positionHeaderMap(0),
-      translationFileSize(0)
-{
-}
+    : ready(false), trError(TrNoError), positionFastAccessArray(0), positionHeaderMap(0), translationFileSize(0)
+{}
 
 Translator::~Translator()
 {
@@ -67,8 +62,7 @@ bool Translator::openLanguageFile(const char* name)
     }
     translationFilePath.setFilename(name);
     const char* path = translationFilePath.getFilepath();
-    ready = !translationFilePath.isEmpty() && fileReadBuffer.setFile(path) &&
-            msgPackReader.setDevice(&fileReadBuffer);
+    ready = !translationFilePath.isEmpty() && fileReadBuffer.setFile(path) && msgPackReader.setDevice(&fileReadBuffer);
     if (ready) {
         translationFileSize = Filesystem::File::size(path);
         const bool versionRead = readVersionInformation();
@@ -164,8 +158,8 @@ bool Translator::tr(const unsigned int& index, char* buffer, const size_t& size,
     if (inFile && !msgPackReader.setLexerPosition(position)) {
         return false;
     }
-    const bool read = inFile && (safe ? msgPackReader.streamStringValueSafely(buffer, size)
-                                      : msgPackReader.streamStringValue(buffer, size));
+    const bool read = inFile &&
+        (safe ? msgPackReader.streamStringValueSafely(buffer, size) : msgPackReader.streamStringValue(buffer, size));
     if (!read) {
         if (size > 0) {
             buffer[0] = '\0';
@@ -222,10 +216,9 @@ bool Translator::readFontDefinition(uint32_t position, LanguageFontDefinition_st
     size_t elements = 0;
     unsigned int number = 0;
     const bool ok = msgPackReader.setLexerPosition(position) && msgPackReader.streamArrayValue(elements) &&
-                    elements >= 3 &&
-                    msgPackReader.streamStringValue(definition.fontFilename, sizeof(definition.fontFilename)) &&
-                    msgPackReader.streamUintValue(number) &&
-                    msgPackReader.streamStringValue(definition.fontStyle, sizeof(definition.fontStyle));
+        elements >= 3 && msgPackReader.streamStringValue(definition.fontFilename, sizeof(definition.fontFilename)) &&
+        msgPackReader.streamUintValue(number) &&
+        msgPackReader.streamStringValue(definition.fontStyle, sizeof(definition.fontStyle));
     definition.fontNumber = number;
     return ok;
 }
@@ -252,7 +245,7 @@ Translator::FontDefinitionList Translator::getRequiredFontFiles()
 bool Translator::getShowNameToLanguageFile(char* buffer, unsigned int size)
 {
     return ready && buffer != nullptr && msgPackReader.enterMap(positionHeaderMap) &&
-           msgPackReader.getMapStringValue(uidlNameKey, buffer, size);
+        msgPackReader.getMapStringValue(uidlNameKey, buffer, size);
 }
 
 TranslatorError_enum Translator::getLastError() const

@@ -44,35 +44,37 @@ static_assert(NUMBER_OF_UNIT_CLASSES == UndefinedUnitClass, "one row per unit cl
 // The degree sign and the superscript three are single Latin-1 bytes, the omega is
 // UTF-8: the text decoder shows a byte that starts no UTF-8 sequence as Latin-1.
 const char* const unitTexts[] = {
-    "",                 // NoUnit
-    "\xB0" "C",         // DegreesCelsius
-    "\xB0" "F",         // DegreesFahrenheit
-    "K",                // Kelvin
-    "R",                // DegreesRankine
-    "ms",               // Millisecond
-    "s",                // Second
-    "h",                // Hour
-    "",                 // DateAndTime
-    "m",                // Meter
-    "kPa",              // Kilopascal
-    "ft",               // Feet
-    "m\xB3/h",          // CubicMeterPerHour
-    "L/s",              // LiterPerSeconds
-    "USGPM",            // UsGallonePerMinute
-    "V",                // Volt
-    "A",                // Ampere
-    "mA",               // Milliampere
-    "W",                // Watt
-    "hp",               // HorsePower
-    "kW",               // Kilowatt
-    nullptr,            // WattHour
-    "kWh",              // KilowattHour
-    "MWh",              // MegawattHour
-    "U/Min",            // TurnsPerMinute
-    "/60s",             // RotationPerSixtySeconds
-    "rpm",              // RotationPerMinute
-    "%",                // Percent
-    "\xCE\xA9",         // Ohm
+    "", // NoUnit
+    "\xB0"
+    "C", // DegreesCelsius
+    "\xB0"
+    "F",        // DegreesFahrenheit
+    "K",        // Kelvin
+    "R",        // DegreesRankine
+    "ms",       // Millisecond
+    "s",        // Second
+    "h",        // Hour
+    "",         // DateAndTime
+    "m",        // Meter
+    "kPa",      // Kilopascal
+    "ft",       // Feet
+    "m\xB3/h",  // CubicMeterPerHour
+    "L/s",      // LiterPerSeconds
+    "USGPM",    // UsGallonePerMinute
+    "V",        // Volt
+    "A",        // Ampere
+    "mA",       // Milliampere
+    "W",        // Watt
+    "hp",       // HorsePower
+    "kW",       // Kilowatt
+    nullptr,    // WattHour
+    "kWh",      // KilowattHour
+    "MWh",      // MegawattHour
+    "U/Min",    // TurnsPerMinute
+    "/60s",     // RotationPerSixtySeconds
+    "rpm",      // RotationPerMinute
+    "%",        // Percent
+    "\xCE\xA9", // Ohm
 };
 static_assert(sizeof(unitTexts) / sizeof(unitTexts[0]) == UndefinedUnitIdent, "one text per unit");
 const char* const NO_UNIT_TEXT = "undef";
@@ -146,10 +148,8 @@ const Conversion conversions[] = {
 
 const Conversion* findConversion(UnitIdent_enum from, UnitIdent_enum to)
 {
-    for (const Conversion& conversion : conversions)
-    {
-        if (conversion.from == from && conversion.to == to)
-        {
+    for (const Conversion& conversion : conversions) {
+        if (conversion.from == from && conversion.to == to) {
             return &conversion;
         }
     }
@@ -172,15 +172,12 @@ bool isWhole(float number)
 // saturated to the 32-bit word.
 void scaleIntegerRounded(DataContainer& value, float factor)
 {
-    if (value.isSignedInteger())
-    {
+    if (value.isSignedInteger()) {
         const double product = std::round(static_cast<double>(value.asInt()) * factor);
         const double low = std::numeric_limits<int32_t>::min();
         const double high = std::numeric_limits<int32_t>::max();
         value.setNativeInt(static_cast<int32_t>(product < low ? low : (product > high ? high : product)));
-    }
-    else
-    {
+    } else {
         const double product = std::round(static_cast<double>(value.asUInt()) * factor);
         const double high = std::numeric_limits<uint32_t>::max();
         value.setNativeUInt(static_cast<uint32_t>(product > high ? high : product));
@@ -189,14 +186,12 @@ void scaleIntegerRounded(DataContainer& value, float factor)
 
 void applyStep(DataContainer& value, const ConversionStep& step)
 {
-    if (step.operation == Operation::Multiply && isInteger(value) && !isWhole(step.operand))
-    {
+    if (step.operation == Operation::Multiply && isInteger(value) && !isWhole(step.operand)) {
         scaleIntegerRounded(value, step.operand);
         return;
     }
     const DataContainer operand(step.operand);
-    switch (step.operation)
-    {
+    switch (step.operation) {
     case Operation::Multiply:
         value.multiplyWithValue(operand);
         break;
@@ -214,12 +209,10 @@ void applyStep(DataContainer& value, const ConversionStep& step)
 UnitIdent_enum Unit::getUnitIdent(UnitClass_enum unitClass, UnitSetIdent_enum unitSet)
 {
     const unsigned int row = static_cast<unsigned int>(unitClass);
-    if (row >= NUMBER_OF_UNIT_CLASSES)
-    {
+    if (row >= NUMBER_OF_UNIT_CLASSES) {
         return UndefinedUnitIdent;
     }
-    switch (unitSet)
-    {
+    switch (unitSet) {
     case UnitSI1:
     case UnitSI2:
     case UnitSI3:
@@ -240,8 +233,7 @@ UnitIdent_enum Unit::getBaseUnit(UnitClass_enum unitClass)
 std::string Unit::getUnitString(const UnitIdent_enum& unit)
 {
     const unsigned int index = static_cast<unsigned int>(unit);
-    if (index >= UndefinedUnitIdent || unitTexts[index] == nullptr)
-    {
+    if (index >= UndefinedUnitIdent || unitTexts[index] == nullptr) {
         return NO_UNIT_TEXT;
     }
     return unitTexts[index];
@@ -250,17 +242,14 @@ std::string Unit::getUnitString(const UnitIdent_enum& unit)
 bool Unit::convertValue(const DataContainer& value, UnitIdent_enum from, UnitIdent_enum to, DataContainer& result)
 {
     result = value;
-    if (from == to)
-    {
+    if (from == to) {
         return true;
     }
     const Conversion* conversion = findConversion(from, to);
-    if (conversion == nullptr)
-    {
+    if (conversion == nullptr) {
         return false;
     }
-    for (unsigned int i = 0; i < conversion->numberOfSteps; ++i)
-    {
+    for (unsigned int i = 0; i < conversion->numberOfSteps; ++i) {
         applyStep(result, conversion->steps[i]);
     }
     return true;

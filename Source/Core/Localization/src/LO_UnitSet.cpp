@@ -42,10 +42,8 @@ uint16_t UnitSet::getStorageIdToUnitSet(UnitSetIdent_enum unitSet)
 
 UnitSetIdent_enum UnitSet::getUnitSetToStorageId(uint16_t storageId)
 {
-    for (const UnitSetEntry& entry : unitSets)
-    {
-        if (entry.storageId == storageId)
-        {
+    for (const UnitSetEntry& entry : unitSets) {
+        if (entry.storageId == storageId) {
             return entry.ident;
         }
     }

@@ -13,8 +13,7 @@ namespace Memory {
 
 // A standard-container allocator on the resource cache's arena. An exhausted arena
 // throws std::bad_alloc, as containers expect; null would be written through.
-template <typename T>
-class MemoryAllocator
+template <typename T> class MemoryAllocator
 {
 public:
     using value_type = T;
@@ -25,18 +24,14 @@ public:
     using size_type = std::size_t;
     using difference_type = std::ptrdiff_t;
 
-    template <typename U>
-    struct rebind
+    template <typename U> struct rebind
     {
         using other = MemoryAllocator<U>;
     };
 
     MemoryAllocator() = default;
     MemoryAllocator(const MemoryAllocator&) = default;
-    template <typename U>
-    MemoryAllocator(const MemoryAllocator<U>&)
-    {
-    }
+    template <typename U> MemoryAllocator(const MemoryAllocator<U>&) {}
     MemoryAllocator& operator=(const MemoryAllocator&) = default;
     virtual ~MemoryAllocator() = default;
 
@@ -60,14 +55,12 @@ public:
     size_type max_size() const { return MemoryManager::EXTERNAL_RAM_SIZE / sizeof(T); }
 };
 
-template <typename T, typename U>
-bool operator==(const MemoryAllocator<T>&, const MemoryAllocator<U>&)
+template <typename T, typename U> bool operator==(const MemoryAllocator<T>&, const MemoryAllocator<U>&)
 {
     return true;
 }
 
-template <typename T, typename U>
-bool operator!=(const MemoryAllocator<T>&, const MemoryAllocator<U>&)
+template <typename T, typename U> bool operator!=(const MemoryAllocator<T>&, const MemoryAllocator<U>&)
 {
     return false;
 }

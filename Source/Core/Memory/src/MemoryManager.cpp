@@ -19,10 +19,7 @@ MemoryManager* MemoryManager::getInstance()
     return &instance;
 }
 
-MemoryManager::MemoryManager()
-    : externalRamSpace(create_mspace_with_base(externalRamBuffer, EXTERNAL_RAM_SIZE, 0))
-{
-}
+MemoryManager::MemoryManager() : externalRamSpace(create_mspace_with_base(externalRamBuffer, EXTERNAL_RAM_SIZE, 0)) {}
 
 MemoryManager::~MemoryManager()
 {

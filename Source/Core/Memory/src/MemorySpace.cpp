@@ -39,12 +39,30 @@ struct Arena
 
 constexpr size_t ARENA_HEADER = (sizeof(Arena) + ALIGNMENT - 1) & ~(ALIGNMENT - 1);
 
-size_t sizeOf(const Block* b) { return b->sizeAndFlags & ~(ALIGNMENT - 1); }
-bool isUsed(const Block* b) { return (b->sizeAndFlags & USED_FLAG) != 0; }
-Block* following(Block* b) { return reinterpret_cast<Block*>(reinterpret_cast<unsigned char*>(b) + sizeOf(b)); }
-Block* preceding(Block* b) { return reinterpret_cast<Block*>(reinterpret_cast<unsigned char*>(b) - b->prevSize); }
-FreeLinks* linksOf(Block* b) { return reinterpret_cast<FreeLinks*>(b + 1); }
-void* payloadOf(Block* b) { return b + 1; }
+size_t sizeOf(const Block* b)
+{
+    return b->sizeAndFlags & ~(ALIGNMENT - 1);
+}
+bool isUsed(const Block* b)
+{
+    return (b->sizeAndFlags & USED_FLAG) != 0;
+}
+Block* following(Block* b)
+{
+    return reinterpret_cast<Block*>(reinterpret_cast<unsigned char*>(b) + sizeOf(b));
+}
+Block* preceding(Block* b)
+{
+    return reinterpret_cast<Block*>(reinterpret_cast<unsigned char*>(b) - b->prevSize);
+}
+FreeLinks* linksOf(Block* b)
+{
+    return reinterpret_cast<FreeLinks*>(b + 1);
+}
+void* payloadOf(Block* b)
+{
+    return b + 1;
+}
 
 void setBlock(Block* b, size_t size, bool used)
 {
@@ -147,7 +165,8 @@ void* mspace_malloc(mspace space, size_t bytes)
     if (!arena) {
         return nullptr;
     }
-    const size_t limit = reinterpret_cast<unsigned char*>(arena->sentinel) - reinterpret_cast<unsigned char*>(arena->first);
+    const size_t limit =
+        reinterpret_cast<unsigned char*>(arena->sentinel) - reinterpret_cast<unsigned char*>(arena->first);
     if (bytes > limit) {
         return nullptr;
     }

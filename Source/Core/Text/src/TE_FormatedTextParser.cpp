@@ -19,15 +19,12 @@ bool isWordSeparator(uint16_t c)
 }
 } // namespace
 
-FormatedTextParser::FormatedTextParser() : FormatedTextParser(nullptr)
-{
-}
+FormatedTextParser::FormatedTextParser() : FormatedTextParser(nullptr) {}
 
 FormatedTextParser::FormatedTextParser(Gui::TextureEngineControl* control)
-    : dynamicTextStack(), reader(&nativeTextReader), dynamicHandler(nullptr), controller(control),
-      nativeTextReader(), dynamicTextReader(), table(), savedState(), ignoreNativeNewlines(true)
-{
-}
+    : dynamicTextStack(), reader(&nativeTextReader), dynamicHandler(nullptr), controller(control), nativeTextReader(),
+      dynamicTextReader(), table(), savedState(), ignoreNativeNewlines(true)
+{}
 
 FormatedTextParser::~FormatedTextParser() = default;
 
@@ -61,16 +58,14 @@ void FormatedTextParser::setIgnoreNativeNewlines(const bool& ignore)
 void FormatedTextParser::startParsing()
 {
     reader = &nativeTextReader;
-    if (dynamicHandler != nullptr)
-    {
+    if (dynamicHandler != nullptr) {
         dynamicHandler->setPaintActive(true);
     }
 }
 
 void FormatedTextParser::endParsing()
 {
-    if (dynamicHandler != nullptr)
-    {
+    if (dynamicHandler != nullptr) {
         dynamicHandler->setPaintActive(false);
     }
 }
@@ -103,18 +98,13 @@ void FormatedTextParser::recoverInternalState()
 uint16_t FormatedTextParser::takeNextChar()
 {
     uint16_t c = reader->takeChar();
-    while (c == 0 && reader == &dynamicTextReader)
-    {
-        if (!dynamicTextStack.empty())
-        {
+    while (c == 0 && reader == &dynamicTextReader) {
+        if (!dynamicTextStack.empty()) {
             dynamicTextStack.pop_back();
         }
-        if (!dynamicTextStack.empty())
-        {
+        if (!dynamicTextStack.empty()) {
             dynamicTextReader.setCString(dynamicTextStack.back().resumePosition, textFormat);
-        }
-        else
-        {
+        } else {
             reader = &nativeTextReader;
         }
         c = reader->takeChar();
@@ -124,26 +114,22 @@ uint16_t FormatedTextParser::takeNextChar()
 
 bool FormatedTextParser::parseNext()
 {
-    if (controller == nullptr)
-    {
+    if (controller == nullptr) {
         return false;
     }
     const uint16_t c = takeNextChar();
 
     bool wordEnd = false;
     bool last = false;
-    if (c != 0 && reader == &nativeTextReader)
-    {
+    if (c != 0 && reader == &nativeTextReader) {
         const uint16_t following = reader->peakChar();
         last = following == 0;
         wordEnd = last || isWordSeparator(following);
     }
 
-    switch (c)
-    {
+    switch (c) {
     case '\n':
-        if (!ignoreNativeNewlines)
-        {
+        if (!ignoreNativeNewlines) {
             controller->tecNewline();
         }
         break;
@@ -151,8 +137,7 @@ bool FormatedTextParser::parseNext()
     case '\r':
         break;
     case '\\':
-        if (!parseControlWord())
-        {
+        if (!parseControlWord()) {
             controller->tecDrawChar('\\', wordEnd, last);
         }
         break;
@@ -165,8 +150,7 @@ bool FormatedTextParser::parseNext()
 
 bool FormatedTextParser::parseControlWord()
 {
-    switch (reader->peakChar())
-    {
+    switch (reader->peakChar()) {
     case 'a':
         return parseArgument();
     case 'b':
@@ -194,8 +178,7 @@ bool FormatedTextParser::parseControlWord()
 
 bool FormatedTextParser::parseBold()
 {
-    if (reader->stringNCompare("b0", 2))
-    {
+    if (reader->stringNCompare("b0", 2)) {
         reader->skipChars(2);
         reader->skipBlank();
         controller->tecResetBoldFormat();
@@ -210,37 +193,30 @@ bool FormatedTextParser::parseBold()
 bool FormatedTextParser::parseC()
 {
     unsigned int n = 0;
-    if (reader->stringNCompare("cf", 2))
-    {
+    if (reader->stringNCompare("cf", 2)) {
         reader->skipChars(2);
-        if (!reader->readUInt(n))
-        {
+        if (!reader->readUInt(n)) {
             return false;
         }
         reader->skipBlank();
         controller->tecSetFontColor(static_cast<short>(n));
         return true;
     }
-    if (table.inTable && reader->stringNCompare("cellx", 5))
-    {
+    if (table.inTable && reader->stringNCompare("cellx", 5)) {
         reader->skipChars(5);
-        if (!reader->readUInt(n))
-        {
+        if (!reader->readUInt(n)) {
             return false;
         }
         reader->skipBlank();
-        if (table.tableTabPosInsertCounter < MAX_TABLE_CELLS)
-        {
+        if (table.tableTabPosInsertCounter < MAX_TABLE_CELLS) {
             table.tableTabXPositions[table.tableTabPosInsertCounter++] = static_cast<uint16_t>(n);
         }
         return true;
     }
-    if (table.inTable && reader->stringNCompare("cell", 4))
-    {
+    if (table.inTable && reader->stringNCompare("cell", 4)) {
         reader->skipChars(4);
         reader->skipBlank();
-        if (table.tableTabPosCounter < MAX_TABLE_CELLS)
-        {
+        if (table.tableTabPosCounter < MAX_TABLE_CELLS) {
             controller->tecPosCursorX(static_cast<short>(table.tableTabXPositions[table.tableTabPosCounter++]));
         }
         return true;
@@ -254,8 +230,7 @@ bool FormatedTextParser::parseFont()
 {
     reader->skipChars(1);
     unsigned int n = 0;
-    if (!reader->readUInt(n))
-    {
+    if (!reader->readUInt(n)) {
         return false;
     }
     reader->skipBlank();
@@ -265,20 +240,17 @@ bool FormatedTextParser::parseFont()
 
 bool FormatedTextParser::parseI()
 {
-    if (reader->stringNCompare("i0", 2))
-    {
+    if (reader->stringNCompare("i0", 2)) {
         reader->skipChars(2);
         reader->skipBlank();
         controller->tecResetItalicFormat();
         return true;
     }
-    if (reader->stringNCompare("img", 3))
-    {
+    if (reader->stringNCompare("img", 3)) {
         reader->skipChars(3);
         const char* name = nullptr;
         unsigned int length = 0;
-        if (!reader->readASCIIString(&name, length, 0))
-        {
+        if (!reader->readASCIIString(&name, length, 0)) {
             return false;
         }
         reader->skipBlank();
@@ -293,8 +265,7 @@ bool FormatedTextParser::parseI()
 
 bool FormatedTextParser::parseL()
 {
-    if (reader->stringNCompare("line", 4))
-    {
+    if (reader->stringNCompare("line", 4)) {
         reader->skipChars(4);
         reader->skipBlank();
         controller->tecNewline();
@@ -307,8 +278,7 @@ bool FormatedTextParser::parseL()
 
 bool FormatedTextParser::parsePar()
 {
-    if (!reader->stringNCompare("par", 3))
-    {
+    if (!reader->stringNCompare("par", 3)) {
         return false;
     }
     reader->skipChars(3);
@@ -321,8 +291,7 @@ bool FormatedTextParser::parsePar()
 
 bool FormatedTextParser::parseR()
 {
-    if (reader->stringNCompare("row", 3))
-    {
+    if (reader->stringNCompare("row", 3)) {
         reader->skipChars(3);
         reader->skipBlank();
         table.inTable = false;
@@ -336,27 +305,23 @@ bool FormatedTextParser::parseR()
 
 bool FormatedTextParser::parseSimg()
 {
-    if (!reader->stringNCompare("simg", 4))
-    {
+    if (!reader->stringNCompare("simg", 4)) {
         return false;
     }
     reader->skipChars(4);
     const char* name = nullptr;
     unsigned int length = 0;
-    if (!reader->readASCIIString(&name, length, ',') || reader->peakChar() != ',')
-    {
+    if (!reader->readASCIIString(&name, length, ',') || reader->peakChar() != ',') {
         return false;
     }
     reader->skipChars(1);
     unsigned int x = 0;
-    if (!reader->readUInt(x) || reader->peakChar() != ',')
-    {
+    if (!reader->readUInt(x) || reader->peakChar() != ',') {
         return false;
     }
     reader->skipChars(1);
     unsigned int y = 0;
-    if (!reader->readUInt(y))
-    {
+    if (!reader->readUInt(y)) {
         return false;
     }
     reader->skipBlank();
@@ -366,18 +331,15 @@ bool FormatedTextParser::parseSimg()
 
 bool FormatedTextParser::parseT()
 {
-    if (reader->stringNCompare("tab", 3))
-    {
+    if (reader->stringNCompare("tab", 3)) {
         reader->skipChars(3);
         reader->skipBlank();
-        for (int i = 0; i < 3; ++i)
-        {
+        for (int i = 0; i < 3; ++i) {
             controller->tecDrawChar(' ');
         }
         return true;
     }
-    if (reader->stringNCompare("trowd", 5))
-    {
+    if (reader->stringNCompare("trowd", 5)) {
         reader->skipChars(5);
         reader->skipBlank();
         table.inTable = true;
@@ -390,8 +352,7 @@ bool FormatedTextParser::parseT()
 
 bool FormatedTextParser::parseArgument()
 {
-    if (!reader->stringNCompare(ARG_CONTROL, 3))
-    {
+    if (!reader->stringNCompare(ARG_CONTROL, 3)) {
         return false;
     }
     reader->skipChars(3);
@@ -409,37 +370,29 @@ void FormatedTextParser::expandArgument(unsigned int n, const char* fallback, un
     // Read before anything is pushed: the fallback lies inside the text being read.
     const std::string fallbackText = fallback != nullptr ? std::string(fallback, fallbackLength) : std::string();
     const bool insideArgument = !dynamicTextStack.empty() && reader == &dynamicTextReader;
-    if (insideArgument)
-    {
+    if (insideArgument) {
         dynamicTextStack.back().resumePosition = dynamicTextReader.currentPosition();
     }
-    if (dynamicTextStack.size() >= MAX_ARGUMENT_DEPTH)
-    {
+    if (dynamicTextStack.size() >= MAX_ARGUMENT_DEPTH) {
         HMI_LOG(LOG_LEVEL_ERROR, "The argument %u is nested too deeply and is therefore omitted.", n);
         return;
     }
 
     bool taken = false;
-    if (dynamicHandler != nullptr)
-    {
+    if (dynamicHandler != nullptr) {
         const std::string text = dynamicHandler->getArgumentText(static_cast<unsigned short>(n));
-        if (!text.empty())
-        {
-            if (isArgumentRefused(n, text))
-            {
+        if (!text.empty()) {
+            if (isArgumentRefused(n, text)) {
                 HMI_LOG(LOG_LEVEL_ERROR,
                         "The argument text \"%s\" causes a potential text parsing loop and is therefore omitted.",
                         text.c_str());
-            }
-            else
-            {
+            } else {
                 pushDynamicText(text, static_cast<int>(n));
                 taken = true;
             }
         }
     }
-    if (!taken && !fallbackText.empty())
-    {
+    if (!taken && !fallbackText.empty()) {
         pushDynamicText(fallbackText, -1);
     }
 }
@@ -449,8 +402,7 @@ void FormatedTextParser::expandArgument(unsigned int n, const char* fallback, un
 bool FormatedTextParser::isArgumentRefused(unsigned int n, const std::string& text) const
 {
     const std::string selfReference = std::string(ARG_CONTROL) + std::to_string(n);
-    if (text.find(selfReference) != std::string::npos)
-    {
+    if (text.find(selfReference) != std::string::npos) {
         return true;
     }
     return std::any_of(dynamicTextStack.begin(), dynamicTextStack.end(),

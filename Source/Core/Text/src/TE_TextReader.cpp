@@ -6,9 +6,7 @@ namespace Hmi {
 namespace Core {
 namespace Text {
 
-TextReader::TextReader() : textPtr(nullptr), textReadPtr(nullptr), utf8Codec()
-{
-}
+TextReader::TextReader() : textPtr(nullptr), textReadPtr(nullptr), utf8Codec() {}
 
 TextReader::TextReader(const char* text, const TextFormat& format) : TextReader()
 {
@@ -39,8 +37,7 @@ uint16_t TextReader::decodeAt(const char* p, unsigned int& consumed) const
     unsigned int length = 0;
     bool ok = false;
     const uint16_t code = utf8Codec.utf8ToUnicode(p, length, ok);
-    if (!ok)
-    {
+    if (!ok) {
         consumed = 1;
         return static_cast<uint8_t>(*p);
     }
@@ -50,16 +47,14 @@ uint16_t TextReader::decodeAt(const char* p, unsigned int& consumed) const
 
 uint16_t TextReader::takeChar()
 {
-    if (textReadPtr == nullptr)
-    {
+    if (textReadPtr == nullptr) {
         return 0;
     }
     unsigned int consumed = 0;
     const uint16_t code = decodeAt(textReadPtr, consumed);
     // The reader stays on the terminator, so a caller that reads on gets 0 again
     // instead of the bytes behind the text.
-    if (code != 0 || *textReadPtr != '\0')
-    {
+    if (code != 0 || *textReadPtr != '\0') {
         textReadPtr += consumed;
     }
     return code;
@@ -67,8 +62,7 @@ uint16_t TextReader::takeChar()
 
 uint16_t TextReader::peakChar() const
 {
-    if (textReadPtr == nullptr)
-    {
+    if (textReadPtr == nullptr) {
         return 0;
     }
     unsigned int consumed = 0;
@@ -79,10 +73,8 @@ uint16_t TextReader::peakChar() const
 const char* TextReader::skipOneChar(const char* p)
 {
     const uint8_t length = Utf8::lengthOfUtf8Char(p);
-    for (uint8_t i = 0; i < length; ++i)
-    {
-        if (*p == '\0')
-        {
+    for (uint8_t i = 0; i < length; ++i) {
+        if (*p == '\0') {
             break;
         }
         ++p;
@@ -92,27 +84,22 @@ const char* TextReader::skipOneChar(const char* p)
 
 uint16_t TextReader::charAt(const unsigned short& n) const
 {
-    if (textReadPtr == nullptr)
-    {
+    if (textReadPtr == nullptr) {
         return 0;
     }
     const char* p = textReadPtr;
-    for (unsigned short i = 0; i < n; ++i)
-    {
+    for (unsigned short i = 0; i < n; ++i) {
         const auto lead = static_cast<uint8_t>(*p);
-        if (lead == 0x00 || lead == 0xFF)
-        {
+        if (lead == 0x00 || lead == 0xFF) {
             return 0;
         }
         const char* next = skipOneChar(p);
-        if (static_cast<size_t>(next - p) < Utf8::lengthOfUtf8Char(p))
-        {
+        if (static_cast<size_t>(next - p) < Utf8::lengthOfUtf8Char(p)) {
             return 0;
         }
         p = next;
     }
-    if (static_cast<uint8_t>(*p) == 0xFF)
-    {
+    if (static_cast<uint8_t>(*p) == 0xFF) {
         return 0;
     }
     unsigned int length = 0;
@@ -123,20 +110,17 @@ uint16_t TextReader::charAt(const unsigned short& n) const
 
 void TextReader::skipChars(const unsigned short& n)
 {
-    if (textReadPtr == nullptr)
-    {
+    if (textReadPtr == nullptr) {
         return;
     }
-    for (unsigned short i = 0; i < n && *textReadPtr != '\0'; ++i)
-    {
+    for (unsigned short i = 0; i < n && *textReadPtr != '\0'; ++i) {
         textReadPtr = skipOneChar(textReadPtr);
     }
 }
 
 void TextReader::skipBlank()
 {
-    if (textReadPtr != nullptr && *textReadPtr == ' ')
-    {
+    if (textReadPtr != nullptr && *textReadPtr == ' ') {
         ++textReadPtr;
     }
 }
@@ -153,20 +137,17 @@ bool TextReader::stringNCompare(const char* s, const unsigned int& n) const
 
 bool TextReader::readUInt(unsigned int& value)
 {
-    if (textReadPtr == nullptr)
-    {
+    if (textReadPtr == nullptr) {
         return false;
     }
     uint32_t number = 0;
     bool anyDigit = false;
-    while (*textReadPtr >= '0' && *textReadPtr <= '9')
-    {
+    while (*textReadPtr >= '0' && *textReadPtr <= '9') {
         number = (number * 10u + static_cast<uint32_t>(*textReadPtr - '0')) % 65536u;
         anyDigit = true;
         ++textReadPtr;
     }
-    if (anyDigit)
-    {
+    if (anyDigit) {
         value = number;
     }
     return anyDigit;
@@ -175,17 +156,14 @@ bool TextReader::readUInt(unsigned int& value)
 bool TextReader::readASCIIString(const char** str, unsigned int& length, char stop)
 {
     length = 0;
-    if (textReadPtr == nullptr)
-    {
+    if (textReadPtr == nullptr) {
         *str = nullptr;
         return false;
     }
     *str = textReadPtr;
-    while (true)
-    {
+    while (true) {
         const auto c = static_cast<uint8_t>(*textReadPtr);
-        if (c < 0x21 || c > 0x7E || (stop != 0 && *textReadPtr == stop))
-        {
+        if (c < 0x21 || c > 0x7E || (stop != 0 && *textReadPtr == stop)) {
             break;
         }
         ++textReadPtr;
@@ -198,15 +176,12 @@ bool TextReader::readMarkupString(const char** str, unsigned int& length)
 {
     *str = nullptr;
     length = 0;
-    if (textReadPtr == nullptr)
-    {
+    if (textReadPtr == nullptr) {
         return false;
     }
-    if (*textReadPtr == '<')
-    {
+    if (*textReadPtr == '<') {
         const char* close = std::strchr(textReadPtr + 1, '>');
-        if (close != nullptr)
-        {
+        if (close != nullptr) {
             *str = textReadPtr + 1;
             length = static_cast<unsigned int>(close - *str);
             textReadPtr = close + 1;

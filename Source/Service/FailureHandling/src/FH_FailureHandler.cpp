@@ -14,8 +14,8 @@ std::atomic<FailureHandler::Sink*> installedSink{nullptr};
 
 void FailureHandler::reportFailure(FailureIdConstants id, Level_enum level)
 {
-    HMI_LOG(LOG_LEVEL_INFO, "Failure reported: %s (%u), level %d", getFailureName(id),
-            static_cast<unsigned>(id), static_cast<int>(level));
+    HMI_LOG(LOG_LEVEL_INFO, "Failure reported: %s (%u), level %d", getFailureName(id), static_cast<unsigned>(id),
+            static_cast<int>(level));
     if (Sink* sink = installedSink.load()) {
         sink->reportFailure(id, level);
     }

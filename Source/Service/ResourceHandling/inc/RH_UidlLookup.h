@@ -67,8 +67,7 @@ private:
     template <typename K, typename V>
     using ArenaMap = std::map<K, V, std::less<K>, Core::Memory::MemoryAllocator<std::pair<const K, V>>>;
     template <typename K, typename V>
-    using ArenaMultimap =
-        std::multimap<K, V, std::less<K>, Core::Memory::MemoryAllocator<std::pair<const K, V>>>;
+    using ArenaMultimap = std::multimap<K, V, std::less<K>, Core::Memory::MemoryAllocator<std::pair<const K, V>>>;
 
     void clear();
     void indexElements(Core::Data::MsgPackReader& reader);

@@ -150,8 +150,7 @@ private:
 
     bool readVersionInformation();
     bool enterTable(TablePositionGetter table);
-    template <typename Read>
-    bool readInTable(TablePositionGetter table, Read read);
+    template <typename Read> bool readInTable(TablePositionGetter table, Read read);
     bool getParameterIdForSourceId(TablePositionGetter table, const char* arrayName, uint8_t sourceId,
                                    uint32_t& parameterId);
 

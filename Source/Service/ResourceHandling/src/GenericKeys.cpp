@@ -21,7 +21,7 @@ const char* const GenericNameTable[__GENERIC_KEYS_END__] = {
 
 uint32_t GenericKeys::replaceKey(uint32_t key) const
 {
-    assert(key < (uint32_t) __GENERIC_KEYS_END__);
+    assert(key < (uint32_t)__GENERIC_KEYS_END__);
     return keyList[key];
 }
 

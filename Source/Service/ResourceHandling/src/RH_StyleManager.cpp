@@ -28,13 +28,9 @@ StyleManager& StyleManager::getInstance()
     return instance;
 }
 
-StyleManager::StyleManager() : ready(false), fileReadBuffer(), msgPackReader(), imageObjectPosition(0), keyMap()
-{
-}
+StyleManager::StyleManager() : ready(false), fileReadBuffer(), msgPackReader(), imageObjectPosition(0), keyMap() {}
 
-StyleManager::StyleManager(const StyleManager& /*other*/) : StyleManager()
-{
-}
+StyleManager::StyleManager(const StyleManager& /*other*/) : StyleManager() {}
 
 StyleManager& StyleManager::operator=(const StyleManager& /*other*/)
 {
@@ -45,25 +41,21 @@ StyleManager::~StyleManager() = default;
 
 bool StyleManager::setFilename(const char* path)
 {
-    if (ready)
-    {
+    if (ready) {
         close();
     }
-    if (path == nullptr || !fileReadBuffer.setFile(path) || !msgPackReader.setDevice(&fileReadBuffer))
-    {
+    if (path == nullptr || !fileReadBuffer.setFile(path) || !msgPackReader.setDevice(&fileReadBuffer)) {
         ready = false;
         return false;
     }
     bool result = readVersion();
     // A file before this one may have numbered the keys differently.
     keyMap.clear();
-    if (result && !msgPackReader.setKeyMapAndMapToFile(&keyMap))
-    {
+    if (result && !msgPackReader.setKeyMapAndMapToFile(&keyMap)) {
         HMI_LOG(LOG_LEVEL_ERROR, "Error on reading style KeyMap informations");
         result = false;
     }
-    if (result)
-    {
+    if (result) {
         result = readEntryPositions();
     }
     ready = result;
@@ -82,8 +74,7 @@ bool StyleManager::readVersion()
     char interpreterVersion[VERSION_BUFFER_SIZE] = {};
     char styleRevision[VERSION_BUFFER_SIZE] = {};
     char generatorRevision[VERSION_BUFFER_SIZE] = {};
-    if (!msgPackReader.getVersion(interpreterVersion, styleRevision, generatorRevision, VERSION_BUFFER_SIZE))
-    {
+    if (!msgPackReader.getVersion(interpreterVersion, styleRevision, generatorRevision, VERSION_BUFFER_SIZE)) {
         HMI_LOG(LOG_LEVEL_ERROR, "Error on reading style version informations");
         return false;
     }
@@ -105,20 +96,16 @@ bool StyleManager::readColorArray(bool& arrayFound, size_t& count)
     Core::Data::MsgPackValueTypes type = Core::Data::MSG_PACK_UNKNOWN;
     if (!msgPackReader.gotoDataPosition() || !msgPackReader.gotoMapKey(static_cast<uint32_t>(Style::KeyColors)) ||
         !msgPackReader.streamPeekValueType(type) || type != Core::Data::MSG_PACK_ARRAY ||
-        !msgPackReader.streamArrayValue(count))
-    {
+        !msgPackReader.streamArrayValue(count)) {
         return false;
     }
     arrayFound = true;
-    for (size_t i = 0; i < count; ++i)
-    {
+    for (size_t i = 0; i < count; ++i) {
         unsigned int color = 0;
-        if (!msgPackReader.streamUintValue(color))
-        {
+        if (!msgPackReader.streamUintValue(color)) {
             return false;
         }
-        if (i < maxNumberOfColors)
-        {
+        if (i < maxNumberOfColors) {
             colorArray[i] = color;
         }
     }
@@ -130,17 +117,14 @@ bool StyleManager::readEntryPositions()
     bool arrayFound = false;
     size_t count = 0;
     const bool ok = readColorArray(arrayFound, count);
-    if (arrayFound && (!ok || count != maxNumberOfColors))
-    {
+    if (arrayFound && (!ok || count != maxNumberOfColors)) {
         FailureHandler::reportFailure(HMI_SM_COLOR_ARRAY_INVALID_SIZE, LevelError);
     }
-    if (!ok)
-    {
+    if (!ok) {
         FailureHandler::reportFailure(HMI_SM_NO_COLOR_ARRAY, LevelError);
         return false;
     }
-    if (!msgPackReader.gotoDataPosition() || !msgPackReader.gotoMapKey(static_cast<uint32_t>(Style::KeyImages)))
-    {
+    if (!msgPackReader.gotoDataPosition() || !msgPackReader.gotoMapKey(static_cast<uint32_t>(Style::KeyImages))) {
         FailureHandler::reportFailure(HMI_SM_NO_IMAGE_MAP, LevelError);
         return false;
     }
@@ -150,8 +134,7 @@ bool StyleManager::readEntryPositions()
 
 uint32_t StyleManager::getColor(const ColorDefinition_enum& index) const
 {
-    if (static_cast<unsigned int>(index) >= maxNumberOfColors)
-    {
+    if (static_cast<unsigned int>(index) >= maxNumberOfColors) {
         FailureHandler::reportFailure(HMI_SM_UNDEFINED_COLOR_REQUESTED, LevelError);
         return 0;
     }
@@ -168,12 +151,10 @@ const char* StyleManager::getImageToDefinition(const ImageDefinition_enum& slot)
 {
     imageNameBuffer[0] = '\0';
     // Position 0 is the file's top-level map, never the image map.
-    if (!ready || imageObjectPosition == 0 || !msgPackReader.enterMap(imageObjectPosition))
-    {
+    if (!ready || imageObjectPosition == 0 || !msgPackReader.enterMap(imageObjectPosition)) {
         return imageNameBuffer;
     }
-    if (!msgPackReader.getMapStringValue(static_cast<uint32_t>(slot), imageNameBuffer, IMAGE_NAME_BUFFER_SIZE))
-    {
+    if (!msgPackReader.getMapStringValue(static_cast<uint32_t>(slot), imageNameBuffer, IMAGE_NAME_BUFFER_SIZE)) {
         imageNameBuffer[0] = '\0';
     }
     return imageNameBuffer;

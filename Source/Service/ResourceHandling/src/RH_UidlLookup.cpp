@@ -29,9 +29,8 @@ void UidlLookup::clear()
     parameterObjectMap.clear();
     controlFunctionObjectMap.clear();
     for (UidlObject_struct* table :
-         {&defaultParameterObject, &defaultStringObject, &defaultScreenObject, &defaultNumericObject,
-          &servicesObject, &failuresObject, &arraySetpointSourceIdObject, &arraySourceIdSensor1Object,
-          &arraySourceIdSensor2Object}) {
+         {&defaultParameterObject, &defaultStringObject, &defaultScreenObject, &defaultNumericObject, &servicesObject,
+          &failuresObject, &arraySetpointSourceIdObject, &arraySourceIdSensor1Object, &arraySourceIdSensor2Object}) {
         table->uidlFileSeekPos = 0;
     }
 }
@@ -145,8 +144,7 @@ const UidlScreenObject_struct* UidlLookup::selectScreenVariant(uint32_t screenId
         if (ids.empty()) {
             fallback = &it->second;
         }
-        const bool applies = controlId == -1 ? ids.empty()
-                                             : std::find(ids.begin(), ids.end(), controlId) != ids.end();
+        const bool applies = controlId == -1 ? ids.empty() : std::find(ids.begin(), ids.end(), controlId) != ids.end();
         if (applies) {
             return &it->second;
         }

@@ -122,9 +122,7 @@ UidlReader& UidlReader::getInstance()
 
 UidlReader::UidlReader() = default;
 
-UidlReader::UidlReader(const UidlReader&) : Core::Data::MsgPackReader()
-{
-}
+UidlReader::UidlReader(const UidlReader&) : Core::Data::MsgPackReader() {}
 
 UidlReader& UidlReader::operator=(const UidlReader&)
 {
@@ -295,8 +293,7 @@ bool UidlReader::enterTable(TablePositionGetter table)
     return (uidlLookUp.*table)(position) && enterMap(position);
 }
 
-template <typename Read>
-bool UidlReader::readInTable(TablePositionGetter table, Read read)
+template <typename Read> bool UidlReader::readInTable(TablePositionGetter table, Read read)
 {
     // Without the table there is nothing to read and no cursor to keep.
     uint32_t position = 0;
@@ -412,20 +409,20 @@ bool UidlReader::getParameterIdForSourceId(TablePositionGetter table, const char
 
 bool UidlReader::getParameterIdForSetpointSourceId(uint8_t sourceId, uint32_t& parameterId)
 {
-    return getParameterIdForSourceId(&UidlLookup::getUidlArraySetpointSourceIdPosition, "SetpointSourceId",
-                                     sourceId, parameterId);
+    return getParameterIdForSourceId(&UidlLookup::getUidlArraySetpointSourceIdPosition, "SetpointSourceId", sourceId,
+                                     parameterId);
 }
 
 bool UidlReader::getParameterIdForSourceIdSensor1(uint8_t sourceId, uint32_t& parameterId)
 {
-    return getParameterIdForSourceId(&UidlLookup::getUidlArraySourceIdSensor1Position, "SourceIdSensor1",
-                                     sourceId, parameterId);
+    return getParameterIdForSourceId(&UidlLookup::getUidlArraySourceIdSensor1Position, "SourceIdSensor1", sourceId,
+                                     parameterId);
 }
 
 bool UidlReader::getParameterIdForSourceIdSensor2(uint8_t sourceId, uint32_t& parameterId)
 {
-    return getParameterIdForSourceId(&UidlLookup::getUidlArraySourceIdSensor2Position, "SourceIdSensor2",
-                                     sourceId, parameterId);
+    return getParameterIdForSourceId(&UidlLookup::getUidlArraySourceIdSensor2Position, "SourceIdSensor2", sourceId,
+                                     parameterId);
 }
 
 } // namespace ResourceHandling

@@ -66,7 +66,7 @@ const char* const StyleNameTable[__STYLE_KEYS_END__] = {
 
 uint32_t StyleKeys::replaceKey(uint32_t key) const
 {
-    assert(key < (uint32_t) __STYLE_KEYS_END__);
+    assert(key < (uint32_t)__STYLE_KEYS_END__);
     return keyList[key];
 }
 

@@ -233,7 +233,7 @@ const char* const UIDLNameTable[__UIDL_KEYS_END__] = {
 
 uint32_t UidlKeys::replaceKey(uint32_t key) const
 {
-    assert(key < (uint32_t) __UIDL_KEYS_END__);
+    assert(key < (uint32_t)__UIDL_KEYS_END__);
     return keyList[key];
 }
 

@@ -9,7 +9,7 @@ namespace {
 constexpr uint32_t GuiNumBytes = 0x400000;
 alignas(16) uint8_t aMemory[GuiNumBytes];
 
-}  // namespace
+} // namespace
 
 extern "C" void GUI_X_Config(void)
 {

@@ -13,23 +13,41 @@ namespace {
 // Statically initialised: the kit may be locked before GUI_Init (tests, screenshots).
 pthread_mutex_t guiMutex = PTHREAD_MUTEX_INITIALIZER;
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
 void GUI_X_InitOS(void) {}
 
-void GUI_X_Init(void) { printf("%s:%d: \n", __FILE__, __LINE__); }
+void GUI_X_Init(void)
+{
+    printf("%s:%d: \n", __FILE__, __LINE__);
+}
 
-void GUI_X_Lock(void) { pthread_mutex_lock(&guiMutex); }
+void GUI_X_Lock(void)
+{
+    pthread_mutex_lock(&guiMutex);
+}
 
-void GUI_X_Unlock(void) { pthread_mutex_unlock(&guiMutex); }
+void GUI_X_Unlock(void)
+{
+    pthread_mutex_unlock(&guiMutex);
+}
 
-unsigned GUI_X_GetTaskId(void) { return static_cast<unsigned>(gettid()); }
+unsigned GUI_X_GetTaskId(void)
+{
+    return static_cast<unsigned>(gettid());
+}
 
 // The kernel's global time never advances in the emulation.
-int GUI_X_GetTime(void) { return 0; }
+int GUI_X_GetTime(void)
+{
+    return 0;
+}
 
-void GUI_X_Delay(int ms) { OS_Delay(ms); }
+void GUI_X_Delay(int ms)
+{
+    OS_Delay(ms);
+}
 
-}  // extern "C"
+} // extern "C"

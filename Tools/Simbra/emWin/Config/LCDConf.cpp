@@ -25,7 +25,10 @@ void CUSTOM_FillRect(int, int x0, int y0, int x1, int y1, uint32_t PixelIndex)
                  static_cast<unsigned>(y1 - y0 + 1), (PixelIndex & 0x00FFFFFFu) | 0xFF000000u);
 }
 
-void CUSTOM_CopyBuffer(int, int, int) { printf("%s:%d: CUSTOM_CopyBuffer\n", __FILE__, __LINE__); }
+void CUSTOM_CopyBuffer(int, int, int)
+{
+    printf("%s:%d: CUSTOM_CopyBuffer\n", __FILE__, __LINE__);
+}
 
 void CUSTOM_CopyRect(int, int x0, int y0, int x1, int y1, int xSize, int ySize)
 {
@@ -118,9 +121,9 @@ int LCD_X_DisplayDriver(unsigned LayerIndex, unsigned Cmd, void* pData)
             layer_prop[0].pending_buffer = static_cast<const LCD_X_SHOWBUFFER_INFO*>(pData)->Index;
         }
         return 0;
-    default:  // 2 and 11 included: not supported by this display
+    default: // 2 and 11 included: not supported by this display
         return -1;
     }
 }
 
-}  // extern "C"
+} // extern "C"

@@ -9,7 +9,8 @@
 #define YSIZE_PHYS 272
 
 // LCD_X_DisplayDriver commands.
-enum {
+enum
+{
     LCD_X_INITCONTROLLER_CMD = 1,
     LCD_X_SETVRAMADDR = 2,
     LCD_X_SETORG = 3,
@@ -27,14 +28,17 @@ enum {
 };
 
 // pData of command 7 and command 14.
-typedef struct {
+typedef struct
+{
     int xSize, ySize;
 } LCD_X_SETSIZE_INFO;
-typedef struct {
+typedef struct
+{
     int Index;
 } LCD_X_SHOWBUFFER_INFO;
 
-typedef struct {
+typedef struct
+{
     void* address;
     int pending_buffer;
     int xSize, ySize;

@@ -41,20 +41,18 @@ struct Kind
 };
 
 const Kind kinds[] = {
-    {6, true, true, 1},    {7, true, true, 1},    {8, true, false, 2},   {9, true, false, 2},
-    {10, true, false, 2},  {11, true, false, 2},  {12, true, true, 2},   {13, true, true, 2},
-    {15, true, true, 4},   {16, true, false, 4},  {17, true, false, 3},  {18, false, true, 4},
-    {19, true, false, 2},  {20, true, false, 2},  {21, true, false, 2},  {22, true, false, 2},
-    {23, true, false, 2},  {24, true, false, 2},  {25, false, false, 2}, {26, false, false, 2},
+    {6, true, true, 1},    {7, true, true, 1},    {8, true, false, 2},          {9, true, false, 2},
+    {10, true, false, 2},  {11, true, false, 2},  {12, true, true, 2},          {13, true, true, 2},
+    {15, true, true, 4},   {16, true, false, 4},  {17, true, false, 3},         {18, false, true, 4},
+    {19, true, false, 2},  {20, true, false, 2},  {21, true, false, 2},         {22, true, false, 2},
+    {23, true, false, 2},  {24, true, false, 2},  {25, false, false, 2},        {26, false, false, 2},
     {27, false, false, 2}, {28, false, false, 2}, {FORMAT_IDX, true, false, 0},
 };
 
 const Kind* kindOf(int format)
 {
-    for (const Kind& kind : kinds)
-    {
-        if (kind.format == format)
-        {
+    for (const Kind& kind : kinds) {
+        if (kind.format == format) {
             return &kind;
         }
     }
@@ -68,15 +66,13 @@ uint16_t u16(const uint8_t* p)
 
 StreamHeader readHeader(const uint8_t* p)
 {
-    return StreamHeader{u16(p),     u16(p + 2),  u16(p + 4),  u16(p + 6),
-                        u16(p + 8), u16(p + 10), u16(p + 12), u16(p + 14)};
+    return StreamHeader{u16(p), u16(p + 2), u16(p + 4), u16(p + 6), u16(p + 8), u16(p + 10), u16(p + 12), u16(p + 14)};
 }
 
 std::vector<GUI_COLOR> readPalette(const uint8_t* p, uint16_t numColors)
 {
     std::vector<GUI_COLOR> palette(numColors);
-    for (uint16_t i = 0; i < numColors; ++i)
-    {
+    for (uint16_t i = 0; i < numColors; ++i) {
         const uint8_t* e = p + 4u * i;
         palette[i] = e[0] | e[1] << 8 | e[2] << 16 | static_cast<uint32_t>(e[3]) << 24;
     }
@@ -85,8 +81,7 @@ std::vector<GUI_COLOR> readPalette(const uint8_t* p, uint16_t numColors)
 
 bool bitsPerPixelFits(const Kind& kind, const StreamHeader& h)
 {
-    if (kind.bytesPerPixel != 0)
-    {
+    if (kind.bytesPerPixel != 0) {
         return true;
     }
     return h.bitsPerPixel == 1 || h.bitsPerPixel == 2 || h.bitsPerPixel == 4 || h.bitsPerPixel == 8;
@@ -94,8 +89,7 @@ bool bitsPerPixelFits(const Kind& kind, const StreamHeader& h)
 
 uint32_t minBytesPerLine(const Kind& kind, const StreamHeader& h)
 {
-    if (kind.bytesPerPixel == 0)
-    {
+    if (kind.bytesPerPixel == 0) {
         return (static_cast<uint32_t>(h.xSize) * h.bitsPerPixel + 7) / 8;
     }
     return static_cast<uint32_t>(h.xSize) * kind.bytesPerPixel;
@@ -104,21 +98,16 @@ uint32_t minBytesPerLine(const Kind& kind, const StreamHeader& h)
 // Checks the header against the bytes that follow it (pixelBytes after the palette).
 int checkHeader(const StreamHeader& h, const Kind* kind, uint64_t pixelBytes)
 {
-    if (kind == nullptr)
-    {
+    if (kind == nullptr) {
         return GUI_STREAM_REFUSED;
     }
-    if (!bitsPerPixelFits(*kind, h))
-    {
+    if (!bitsPerPixelFits(*kind, h)) {
         return GUI_STREAM_MALFORMED;
     }
-    if (kind->compressed)
-    {
+    if (kind->compressed) {
         return pixelBytes > 0 ? GUI_STREAM_OK : GUI_STREAM_MALFORMED;
     }
-    if (h.bytesPerLine < minBytesPerLine(*kind, h) ||
-        static_cast<uint64_t>(h.bytesPerLine) * h.ySize > pixelBytes)
-    {
+    if (h.bytesPerLine < minBytesPerLine(*kind, h) || static_cast<uint64_t>(h.bytesPerLine) * h.ySize > pixelBytes) {
         return GUI_STREAM_MALFORMED;
     }
     return GUI_STREAM_OK;
@@ -147,32 +136,26 @@ void drawLocked(const GUI_BITMAP& bitmap, int x, int y)
 int drawFromMemory(const void* p, uint32_t numBytes, int x, int y, bool idxOnly)
 {
     const auto* data = static_cast<const uint8_t*>(p);
-    if (data == nullptr || numBytes < HEADER_SIZE)
-    {
+    if (data == nullptr || numBytes < HEADER_SIZE) {
         return GUI_STREAM_MALFORMED;
     }
     const StreamHeader h = readHeader(data);
-    if (idxOnly && h.format != FORMAT_IDX)
-    {
+    if (idxOnly && h.format != FORMAT_IDX) {
         return GUI_STREAM_REFUSED;
     }
-    if (h.pixelOffset() > numBytes)
-    {
+    if (h.pixelOffset() > numBytes) {
         return GUI_STREAM_MALFORMED;
     }
     const int check = checkHeader(h, kindOf(h.format), numBytes - h.pixelOffset());
-    if (check != GUI_STREAM_OK)
-    {
+    if (check != GUI_STREAM_OK) {
         return check;
     }
-    if (h.format != FORMAT_IDX && GUI_GetBitmapMethods(h.format) == nullptr)
-    {
+    if (h.format != FORMAT_IDX && GUI_GetBitmapMethods(h.format) == nullptr) {
         return GUI_STREAM_REFUSED;
     }
     // Copied: the entries in the data need not be aligned for 32-bit reads.
     const std::vector<GUI_COLOR> entries = readPalette(data + HEADER_SIZE, h.numColors);
-    const GUI_LOGPALETTE palette{static_cast<int>(entries.size()), static_cast<char>(h.hasTrans != 0),
-                                 entries.data()};
+    const GUI_LOGPALETTE palette{static_cast<int>(entries.size()), static_cast<char>(h.hasTrans != 0), entries.data()};
     GUI_BITMAP bitmap{};
     fillBitmap(bitmap, h, data + h.pixelOffset(), numBytes - h.pixelOffset(), &palette);
     drawLocked(bitmap, x, y);
@@ -184,17 +167,14 @@ int drawFromMemory(const void* p, uint32_t numBytes, int x, int y, bool idxOnly)
 uint32_t readThrough(GUI_GET_DATA_FUNC* pfGetData, void* p, uint8_t* buffer, uint32_t n, uint32_t off)
 {
     uint32_t done = 0;
-    while (done < n)
-    {
+    while (done < n) {
         const uint8_t* delivered = buffer + done;
         const int count = pfGetData(p, &delivered, n - done, off + done);
-        if (count <= 0)
-        {
+        if (count <= 0) {
             break;
         }
         const uint32_t taken = std::min<uint32_t>(static_cast<uint32_t>(count), n - done);
-        if (delivered != buffer + done)
-        {
+        if (delivered != buffer + done) {
             std::memmove(buffer + done, delivered, taken);
         }
         done += taken;
@@ -205,8 +185,7 @@ uint32_t readThrough(GUI_GET_DATA_FUNC* pfGetData, void* p, uint8_t* buffer, uin
 bool readHeaderThrough(GUI_GET_DATA_FUNC* pfGetData, void* p, StreamHeader& h)
 {
     uint8_t bytes[HEADER_SIZE];
-    if (pfGetData == nullptr || readThrough(pfGetData, p, bytes, HEADER_SIZE, 0) != HEADER_SIZE)
-    {
+    if (pfGetData == nullptr || readThrough(pfGetData, p, bytes, HEADER_SIZE, 0) != HEADER_SIZE) {
         return false;
     }
     h = readHeader(bytes);
@@ -225,21 +204,18 @@ int drawCompressedFromFile(GUI_GET_DATA_FUNC* pfGetData, void* p, const StreamHe
     const uint64_t limit = maxCompressedBytes(kind, h);
     std::vector<uint8_t> stream;
     uint32_t off = h.pixelOffset();
-    while (stream.size() < limit)
-    {
+    while (stream.size() < limit) {
         const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(FILE_CHUNK_BYTES, limit - stream.size()));
         const size_t start = stream.size();
         stream.resize(start + want);
         const uint32_t got = readThrough(pfGetData, p, stream.data() + start, want, off);
         stream.resize(start + got);
         off += got;
-        if (got < want)
-        {
+        if (got < want) {
             break;
         }
     }
-    if (stream.empty())
-    {
+    if (stream.empty()) {
         return GUI_STREAM_MALFORMED;
     }
     GUI_BITMAP bitmap{};
@@ -251,23 +227,18 @@ int drawCompressedFromFile(GUI_GET_DATA_FUNC* pfGetData, void* p, const StreamHe
 int drawRowsFromFile(GUI_GET_DATA_FUNC* pfGetData, void* p, const StreamHeader& h, const Kind& kind,
                      const GUI_LOGPALETTE& palette, int x, int y)
 {
-    if (!bitsPerPixelFits(kind, h) || h.bytesPerLine < minBytesPerLine(kind, h))
-    {
+    if (!bitsPerPixelFits(kind, h) || h.bytesPerLine < minBytesPerLine(kind, h)) {
         return GUI_STREAM_MALFORMED;
     }
-    if (h.xSize == 0 || h.ySize == 0)
-    {
+    if (h.xSize == 0 || h.ySize == 0) {
         return GUI_STREAM_OK;
     }
-    const uint32_t rowsPerBlock =
-        std::max<uint32_t>(1, std::min<uint32_t>(h.ySize, FILE_BLOCK_BYTES / h.bytesPerLine));
+    const uint32_t rowsPerBlock = std::max<uint32_t>(1, std::min<uint32_t>(h.ySize, FILE_BLOCK_BYTES / h.bytesPerLine));
     std::vector<uint8_t> block(static_cast<size_t>(rowsPerBlock) * h.bytesPerLine);
-    for (uint32_t row = 0; row < h.ySize; row += rowsPerBlock)
-    {
+    for (uint32_t row = 0; row < h.ySize; row += rowsPerBlock) {
         const uint32_t rows = std::min<uint32_t>(rowsPerBlock, h.ySize - row);
         const uint32_t bytes = rows * h.bytesPerLine;
-        if (readThrough(pfGetData, p, block.data(), bytes, h.pixelOffset() + row * h.bytesPerLine) != bytes)
-        {
+        if (readThrough(pfGetData, p, block.data(), bytes, h.pixelOffset() + row * h.bytesPerLine) != bytes) {
             return GUI_STREAM_MALFORMED;
         }
         StreamHeader part = h;
@@ -282,8 +253,7 @@ int drawRowsFromFile(GUI_GET_DATA_FUNC* pfGetData, void* p, const StreamHeader& 
 int createTyped(int format, GUI_BITMAP* pBMP, GUI_LOGPALETTE* pPAL, const void* p, uint32_t numBytes)
 {
     const auto* data = static_cast<const uint8_t*>(p);
-    if (pBMP == nullptr || data == nullptr || numBytes < HEADER_SIZE)
-    {
+    if (pBMP == nullptr || data == nullptr || numBytes < HEADER_SIZE) {
         return 1;
     }
     const StreamHeader h = readHeader(data);
@@ -291,13 +261,11 @@ int createTyped(int format, GUI_BITMAP* pBMP, GUI_LOGPALETTE* pPAL, const void* 
     const bool aligned = reinterpret_cast<uintptr_t>(data) % alignof(GUI_COLOR) == 0;
     if (h.format != format || !drawable || h.pixelOffset() > numBytes ||
         checkHeader(h, kindOf(format), numBytes - h.pixelOffset()) != GUI_STREAM_OK ||
-        (h.numColors != 0 && (pPAL == nullptr || !aligned)))
-    {
+        (h.numColors != 0 && (pPAL == nullptr || !aligned))) {
         return 1;
     }
     const GUI_LOGPALETTE* palette = nullptr;
-    if (pPAL != nullptr)
-    {
+    if (pPAL != nullptr) {
         pPAL->NumEntries = h.numColors;
         pPAL->HasTrans = static_cast<char>(h.hasTrans != 0);
         pPAL->pPalEntries = h.numColors != 0 ? reinterpret_cast<const GUI_COLOR*>(data + HEADER_SIZE) : nullptr;
@@ -333,26 +301,21 @@ int GUI_DrawStreamedBitmap(const void* p, uint32_t NumBytes, int x, int y)
 int GUI_DrawStreamedBitmapExAuto(GUI_GET_DATA_FUNC* pfGetData, void* p, int x, int y)
 {
     StreamHeader h{};
-    if (!readHeaderThrough(pfGetData, p, h))
-    {
+    if (!readHeaderThrough(pfGetData, p, h)) {
         return GUI_STREAM_MALFORMED;
     }
     const Kind* kind = kindOf(h.format);
-    if (kind == nullptr || !kind->fromFile || (h.format != FORMAT_IDX && GUI_GetBitmapMethods(h.format) == nullptr))
-    {
+    if (kind == nullptr || !kind->fromFile || (h.format != FORMAT_IDX && GUI_GetBitmapMethods(h.format) == nullptr)) {
         return GUI_STREAM_REFUSED;
     }
     std::vector<uint8_t> paletteBytes(4u * h.numColors);
     if (readThrough(pfGetData, p, paletteBytes.data(), static_cast<uint32_t>(paletteBytes.size()), HEADER_SIZE) !=
-        paletteBytes.size())
-    {
+        paletteBytes.size()) {
         return GUI_STREAM_MALFORMED;
     }
     const std::vector<GUI_COLOR> entries = readPalette(paletteBytes.data(), h.numColors);
-    const GUI_LOGPALETTE palette{static_cast<int>(entries.size()), static_cast<char>(h.hasTrans != 0),
-                                 entries.data()};
-    if (kind->compressed)
-    {
+    const GUI_LOGPALETTE palette{static_cast<int>(entries.size()), static_cast<char>(h.hasTrans != 0), entries.data()};
+    if (kind->compressed) {
         return drawCompressedFromFile(pfGetData, p, h, *kind, palette, x, y);
     }
     return drawRowsFromFile(pfGetData, p, h, *kind, palette, x, y);
@@ -360,8 +323,7 @@ int GUI_DrawStreamedBitmapExAuto(GUI_GET_DATA_FUNC* pfGetData, void* p, int x, i
 
 int GUI_GetStreamedBitmapInfo(const void* p, uint32_t NumBytes, GUI_BITMAPSTREAM_INFO* pInfo)
 {
-    if (p == nullptr || pInfo == nullptr || NumBytes < HEADER_SIZE)
-    {
+    if (p == nullptr || pInfo == nullptr || NumBytes < HEADER_SIZE) {
         return 1;
     }
     fillInfo(readHeader(static_cast<const uint8_t*>(p)), pInfo);
@@ -371,19 +333,17 @@ int GUI_GetStreamedBitmapInfo(const void* p, uint32_t NumBytes, GUI_BITMAPSTREAM
 int GUI_GetStreamedBitmapInfoEx(GUI_GET_DATA_FUNC* pfGetData, void* p, GUI_BITMAPSTREAM_INFO* pInfo)
 {
     StreamHeader h{};
-    if (pInfo == nullptr || !readHeaderThrough(pfGetData, p, h))
-    {
+    if (pInfo == nullptr || !readHeaderThrough(pfGetData, p, h)) {
         return 1;
     }
     fillInfo(h, pInfo);
     return 0;
 }
 
-#define STREAM_CREATOR(name, format)                                                                   \
-    int GUI_CreateBitmapFromStream##name(GUI_BITMAP* pBMP, GUI_LOGPALETTE* pPAL, const void* p,          \
-                                         uint32_t NumBytes)                                             \
-    {                                                                                                   \
-        return createTyped(format, pBMP, pPAL, p, NumBytes);                                            \
+#define STREAM_CREATOR(name, format)                                                                                   \
+    int GUI_CreateBitmapFromStream##name(GUI_BITMAP* pBMP, GUI_LOGPALETTE* pPAL, const void* p, uint32_t NumBytes)     \
+    {                                                                                                                  \
+        return createTyped(format, pBMP, pPAL, p, NumBytes);                                                           \
     }
 
 STREAM_CREATOR(IDX, 100)

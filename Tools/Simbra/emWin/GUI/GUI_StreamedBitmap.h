@@ -11,7 +11,8 @@
 extern "C" {
 #endif
 
-typedef struct {
+typedef struct
+{
     int XSize;
     int YSize;
     int BitsPerPixel;
@@ -20,8 +21,8 @@ typedef struct {
 } GUI_BITMAPSTREAM_INFO;
 
 /* Results of the drawing calls. */
-#define GUI_STREAM_OK        0
-#define GUI_STREAM_REFUSED   1 /* a format code that is not drawn this way */
+#define GUI_STREAM_OK 0
+#define GUI_STREAM_REFUSED 1   /* a format code that is not drawn this way */
 #define GUI_STREAM_MALFORMED 2 /* header and data do not agree, or the data cannot be read */
 
 /* From memory; the data must stay in place while it is drawn. */

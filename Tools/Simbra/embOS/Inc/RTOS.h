@@ -24,7 +24,8 @@ typedef OS_U32 OS_TASK_EVENT;
 // ---- Tasks, start barrier, regions, delays ------------------------------------------
 
 typedef struct OS_TASK OS_TASK;
-struct OS_TASK {
+struct OS_TASK
+{
     volatile OS_TASK_EVENT Events; // guarded by lock
     pthread_mutex_t lock;
     pthread_cond_t modified;
@@ -34,7 +35,8 @@ struct OS_TASK {
     OS_U8 ended;  // the routine has returned; guarded by the task table's lock
 };
 
-typedef struct OS_GLOBAL {
+typedef struct OS_GLOBAL
+{
     volatile OS_U32 Counters; // region nesting, changed only under the region lock
     OS_I32 Time;
     OS_TASK* pCurrentTask;
@@ -43,11 +45,14 @@ typedef struct OS_GLOBAL {
 extern OS_GLOBAL OS_Global;
 extern volatile OS_U8 OS_Running;
 
-enum { MAX_TASKS = 32 };
+enum
+{
+    MAX_TASKS = 32
+};
 
 void OS_InitHW(void);
-void OS_CreateTask_DP(OS_TASK* pTask, const char* Name, OS_PRIO Priority, void (*pRoutine)(void),
-                      void* pStack, unsigned StackSize, unsigned TimeSlice);
+void OS_CreateTask_DP(OS_TASK* pTask, const char* Name, OS_PRIO Priority, void (*pRoutine)(void), void* pStack,
+                      unsigned StackSize, unsigned TimeSlice);
 void OS_StartASM(void);
 void OS_TerminateTask(void);
 void OS_Delay(int ms);
@@ -59,10 +64,18 @@ void OS_free(void* pMemory);
 
 // ---- Software timers ----------------------------------------------------------------
 
-enum OS_TIMER_STATE { INITIAL = 0, ACTIVE = 1, STOPPED = 2, EXPIRED = 3, DELETED = 4 };
+enum OS_TIMER_STATE
+{
+    INITIAL = 0,
+    ACTIVE = 1,
+    STOPPED = 2,
+    EXPIRED = 3,
+    DELETED = 4
+};
 
 typedef struct OS_TIMER OS_TIMER;
-struct OS_TIMER {
+struct OS_TIMER
+{
     OS_TIMER* pNext;
     void (*Hook)(void);
     OS_I32 Time;   // remaining ms; 0 while the thread waits on a countdown it armed
@@ -78,7 +91,8 @@ struct OS_TIMER {
     OS_U8 routineRunning; // lets a stop or delete wait for an expiry under way
 };
 
-typedef struct OS_TIMER_EX {
+typedef struct OS_TIMER_EX
+{
     OS_TIMER Timer;
 } OS_TIMER_EX;
 
@@ -95,7 +109,8 @@ int OS_GetTimerPeriod(OS_TIMER* pTimer);
 
 typedef struct OS_Q_MSG OS_Q_MSG;
 
-typedef struct OS_Q {
+typedef struct OS_Q
+{
     OS_Q_MSG* pNext; // oldest message, null when empty
     void* pData;     // the owner's buffer, recorded only: messages are heap copies
     OS_UINT Size;
@@ -119,14 +134,16 @@ void OS_Q_Delete(OS_Q* pQ);
 OS_TASK_EVENT OS_WaitEvent(OS_TASK_EVENT EventMask);
 void OS_SignalEvent(OS_TASK_EVENT Event, OS_TASK* pTask);
 
-typedef enum OS_EVENT_RESET_MODE {
+typedef enum OS_EVENT_RESET_MODE
+{
     OS_EVENT_RESET_MODE_SEMIAUTO = 0,
     OS_EVENT_RESET_MODE_MANUAL = 1,
     OS_EVENT_RESET_MODE_AUTO = 2,
     OS_EVENT_RESET_MODE_COUNT = 3
 } OS_EVENT_RESET_MODE;
 
-typedef struct OS_EVENT {
+typedef struct OS_EVENT
+{
     void* WaitObj;
     OS_U8 Signaled;
     OS_EVENT_RESET_MODE ResetMode; // recorded; every event resets manually
@@ -142,7 +159,8 @@ void OS_EVENT_Reset(OS_EVENT* pEvent);
 
 // ---- Timing probe -------------------------------------------------------------------
 
-typedef struct OS_TIMING {
+typedef struct OS_TIMING
+{
     struct timespec Start;
     struct timespec End;
 } OS_TIMING;

@@ -116,7 +116,7 @@ timespec addMilliseconds(timespec t, long ms)
 long long millisecondsBetween(const timespec& from, const timespec& to)
 {
     return (static_cast<long long>(to.tv_sec) - from.tv_sec) * 1000 +
-           (static_cast<long long>(to.tv_nsec) - from.tv_nsec) / 1000000;
+        (static_cast<long long>(to.tv_nsec) - from.tv_nsec) / 1000000;
 }
 
 } // namespace Simbra::Kernel

@@ -8,7 +8,8 @@
 using namespace Simbra::Kernel;
 
 // Header of one message; the message bytes follow it in the same block.
-struct OS_Q_MSG {
+struct OS_Q_MSG
+{
     OS_Q_MSG* pNext;
     void* pData;
     OS_UINT Size;

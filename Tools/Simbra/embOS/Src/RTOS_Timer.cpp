@@ -51,8 +51,7 @@ bool expire(OS_TIMER* timer)
     pthread_mutex_unlock(&timer->lock);
 
     if (period > 10000) {
-        std::printf("LONG RUNNING TIMER EXPIRED (%dms) %p\n", static_cast<int>(period),
-                    static_cast<void*>(timer));
+        std::printf("LONG RUNNING TIMER EXPIRED (%dms) %p\n", static_cast<int>(period), static_cast<void*>(timer));
         std::fflush(stdout);
     }
     if (timer->Hook != nullptr) {

@@ -14,25 +14,25 @@ extern "C" {
 
 /* Draw modes. */
 #define GUI_DRAWMODE_NORMAL 0
-#define GUI_DRAWMODE_XOR    1
+#define GUI_DRAWMODE_XOR 1
 
 /* Text modes; GUI_TM_REV combines with the others. */
 #define GUI_TM_NORMAL 0
-#define GUI_TM_XOR    1
-#define GUI_TM_TRANS  2
-#define GUI_TM_REV    4
+#define GUI_TM_XOR 1
+#define GUI_TM_TRANS 2
+#define GUI_TM_REV 4
 
 #define GUI_TS_NORMAL 0
 
 /* Alignment of GUI_DispStringInRect: one horizontal plus one vertical value. */
-#define GUI_TA_LEFT    0
-#define GUI_TA_RIGHT   1
+#define GUI_TA_LEFT 0
+#define GUI_TA_RIGHT 1
 #define GUI_TA_HCENTER 2
-#define GUI_TA_TOP     0
-#define GUI_TA_BOTTOM  8
+#define GUI_TA_TOP 0
+#define GUI_TA_BOTTOM 8
 #define GUI_TA_VCENTER 12
 #define GUI_TA_HORIZONTAL 3
-#define GUI_TA_VERTICAL   12
+#define GUI_TA_VERTICAL 12
 
 /* Start, memory, lock. GUI_Init returns 0 on success. */
 int GUI_Init(void);
@@ -95,21 +95,21 @@ extern const GUI_FONT_API GUI_FONTAPI_PROP_EXT;
 
 /* Bitmaps. Descriptors of the kinds; GUI_GetBitmapMethods maps a streamed bitmap's
    Format code to its descriptor, null when the kit cannot draw that kind. */
-extern const GUI_BITMAP_METHODS GUI_BitmapMethodsIDX;     /* 100 */
-extern const GUI_BITMAP_METHODS GUI_BitmapMethodsAlpha;   /* 16 */
-extern const GUI_BITMAP_METHODS GUI_BitmapMethods24;      /* 17 */
-extern const GUI_BITMAP_METHODS GUI_BitmapMethodsRLEAlpha;/* 18 */
-extern const GUI_BITMAP_METHODS GUI_BitmapMethods565;     /* 8 */
-extern const GUI_BITMAP_METHODS GUI_BitmapMethodsM565;    /* 9 */
-extern const GUI_BITMAP_METHODS GUI_BitmapMethods555;     /* 10 */
-extern const GUI_BITMAP_METHODS GUI_BitmapMethodsM555;    /* 11 */
-extern const GUI_BITMAP_METHODS GUI_BitmapMethods444_16;  /* 23 */
-extern const GUI_BITMAP_METHODS GUI_BitmapMethodsM444_16; /* 24 */
-extern const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE4;    /* 6 */
-extern const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE8;    /* 7 */
-extern const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE16;   /* 12 */
-extern const GUI_BITMAP_METHODS GUI_BitmapMethodsRLEM16;  /* 13 */
-extern const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE32;   /* 15 */
+extern const GUI_BITMAP_METHODS GUI_BitmapMethodsIDX;      /* 100 */
+extern const GUI_BITMAP_METHODS GUI_BitmapMethodsAlpha;    /* 16 */
+extern const GUI_BITMAP_METHODS GUI_BitmapMethods24;       /* 17 */
+extern const GUI_BITMAP_METHODS GUI_BitmapMethodsRLEAlpha; /* 18 */
+extern const GUI_BITMAP_METHODS GUI_BitmapMethods565;      /* 8 */
+extern const GUI_BITMAP_METHODS GUI_BitmapMethodsM565;     /* 9 */
+extern const GUI_BITMAP_METHODS GUI_BitmapMethods555;      /* 10 */
+extern const GUI_BITMAP_METHODS GUI_BitmapMethodsM555;     /* 11 */
+extern const GUI_BITMAP_METHODS GUI_BitmapMethods444_16;   /* 23 */
+extern const GUI_BITMAP_METHODS GUI_BitmapMethodsM444_16;  /* 24 */
+extern const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE4;     /* 6 */
+extern const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE8;     /* 7 */
+extern const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE16;    /* 12 */
+extern const GUI_BITMAP_METHODS GUI_BitmapMethodsRLEM16;   /* 13 */
+extern const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE32;    /* 15 */
 const GUI_BITMAP_METHODS* GUI_GetBitmapMethods(int Format);
 void GUI_DrawBitmap(const GUI_BITMAP* pBM, int x, int y);
 

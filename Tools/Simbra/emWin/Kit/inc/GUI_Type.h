@@ -12,7 +12,8 @@ typedef uint32_t GUI_COLOR;
 typedef uint32_t LCD_PIXELINDEX;
 
 /* Inclusive corners. */
-typedef struct {
+typedef struct
+{
     int16_t x0, y0, x1, y1;
 } GUI_RECT;
 typedef GUI_RECT LCD_RECT;
@@ -22,21 +23,24 @@ typedef int32_t GUI_HMEM;
 typedef GUI_HMEM GUI_MEMDEV_Handle;
 
 /* With HasTrans set, entry 0 is not drawn. */
-typedef struct {
+typedef struct
+{
     int NumEntries;
     char HasTrans;
     const GUI_COLOR* pPalEntries;
 } GUI_LOGPALETTE;
 
 /* One descriptor per bitmap kind; see GUI_GetBitmapMethods(). */
-typedef struct GUI_BITMAP_METHODS {
+typedef struct GUI_BITMAP_METHODS
+{
     int Format;
     const char* pName;
 } GUI_BITMAP_METHODS;
 
 /* pMethods null = palette bitmap. DataSize is the byte length of compressed data
    (0 = not given, allowed only for bitmaps compiled into the program). */
-typedef struct GUI_BITMAP {
+typedef struct GUI_BITMAP
+{
     uint16_t XSize;
     uint16_t YSize;
     uint16_t BytesPerLine;
@@ -49,7 +53,8 @@ typedef struct GUI_BITMAP {
 
 typedef struct GUI_FONT GUI_FONT;
 
-typedef struct {
+typedef struct
+{
     uint8_t XSize;
     uint8_t YSize;
     int8_t XPos;
@@ -59,7 +64,8 @@ typedef struct {
 } GUI_CHARINFO_EXT;
 
 /* Linked proportional fonts: a chain of code ranges. */
-typedef struct GUI_FONT_PROP_EXT {
+typedef struct GUI_FONT_PROP_EXT
+{
     uint16_t First;
     uint16_t Last;
     const GUI_CHARINFO_EXT* paCharInfo;
@@ -68,7 +74,8 @@ typedef struct GUI_FONT_PROP_EXT {
 
 #define GUI_FONTINFO_FLAG_PROP 0x0001
 
-typedef struct {
+typedef struct
+{
     uint16_t Flags;
     uint8_t Baseline;
     uint8_t LHeight;
@@ -76,7 +83,8 @@ typedef struct {
 } GUI_FONTINFO;
 
 /* Operations of a font; each takes the font it belongs to. */
-typedef struct GUI_FONT_API {
+typedef struct GUI_FONT_API
+{
     /* Draws c at the text cursor (glyph at cursor x + XPos, line top + YPos),
        transparently in the text colour, and advances the cursor. */
     void (*pfDispChar)(const GUI_FONT* pFont, uint16_t c);
@@ -91,7 +99,8 @@ typedef struct GUI_FONT_API {
 } GUI_FONT_API;
 
 /* A font lives in its owner's storage; only XMag = YMag = 1 is drawn as such. */
-struct GUI_FONT {
+struct GUI_FONT
+{
     const GUI_FONT_API* pAPI;
     uint8_t YSize;
     uint8_t YDist;
@@ -108,12 +117,14 @@ struct GUI_FONT {
    returns the number delivered, 0 at the end of the data, negative on failure. */
 typedef int GUI_GET_DATA_FUNC(void* p, const uint8_t** ppData, unsigned NumBytes, uint32_t Off);
 
-typedef struct {
+typedef struct
+{
     int XSize;
     int YSize;
 } GUI_JPEG_INFO;
 
-typedef struct {
+typedef struct
+{
     int xPos;
     int yPos;
     int xSize;

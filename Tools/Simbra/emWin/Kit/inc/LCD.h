@@ -10,8 +10,14 @@ extern "C" {
 #endif
 
 /* Tag objects naming the one supported driver and colour conversion. */
-typedef struct GUI_DEVICE_API { const char* pName; } GUI_DEVICE_API;
-typedef struct LCD_API_COLOR_CONV { const char* pName; } LCD_API_COLOR_CONV;
+typedef struct GUI_DEVICE_API
+{
+    const char* pName;
+} GUI_DEVICE_API;
+typedef struct LCD_API_COLOR_CONV
+{
+    const char* pName;
+} LCD_API_COLOR_CONV;
 extern const GUI_DEVICE_API GUIDRV_Lin_32_API;
 extern const LCD_API_COLOR_CONV LCD_API_ColorConv_8888_API;
 #define GUIDRV_Lin_32 (&GUIDRV_Lin_32_API)
@@ -32,10 +38,11 @@ int LCD_GetYSize(void);
 void* LCD_GetVRAMAddr(void);
 
 /* Device functions; codes and the signatures they are called with. */
-#define LCD_DEVFUNC_FILLRECT   25 /* void (int Layer, int x0, int y0, int x1, int y1, uint32_t PixelIndex) */
+#define LCD_DEVFUNC_FILLRECT 25   /* void (int Layer, int x0, int y0, int x1, int y1, uint32_t PixelIndex) */
 #define LCD_DEVFUNC_COPYBUFFER 33 /* void (int Layer, int IndexSrc, int IndexDst) */
-#define LCD_DEVFUNC_COPYRECT   35 /* void (int Layer, int x0, int y0, int x1, int y1, int xSize, int ySize) */
-#define LCD_DEVFUNC_DRAWBMP_32BPP 40 /* void (int Layer, int x, int y, const uint8_t* p, int xSize, int ySize, int BytesPerLine) */
+#define LCD_DEVFUNC_COPYRECT 35   /* void (int Layer, int x0, int y0, int x1, int y1, int xSize, int ySize) */
+#define LCD_DEVFUNC_DRAWBMP_32BPP                                                                                      \
+    40 /* void (int Layer, int x, int y, const uint8_t* p, int xSize, int ySize, int BytesPerLine) */
 typedef void LCD_FillRectFunc(int LayerIndex, int x0, int y0, int x1, int y1, uint32_t PixelIndex);
 typedef void LCD_CopyBufferFunc(int LayerIndex, int IndexSrc, int IndexDst);
 typedef void LCD_CopyRectFunc(int LayerIndex, int x0, int y0, int x1, int y1, int xSize, int ySize);

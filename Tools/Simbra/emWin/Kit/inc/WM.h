@@ -17,7 +17,8 @@ typedef GUI_HMEM WM_HMEM;
 typedef WM_HMEM WM_HWIN;
 typedef WM_HWIN GUI_HWIN;
 
-typedef struct WM_MESSAGE {
+typedef struct WM_MESSAGE
+{
     int MsgId;
     WM_HWIN hWin;    /* receiver */
     WM_HWIN hWinSrc; /* sender, 0 when the kit sends */
@@ -30,12 +31,12 @@ typedef struct WM_MESSAGE {
 typedef void WM_CALLBACK(WM_MESSAGE* pMsg);
 
 /* Messages the kit sends. */
-#define WM_SIZE 5        /* size changed, sent by WM_SetSize after the change */
-#define WM_PAINT 15      /* Data.p: GUI_RECT* (0, 0, xSize - 1, ySize - 1) */
-#define WM_SET_FOCUS 30  /* Data.v: 1 gained, 0 lost */
+#define WM_SIZE 5       /* size changed, sent by WM_SetSize after the change */
+#define WM_PAINT 15     /* Data.p: GUI_RECT* (0, 0, xSize - 1, ySize - 1) */
+#define WM_SET_FOCUS 30 /* Data.v: 1 gained, 0 lost */
 #define WM_PRE_PAINT 46
 #define WM_POST_PAINT 47
-#define WM_USER 1024     /* first message number left to the program */
+#define WM_USER 1024 /* first message number left to the program */
 
 /* Creation styles. Every window starts hidden and gets one paint message per window and
    repaint, whatever the style. */
@@ -47,8 +48,8 @@ typedef void WM_CALLBACK(WM_MESSAGE* pMsg);
 
 #define WM_MAX_EXTRA_BYTES 1024
 
-WM_HWIN WM_CreateWindowAsChild(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, uint32_t Style,
-                               WM_CALLBACK* cb, int NumExtraBytes);
+WM_HWIN WM_CreateWindowAsChild(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, uint32_t Style, WM_CALLBACK* cb,
+                               int NumExtraBytes);
 void WM_DeleteWindow(WM_HWIN hWin);
 WM_CALLBACK* WM_SetCallback(WM_HWIN hWin, WM_CALLBACK* cb);
 void WM_DefaultProc(WM_MESSAGE* pMsg);

@@ -12,11 +12,13 @@ namespace GuiKit {
 
 namespace {
 
-int c16(int v) { return std::clamp(v, -32768, 32767); }
+int c16(int v)
+{
+    return std::clamp(v, -32768, 32767);
+}
 
 // Calls f(x, y) for every pixel of the window rectangle that can reach the target.
-template <typename F>
-void forTargetPixels(int x0, int y0, int x1, int y1, F f)
+template <typename F> void forTargetPixels(int x0, int y0, int x1, int y1, F f)
 {
     Target* t = currentTarget();
     if (t == nullptr) {
@@ -36,8 +38,7 @@ void forTargetPixels(int x0, int y0, int x1, int y1, F f)
 }
 
 // Counts the samples of pixel (x, y) for which inside(sx, sy) holds, sx/sy in eighths.
-template <typename Inside>
-unsigned countSamples(int x, int y, Inside inside)
+template <typename Inside> unsigned countSamples(int x, int y, Inside inside)
 {
     unsigned n = 0;
     for (int j = 0; j < 4; ++j) {
@@ -78,9 +79,9 @@ bool angleInRange(double angle, double a0, double a1)
     return rel <= span;
 }
 
-}  // namespace
+} // namespace
 
-}  // namespace GuiKit
+} // namespace GuiKit
 
 using namespace GuiKit;
 
@@ -165,4 +166,4 @@ void GUI_AA_FillRoundedRect(int x0, int y0, int x1, int y1, int r)
     forTargetPixels(x0, y0, x1, y1, [&](int x, int y) { mixWindowPixel(x, y, countSamples(x, y, inside)); });
 }
 
-}  // extern "C"
+} // extern "C"

@@ -18,15 +18,22 @@ constexpr uint32_t MinInfoSize = 40;
 constexpr uint32_t BiRgb = 0;
 constexpr uint32_t BiBitfields = 3;
 
-uint32_t u16(const uint8_t* p) { return p[0] | p[1] << 8; }
-uint32_t u32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint32_t u16(const uint8_t* p)
+{
+    return p[0] | p[1] << 8;
+}
+uint32_t u32(const uint8_t* p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
 
-struct BmpHeader {
+struct BmpHeader
+{
     uint32_t fileSize = 0;
     uint32_t dataOffset = 0;
     uint32_t infoSize = 0;
     int width = 0;
-    int height = 0;  // absolute
+    int height = 0; // absolute
     bool bottomUp = true;
     int bpp = 0;
     uint32_t compression = 0;
@@ -75,8 +82,7 @@ bool readHeader(ImageSource& src, MemorySource* memory, BmpHeader& bh)
     bh.bpp = static_cast<int>(u16(h + 28));
     bh.compression = u32(h + 30);
     bh.colors = u32(h + 46);
-    if (bh.infoSize < MinInfoSize || w <= 0 || w > MaxImageSide || ht == 0 || ht < -MaxImageSide ||
-        ht > MaxImageSide) {
+    if (bh.infoSize < MinInfoSize || w <= 0 || w > MaxImageSide || ht == 0 || ht < -MaxImageSide || ht > MaxImageSide) {
         return false;
     }
     bh.width = w;
@@ -118,7 +124,9 @@ void decodeRow(const BmpHeader& bh, const uint8_t* row, const std::vector<uint32
 {
     for (int i = 0; i < bh.width; ++i) {
         switch (bh.bpp) {
-        case 1: case 4: case 8: {
+        case 1:
+        case 4:
+        case 8: {
             const int bit = i * bh.bpp;
             const unsigned index = (row[bit / 8] >> (8 - bh.bpp - bit % 8)) & ((1u << bh.bpp) - 1);
             out[i] = index < palette.size() ? palette[index] : 0xFF000000u;
@@ -172,9 +180,9 @@ int drawBmp(ImageSource& src, MemorySource* memory, int x0, int y0)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-}  // namespace GuiKit
+} // namespace GuiKit
 
 using namespace GuiKit;
 
@@ -235,4 +243,4 @@ int GUI_BMP_GetYSizeEx(GUI_GET_DATA_FUNC* pfGetData, void* p)
     return readSize(src, w, h) ? h : 0;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -30,15 +30,24 @@ namespace {
 constexpr uint32_t Transparent = 0xFF000000u;
 
 const GUI_BITMAP_METHODS* const kinds[] = {
-    &GUI_BitmapMethodsIDX,     &GUI_BitmapMethodsAlpha,   &GUI_BitmapMethods24,    &GUI_BitmapMethodsRLEAlpha,
-    &GUI_BitmapMethods565,     &GUI_BitmapMethodsM565,    &GUI_BitmapMethods555,   &GUI_BitmapMethodsM555,
-    &GUI_BitmapMethods444_16,  &GUI_BitmapMethodsM444_16, &GUI_BitmapMethodsRLE4,  &GUI_BitmapMethodsRLE8,
-    &GUI_BitmapMethodsRLE16,   &GUI_BitmapMethodsRLEM16,  &GUI_BitmapMethodsRLE32,
+    &GUI_BitmapMethodsIDX,    &GUI_BitmapMethodsAlpha,   &GUI_BitmapMethods24,    &GUI_BitmapMethodsRLEAlpha,
+    &GUI_BitmapMethods565,    &GUI_BitmapMethodsM565,    &GUI_BitmapMethods555,   &GUI_BitmapMethodsM555,
+    &GUI_BitmapMethods444_16, &GUI_BitmapMethodsM444_16, &GUI_BitmapMethodsRLE4,  &GUI_BitmapMethodsRLE8,
+    &GUI_BitmapMethodsRLE16,  &GUI_BitmapMethodsRLEM16,  &GUI_BitmapMethodsRLE32,
 };
 
-uint32_t expand5(uint32_t v) { return (v << 3) | (v >> 2); }
-uint32_t expand6(uint32_t v) { return (v << 2) | (v >> 4); }
-uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
+uint32_t expand5(uint32_t v)
+{
+    return (v << 3) | (v >> 2);
+}
+uint32_t expand6(uint32_t v)
+{
+    return (v << 2) | (v >> 4);
+}
+uint32_t rgb(uint32_t r, uint32_t g, uint32_t b)
+{
+    return r | g << 8 | b << 16;
+}
 
 // 16-bit pixel kinds: the "M" forms hold blue in the low field.
 uint32_t decode16(int format, uint32_t v)
@@ -47,17 +56,21 @@ uint32_t decode16(int format, uint32_t v)
     uint32_t mid = 0;
     uint32_t hi = 0;
     switch (format) {
-    case 8: case 9: case 12: case 13:
+    case 8:
+    case 9:
+    case 12:
+    case 13:
         lo = expand5(v & 0x1F);
         mid = expand6((v >> 5) & 0x3F);
         hi = expand5((v >> 11) & 0x1F);
         break;
-    case 10: case 11:
+    case 10:
+    case 11:
         lo = expand5(v & 0x1F);
         mid = expand5((v >> 5) & 0x1F);
         hi = expand5((v >> 10) & 0x1F);
         break;
-    default:  // 444_16
+    default: // 444_16
         lo = (v & 0xF) * 17;
         mid = ((v >> 4) & 0xF) * 17;
         hi = ((v >> 8) & 0xF) * 17;
@@ -67,8 +80,14 @@ uint32_t decode16(int format, uint32_t v)
     return mirrored ? rgb(hi, mid, lo) : rgb(lo, mid, hi);
 }
 
-uint32_t le16(const uint8_t* p) { return p[0] | p[1] << 8; }
-uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint32_t le16(const uint8_t* p)
+{
+    return p[0] | p[1] << 8;
+}
+uint32_t le32(const uint8_t* p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
 
 uint32_t paletteColor(const GUI_LOGPALETTE* pal, unsigned index)
 {
@@ -79,7 +98,8 @@ uint32_t paletteColor(const GUI_LOGPALETTE* pal, unsigned index)
 }
 
 // Bounded cursor over compressed data; size 0 means the length is not given.
-struct Stream {
+struct Stream
+{
     const uint8_t* p;
     size_t size;
     size_t pos = 0;
@@ -92,11 +112,17 @@ bool decodeRleRow(int format, const GUI_LOGPALETTE* pal, Stream& s, uint32_t* ou
     const size_t pixelBytes = format == 12 || format == 13 ? 2 : (format == 15 || format == 18 ? 4 : 1);
     auto pixel = [&](const uint8_t* p, bool lowNibble) -> uint32_t {
         switch (format) {
-        case 6: return paletteColor(pal, lowNibble ? (p[0] & 0xF) : (p[0] >> 4));
-        case 7: return paletteColor(pal, p[0]);
-        case 12: case 13: return decode16(format, le16(p));
-        case 15: return le32(p) & 0xFFFFFFu;
-        default: return le32(p);  // RLEAlpha
+        case 6:
+            return paletteColor(pal, lowNibble ? (p[0] & 0xF) : (p[0] >> 4));
+        case 7:
+            return paletteColor(pal, p[0]);
+        case 12:
+        case 13:
+            return decode16(format, le16(p));
+        case 15:
+            return le32(p) & 0xFFFFFFu;
+        default:
+            return le32(p); // RLEAlpha
         }
     };
     int x = 0;
@@ -166,21 +192,28 @@ void decodePlainRow(const GUI_BITMAP& bm, int format, const uint8_t* row, uint32
 int minBytesPerLine(int format, const GUI_BITMAP& bm)
 {
     switch (format) {
-    case 100: return (bm.XSize * bm.BitsPerPixel + 7) / 8;
-    case 16: return bm.XSize * 4;
-    case 17: return bm.XSize * 3;
-    default: return bm.XSize * 2;
+    case 100:
+        return (bm.XSize * bm.BitsPerPixel + 7) / 8;
+    case 16:
+        return bm.XSize * 4;
+    case 17:
+        return bm.XSize * 3;
+    default:
+        return bm.XSize * 2;
     }
 }
 
-bool isRle(int format) { return format == 6 || format == 7 || format == 12 || format == 13 || format == 15 || format == 18; }
+bool isRle(int format)
+{
+    return format == 6 || format == 7 || format == 12 || format == 13 || format == 15 || format == 18;
+}
 
 bool validPalette(const GUI_LOGPALETTE* pal)
 {
     return pal != nullptr && pal->NumEntries >= 0 && (pal->NumEntries == 0 || pal->pPalEntries != nullptr);
 }
 
-}  // namespace
+} // namespace
 
 void drawAlphaRow(int x, int y, const uint32_t* px, int n)
 {
@@ -198,7 +231,7 @@ bool rowReachesTarget(int y)
     return sy >= t->bounds().y0 && sy <= t->bounds().y1;
 }
 
-}  // namespace GuiKit
+} // namespace GuiKit
 
 using namespace GuiKit;
 
@@ -231,8 +264,7 @@ void GUI_DrawBitmap(const GUI_BITMAP* pBM, int x, int y)
     if (paletted && !validPalette(bm.pPal)) {
         return;
     }
-    if (format == 100 && bm.BitsPerPixel != 1 && bm.BitsPerPixel != 2 && bm.BitsPerPixel != 4 &&
-        bm.BitsPerPixel != 8) {
+    if (format == 100 && bm.BitsPerPixel != 1 && bm.BitsPerPixel != 2 && bm.BitsPerPixel != 4 && bm.BitsPerPixel != 8) {
         return;
     }
     x = std::clamp(x, -32768, 32767);
@@ -267,4 +299,4 @@ void GUI_DrawBitmap(const GUI_BITMAP* pBM, int x, int y)
     }
 }
 
-}  // extern "C"
+} // extern "C"

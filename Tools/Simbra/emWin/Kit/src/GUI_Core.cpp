@@ -18,15 +18,21 @@ Context ctx;
 std::atomic<unsigned> lockOwner{0};
 unsigned lockCount = 0;
 
-}  // namespace
+} // namespace
 
 Rect intersect(const Rect& a, const Rect& b)
 {
     return Rect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
-bool started() { return kitStarted; }
-Context& context() { return ctx; }
+bool started()
+{
+    return kitStarted;
+}
+Context& context()
+{
+    return ctx;
+}
 
 void resetContext()
 {
@@ -79,7 +85,10 @@ ClipNarrow::ClipNarrow(const Rect& screenRect) : saved_(ctx.clip)
     ctx.clip = narrowed;
 }
 
-ClipNarrow::~ClipNarrow() { ctx.clip = saved_; }
+ClipNarrow::~ClipNarrow()
+{
+    ctx.clip = saved_;
+}
 
 bool visible(int x, int y)
 {
@@ -182,7 +191,7 @@ void blendScreenAlpha32(int x, int y, int xSize, int ySize, const uint8_t* p, in
     }
 }
 
-}  // namespace GuiKit
+} // namespace GuiKit
 
 using namespace GuiKit;
 
@@ -296,8 +305,14 @@ int GUI_GetDrawMode(void)
     return ctx.drawMode;
 }
 
-GUI_COLOR GUI_Index2Color(uint32_t Index) { return Index; }
-uint32_t GUI_Color2Index(GUI_COLOR Color) { return Color; }
+GUI_COLOR GUI_Index2Color(uint32_t Index)
+{
+    return Index;
+}
+uint32_t GUI_Color2Index(GUI_COLOR Color)
+{
+    return Color;
+}
 
 int GUI_GetDispPosX(void)
 {
@@ -318,4 +333,4 @@ void GUI_GotoXY(int x, int y)
     ctx.dispY = y;
 }
 
-}  // extern "C"
+} // extern "C"

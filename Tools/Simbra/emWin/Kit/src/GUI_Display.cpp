@@ -8,7 +8,8 @@
 const GUI_DEVICE_API GUIDRV_Lin_32_API = {"GUIDRV_Lin_32"};
 const LCD_API_COLOR_CONV LCD_API_ColorConv_8888_API = {"LCD_API_ColorConv_8888"};
 
-struct GUI_DEVICE {
+struct GUI_DEVICE
+{
     const GUI_DEVICE_API* pDeviceAPI;
     const LCD_API_COLOR_CONV* pColorConvAPI;
 };
@@ -17,7 +18,8 @@ namespace GuiKit {
 
 namespace {
 
-struct Layer {
+struct Layer
+{
     bool linked = false;
     int xSize = 0, ySize = 0;
     int vxSize = 0, vySize = 0;
@@ -31,7 +33,8 @@ struct Layer {
 Layer layer;
 GUI_DEVICE device{GUIDRV_Lin_32, LCD_API_ColorConv_8888};
 
-class DisplayTarget : public Target {
+class DisplayTarget : public Target
+{
 public:
     Rect bounds() const override { return displayRect(); }
 
@@ -77,21 +80,30 @@ private:
 
 DisplayTarget display;
 
-}  // namespace
+} // namespace
 
-void resetDisplay() { layer = Layer{}; }
+void resetDisplay()
+{
+    layer = Layer{};
+}
 
 bool displayValid()
 {
-    return layer.linked && layer.vram != nullptr && layer.xSize > 0 && layer.ySize > 0 &&
-           layer.vxSize >= layer.xSize && layer.vySize >= layer.ySize;
+    return layer.linked && layer.vram != nullptr && layer.xSize > 0 && layer.ySize > 0 && layer.vxSize >= layer.xSize &&
+        layer.vySize >= layer.ySize;
 }
 
-Rect displayRect() { return Rect{0, 0, layer.xSize - 1, layer.ySize - 1}; }
+Rect displayRect()
+{
+    return Rect{0, 0, layer.xSize - 1, layer.ySize - 1};
+}
 
-Target* displayTarget() { return displayValid() ? &display : nullptr; }
+Target* displayTarget()
+{
+    return displayValid() ? &display : nullptr;
+}
 
-}  // namespace GuiKit
+} // namespace GuiKit
 
 using namespace GuiKit;
 
@@ -134,9 +146,18 @@ void LCD_SetVRAMAddrEx(int LayerIndex, void* pVRAM)
     }
 }
 
-int LCD_GetSwapXYEx(int) { return 0; }
-int LCD_GetBitsPerPixelEx(int) { return 32; }
-int LCD_GetBitsPerPixel(void) { return 32; }
+int LCD_GetSwapXYEx(int)
+{
+    return 0;
+}
+int LCD_GetBitsPerPixelEx(int)
+{
+    return 32;
+}
+int LCD_GetBitsPerPixel(void)
+{
+    return 32;
+}
 
 int LCD_GetXSize(void)
 {
@@ -181,4 +202,4 @@ int LCD_SetDevFunc(int LayerIndex, int IdFunc, void (*pDriverFunc)(void))
     }
 }
 
-}  // extern "C"
+} // extern "C"

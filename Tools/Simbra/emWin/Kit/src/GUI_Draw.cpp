@@ -12,7 +12,10 @@ namespace GuiKit {
 namespace {
 
 // Keeps API coordinates in the 16-bit range the callers use, so no sum can overflow.
-int c16(int v) { return std::clamp(v, -32768, 32767); }
+int c16(int v)
+{
+    return std::clamp(v, -32768, 32767);
+}
 
 void fillWindowRect(int x0, int y0, int x1, int y1, GUI_COLOR c, int drawMode)
 {
@@ -35,7 +38,8 @@ int64_t isqrt(int64_t v)
 }
 
 // Rectangle with rounded corners: the pixels within r of the core (x0 + r .. x1 - r, y0 + r .. y1 - r).
-struct RoundedRect {
+struct RoundedRect
+{
     int x0, y0, x1, y1, r;
     bool empty() const { return x1 < x0 || y1 < y0; }
 
@@ -77,9 +81,9 @@ bool visibleRows(int y0, int y1, int& first, int& last)
     return first <= last;
 }
 
-}  // namespace
+} // namespace
 
-}  // namespace GuiKit
+} // namespace GuiKit
 
 using namespace GuiKit;
 
@@ -247,4 +251,4 @@ void GUI_DrawRoundedFrame(int x0, int y0, int x1, int y1, int r, int w)
     }
 }
 
-}  // extern "C"
+} // extern "C"

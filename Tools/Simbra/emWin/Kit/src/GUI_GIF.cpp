@@ -13,7 +13,8 @@ namespace GuiKit {
 
 namespace {
 
-struct Input {
+struct Input
+{
     ImageSource* src;
     uint32_t off;
 };
@@ -33,7 +34,8 @@ int readInput(GifFileType* gif, GifByteType* buf, int len)
     return done;
 }
 
-class Gif {
+class Gif
+{
 public:
     explicit Gif(ImageSource& src) : input_{&src, 0}
     {
@@ -178,9 +180,9 @@ int imageInfo(ImageSource& src, GUI_GIF_IMAGE_INFO* pInfo, int index)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-}  // namespace GuiKit
+} // namespace GuiKit
 
 using namespace GuiKit;
 
@@ -222,4 +224,4 @@ int GUI_GIF_GetImageInfoEx(GUI_GET_DATA_FUNC* pfGetData, void* p, GUI_GIF_IMAGE_
     return imageInfo(src, pInfo, Index);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -13,8 +13,8 @@
 
 namespace GuiKit {
 
-template <typename T, typename Handle>
-class HandleTable {
+template <typename T, typename Handle> class HandleTable
+{
 public:
     static constexpr int SlotBits = 12;
     static constexpr uint32_t MaxSlots = (1u << SlotBits) - 1;
@@ -67,7 +67,8 @@ public:
     }
 
 private:
-    struct Slot {
+    struct Slot
+    {
         std::unique_ptr<T> object;
         uint32_t generation = 0;
     };
@@ -77,6 +78,6 @@ private:
     std::vector<Slot> slots_;
 };
 
-}  // namespace GuiKit
+} // namespace GuiKit
 
 #endif

@@ -61,4 +61,4 @@ bool ReaderSource::read(uint32_t off, size_t n, uint8_t* dst)
     return true;
 }
 
-}  // namespace GuiKit
+} // namespace GuiKit

@@ -13,7 +13,8 @@ namespace GuiKit {
 
 constexpr int MaxImageSide = 4096;
 
-class ImageSource {
+class ImageSource
+{
 public:
     virtual ~ImageSource() = default;
     // Exactly n bytes at off into dst, or false.
@@ -22,7 +23,8 @@ public:
     virtual long readSome(uint32_t off, size_t n, uint8_t* dst) = 0;
 };
 
-class MemorySource : public ImageSource {
+class MemorySource : public ImageSource
+{
 public:
     MemorySource(const void* p, size_t limit) : p_(static_cast<const uint8_t*>(p)), limit_(limit) {}
     void setLimit(size_t limit) { limit_ = limit; }
@@ -36,7 +38,8 @@ private:
 
 // Sets *ppData to a buffer of the requested size before every call and takes the
 // delivered bytes from wherever the reader left *ppData pointing.
-class ReaderSource : public ImageSource {
+class ReaderSource : public ImageSource
+{
 public:
     ReaderSource(GUI_GET_DATA_FUNC* f, void* p) : f_(f), p_(p) {}
     bool read(uint32_t off, size_t n, uint8_t* dst) override;
@@ -48,6 +51,6 @@ private:
     std::vector<uint8_t> buf_;
 };
 
-}  // namespace GuiKit
+} // namespace GuiKit
 
 #endif

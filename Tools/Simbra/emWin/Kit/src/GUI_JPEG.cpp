@@ -15,7 +15,8 @@ namespace {
 constexpr size_t MaxCompressedBytes = 16u << 20;
 constexpr size_t GatherChunk = 4096;
 
-struct TjCloser {
+struct TjCloser
+{
     void operator()(void* h) const { tjDestroy(h); }
 };
 using TjHandle = std::unique_ptr<void, TjCloser>;
@@ -24,8 +25,8 @@ bool readInfo(tjhandle h, const uint8_t* data, size_t size, int& width, int& hei
 {
     int subsamp = 0;
     int colorspace = 0;
-    if (size == 0 || tjDecompressHeader3(h, data, static_cast<unsigned long>(size), &width, &height, &subsamp,
-                                         &colorspace) != 0) {
+    if (size == 0 ||
+        tjDecompressHeader3(h, data, static_cast<unsigned long>(size), &width, &height, &subsamp, &colorspace) != 0) {
         return false;
     }
     return width > 0 && height > 0 && width <= MaxImageSide && height <= MaxImageSide;
@@ -76,9 +77,9 @@ bool gather(GUI_GET_DATA_FUNC* f, void* p, std::vector<uint8_t>& out)
     }
 }
 
-}  // namespace
+} // namespace
 
-}  // namespace GuiKit
+} // namespace GuiKit
 
 using namespace GuiKit;
 
@@ -133,4 +134,4 @@ int GUI_JPEG_GetInfoEx(GUI_GET_DATA_FUNC* pfGetData, void* p, GUI_JPEG_INFO* pIn
     return GUI_JPEG_GetInfo(data.data(), static_cast<int>(data.size()), pInfo);
 }
 
-}  // extern "C"
+} // extern "C"

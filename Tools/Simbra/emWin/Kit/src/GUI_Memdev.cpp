@@ -15,15 +15,21 @@ namespace {
 
 constexpr int MaxSide = 4096;
 
-uint32_t toDevice(GUI_COLOR c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
-GUI_COLOR fromDevice(uint32_t p) { return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu); }
+uint32_t toDevice(GUI_COLOR c)
+{
+    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+GUI_COLOR fromDevice(uint32_t p)
+{
+    return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
 
-class Memdev : public Target {
+class Memdev : public Target
+{
 public:
     Memdev(int x0, int y0, int xSize, int ySize, uint32_t* pixels)
         : x0_(x0), y0_(y0), xSize_(xSize), ySize_(ySize), pixels_(pixels)
-    {
-    }
+    {}
     ~Memdev() override { std::free(pixels_); }
     Memdev(const Memdev&) = delete;
     Memdev& operator=(const Memdev&) = delete;
@@ -68,11 +74,17 @@ HandleTable<Memdev, GUI_MEMDEV_Handle> memdevs;
 size_t budget = 0;
 size_t used = 0;
 
-Memdev* find(GUI_MEMDEV_Handle h) { return memdevs.find(h); }
+Memdev* find(GUI_MEMDEV_Handle h)
+{
+    return memdevs.find(h);
+}
 
-}  // namespace
+} // namespace
 
-Target* memdevTarget(GUI_MEMDEV_Handle h) { return find(h); }
+Target* memdevTarget(GUI_MEMDEV_Handle h)
+{
+    return find(h);
+}
 
 void deleteAllMemdevs()
 {
@@ -81,9 +93,12 @@ void deleteAllMemdevs()
     context().memdev = 0;
 }
 
-void setMemoryBudget(uint32_t bytes) { budget = bytes; }
+void setMemoryBudget(uint32_t bytes)
+{
+    budget = bytes;
+}
 
-}  // namespace GuiKit
+} // namespace GuiKit
 
 using namespace GuiKit;
 
@@ -181,4 +196,4 @@ void GUI_MEMDEV_Delete(GUI_MEMDEV_Handle hMem)
     }
 }
 
-}  // extern "C"
+} // extern "C"

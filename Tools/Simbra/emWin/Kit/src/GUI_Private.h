@@ -14,7 +14,8 @@
 
 namespace GuiKit {
 
-struct Rect {
+struct Rect
+{
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
     bool empty() const { return x1 < x0 || y1 < y0; }
     bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
@@ -24,7 +25,8 @@ using ClipRegion = std::vector<Rect>;
 
 // What primitives draw on: the display or a memory device. Coordinates are screen
 // coordinates already cut to bounds(); colours are GUI_COLOR values drawn opaque.
-class Target {
+class Target
+{
 public:
     virtual ~Target() = default;
     virtual Rect bounds() const = 0;
@@ -35,26 +37,27 @@ public:
     virtual void blendAlpha32(const Rect& r, const uint8_t* p, int bytesPerLine) = 0;
 };
 
-struct Context {
+struct Context
+{
     GUI_COLOR color = 0xFFFFFF;
     GUI_COLOR bkColor = 0x000000;
     int drawMode = GUI_DRAWMODE_NORMAL;
     int textMode = GUI_TM_NORMAL;
     int textStyle = GUI_TS_NORMAL;
     const GUI_FONT* font = nullptr;
-    int dispX = 0, dispY = 0;  // text cursor, window coordinates
-    GUI_MEMDEV_Handle memdev = 0;  // selected memory device, 0 = the display
-    int orgX = 0, orgY = 0;    // current window's origin, screen coordinates
+    int dispX = 0, dispY = 0;     // text cursor, window coordinates
+    GUI_MEMDEV_Handle memdev = 0; // selected memory device, 0 = the display
+    int orgX = 0, orgY = 0;       // current window's origin, screen coordinates
     int winXSize = 0, winYSize = 0;
-    ClipRegion clip;           // screen coordinates
+    ClipRegion clip; // screen coordinates
 };
 
 // Start state
 bool started();
 Context& context();
 void resetContext();
-Target* displayTarget();  // null while no display is configured
-Target* currentTarget();  // null when nothing can be drawn
+Target* displayTarget(); // null while no display is configured
+Target* currentTarget(); // null when nothing can be drawn
 Rect displayRect();
 
 // Display device (GUI_Display.cpp)
@@ -73,29 +76,34 @@ void selectDesktop();
 void resetWindows();
 
 // Saves the whole context and restores it at scope end (around a paint).
-class ContextSaver {
+class ContextSaver
+{
 public:
     ContextSaver() : saved_(context()) {}
     ~ContextSaver() { context() = saved_; }
     ContextSaver(const ContextSaver&) = delete;
     ContextSaver& operator=(const ContextSaver&) = delete;
+
 private:
     Context saved_;
 };
 
 // Narrows the clip region to a screen rectangle until scope end.
-class ClipNarrow {
+class ClipNarrow
+{
 public:
     explicit ClipNarrow(const Rect& screenRect);
     ~ClipNarrow();
     ClipNarrow(const ClipNarrow&) = delete;
     ClipNarrow& operator=(const ClipNarrow&) = delete;
+
 private:
     ClipRegion saved_;
 };
 
 // Scoped GUI lock.
-class Lock {
+class Lock
+{
 public:
     Lock() { GUI_Lock(); }
     ~Lock() { GUI_Unlock(); }
@@ -133,6 +141,6 @@ bool rowReachesTarget(int y);
 // Text (GUI_Text.cpp)
 void drawTextLine(const GUI_FONT* font, const char* s, int numBytes);
 
-}  // namespace GuiKit
+} // namespace GuiKit
 
 #endif

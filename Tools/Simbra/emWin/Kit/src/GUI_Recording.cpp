@@ -48,9 +48,12 @@ void appendState()
             static_cast<unsigned>(c.bkColor));
 }
 
-}  // namespace
+} // namespace
 
-bool recording() { return active; }
+bool recording()
+{
+    return active;
+}
 
 void record(const char* fmt, ...)
 {
@@ -93,7 +96,7 @@ void recordChar(uint16_t c, int x, int y)
     appendF(" tm=%d font=%d\n", context().textMode, fontNumber(context().font));
 }
 
-}  // namespace GuiKit
+} // namespace GuiKit
 
 using namespace GuiKit;
 
@@ -119,4 +122,4 @@ const char* GUI_REC_GetText(void)
     return text.c_str();
 }
 
-}  // extern "C"
+} // extern "C"

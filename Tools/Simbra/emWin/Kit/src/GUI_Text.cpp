@@ -10,7 +10,10 @@ namespace GuiKit {
 
 namespace {
 
-bool isNormalMode(int mode) { return (mode & GUI_TM_TRANS) == 0 && (mode & 3) != GUI_TM_XOR; }
+bool isNormalMode(int mode)
+{
+    return (mode & GUI_TM_TRANS) == 0 && (mode & 3) != GUI_TM_XOR;
+}
 
 GUI_COLOR glyphColor()
 {
@@ -86,7 +89,7 @@ const GUI_CHARINFO_EXT* findPropExt(const GUI_FONT* font, uint16_t c)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 // Draws one line at the cursor through the font's line operation, recording each character.
 void drawTextLine(const GUI_FONT* font, const char* s, int numBytes)
@@ -107,7 +110,7 @@ void drawTextLine(const GUI_FONT* font, const char* s, int numBytes)
     font->pAPI->pfDispLine(font, s, numBytes);
 }
 
-}  // namespace GuiKit
+} // namespace GuiKit
 
 using namespace GuiKit;
 
@@ -363,7 +366,10 @@ void GUIPROP_EXT_GetFontInfo(const GUI_FONT* pFont, GUI_FONTINFO* pInfo)
     pInfo->CHeight = pFont->CHeight;
 }
 
-char GUIPROP_EXT_IsInFont(const GUI_FONT* pFont, uint16_t c) { return findPropExt(pFont, c) != nullptr ? 1 : 0; }
+char GUIPROP_EXT_IsInFont(const GUI_FONT* pFont, uint16_t c)
+{
+    return findPropExt(pFont, c) != nullptr ? 1 : 0;
+}
 
 int GUIPROP_EXT_GetCharInfo(const GUI_FONT* pFont, uint16_t c, GUI_CHARINFO_EXT* pInfo)
 {
@@ -378,6 +384,6 @@ int GUIPROP_EXT_GetCharInfo(const GUI_FONT* pFont, uint16_t c, GUI_CHARINFO_EXT*
 }
 
 const GUI_FONT_API GUI_FONTAPI_PROP_EXT = {GUIPROP_EXT_DispChar, GUIPROP_EXT_GetCharDistX, GUIPROP_EXT_GetFontInfo,
-                                           GUIPROP_EXT_IsInFont, GUIPROP_EXT_GetCharInfo, GUI_DispLineDefault};
+                                           GUIPROP_EXT_IsInFont, GUIPROP_EXT_GetCharInfo,  GUI_DispLineDefault};
 
-}  // extern "C"
+} // extern "C"

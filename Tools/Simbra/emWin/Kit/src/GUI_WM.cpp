@@ -19,10 +19,11 @@ constexpr size_t MaxInvalidRects = 8;
 // Passes after the first one: a paint that invalidates again must not loop for ever.
 constexpr int MaxExtraPasses = 3;
 
-struct Window {
+struct Window
+{
     WM_HWIN parent = 0;
-    std::vector<WM_HWIN> children;  // bottom to top; stay-on-top ones last
-    int x = 0, y = 0;               // relative to the parent
+    std::vector<WM_HWIN> children; // bottom to top; stay-on-top ones last
+    int x = 0, y = 0;              // relative to the parent
     int xSize = 0, ySize = 0;
     bool visible = false;
     bool stayOnTop = false;
@@ -41,11 +42,23 @@ int multiBuf = 0;
 int paintDepth = 0;
 ClipRegion invalid;
 
-int c16(int v) { return std::clamp(v, -32768, 32767); }
-int size16(int v) { return std::clamp(v, 0, 32767); }
-int16_t i16(int v) { return static_cast<int16_t>(c16(v)); }
+int c16(int v)
+{
+    return std::clamp(v, -32768, 32767);
+}
+int size16(int v)
+{
+    return std::clamp(v, 0, 32767);
+}
+int16_t i16(int v)
+{
+    return static_cast<int16_t>(c16(v));
+}
 
-Window* find(WM_HWIN h) { return windows.find(h); }
+Window* find(WM_HWIN h)
+{
+    return windows.find(h);
+}
 
 // ---- Geometry ----
 
@@ -102,7 +115,10 @@ Rect visibleRect(WM_HWIN h)
     return r;
 }
 
-bool opaque(const Window& w) { return (w.transState & WM_CF_HASTRANS) == 0; }
+bool opaque(const Window& w)
+{
+    return (w.transState & WM_CF_HASTRANS) == 0;
+}
 
 bool inSubtree(WM_HWIN h, WM_HWIN root)
 {
@@ -369,7 +385,7 @@ bool paintPass(const ClipRegion& area)
     return painted;
 }
 
-}  // namespace
+} // namespace
 
 void resetWindows()
 {
@@ -394,7 +410,7 @@ void resetWindows()
     selected = desktop;
 }
 
-}  // namespace GuiKit
+} // namespace GuiKit
 
 using namespace GuiKit;
 
@@ -815,4 +831,4 @@ WM_HWIN WM_SelectWindow(WM_HWIN hWin)
     return previous;
 }
 
-}  // extern "C"
+} // extern "C"
