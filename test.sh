@@ -21,6 +21,9 @@ build() { # build <dir> <target...> -- <cmake options...>
     cmake --build "$dir" -j "$jobs" ${targets[@]+--target "${targets[@]}"}
 }
 
+step "format"
+./Tools/check-format.sh || status=1
+
 step "build (Release, assertions on)"
 if build build -- ; then
   step "tests"
