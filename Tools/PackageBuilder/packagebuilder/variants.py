@@ -3,28 +3,21 @@ import os
 
 from .problems import join
 from .sources import SourceError, load_json, uidl_entries
-
-TABLE_NAMES = ("services", "default_strings", "screen_ids", "default_parameter", "default_values",
-               "failure_content_table", "array_setpoint_source_id", "array_source_id_sensor_1",
-               "array_source_id_sensor_2")
+from .uidl import TABLE_NAMES, is_uint
 DROP_KEYS = ("screens", "tables", "parameters", "failures")
 # Members that belong to one package.json and are never inherited.
 OWN_ONLY = ("include", "drop")
-
-
-def _is_uint(v):
-    return isinstance(v, int) and not isinstance(v, bool) and 0 <= v <= 0xFFFFFFFF
 
 
 def classify(entry):
     """(kind, key) of a raw UIDL entry, as the reader indexes it."""
     if not isinstance(entry, dict):
         return "other", None
-    if _is_uint(entry.get("screen_id")):
+    if is_uint(entry.get("screen_id")):
         return "screen", entry["screen_id"]
-    if _is_uint(entry.get("id")):
+    if is_uint(entry.get("id")):
         return "parameter", entry["id"]
-    if _is_uint(entry.get("cfunct_id")):
+    if is_uint(entry.get("cfunct_id")):
         return "cfunct", entry["cfunct_id"]
     if isinstance(entry.get("type"), str) and entry["type"] in TABLE_NAMES:
         return "table", entry["type"]

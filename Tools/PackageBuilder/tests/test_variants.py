@@ -126,6 +126,8 @@ class Include(Sources):
              "minimal", "variant 'minimal' is in more than one source"),
             ("cycle", lambda: (self.child({"include": "b"}, name="a"), self.child({"include": "a"}, name="b")),
              "a", "include cycle a -> b -> a"),
+            ("path as include", lambda: self.child({"include": "../Demo/minimal"}),
+             "child", "More/child/package.json: include: '../Demo/minimal' is no variant name"),
             ("common later", lambda: (self.child({"include": "minimal"}),
                                       shutil.copytree(os.path.join(self.base, "common"),
                                                       os.path.join(self.more, "common"))),
