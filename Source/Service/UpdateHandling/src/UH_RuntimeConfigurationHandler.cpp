@@ -121,7 +121,8 @@ void RuntimeConfigurationHandler::cacheImageFiles(void (*progressCallback)(uint3
         if (path.empty()) {
             continue;
         }
-        const FilePath filePath(path.c_str());
+        FilePath filePath;
+        filePath.setFilepath(path.c_str());
         if (!isCachedExtension(filePath.getFileExtension())) {
             continue;
         }
