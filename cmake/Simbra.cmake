@@ -80,8 +80,10 @@ target_link_libraries(simbra_platform_libs INTERFACE
   PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::LIBPNG PkgConfig::ZLIB PkgConfig::LIBARCHIVE
   PkgConfig::LUA PkgConfig::CPPUNIT PkgConfig::TURBOJPEG GIF::GIF Threads::Threads)
 
-# simbra_use_demo(<test>): the test reads the demo packages the build makes (SIMBRA_DEMO_DIR).
+# simbra_use_demo(<test>): the test reads the demo packages (SIMBRA_DEMO_DIR) and the system
+# tests' fixture packages (SIMBRA_FIXTURE_DIR) the build makes.
 function(simbra_use_demo name)
   add_dependencies(${name} demo_packages)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SIMBRA_DEMO_DIR=${CMAKE_BINARY_DIR}/demo")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "SIMBRA_DEMO_DIR=${CMAKE_BINARY_DIR}/demo;SIMBRA_FIXTURE_DIR=${CMAKE_BINARY_DIR}/fixtures")
 endfunction()

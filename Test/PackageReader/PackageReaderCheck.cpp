@@ -77,12 +77,33 @@ bool isMessagePackMap(const std::vector<uint8_t>& d)
     return !d.empty() && ((d[0] & 0xF0) == 0x80 || d[0] == 0xDE || d[0] == 0xDF);
 }
 
+// A parameter names a demo variant ("full") or, with the prefix "fixtures/", a fixture
+// package of the system tests ("fixtures/menu7").
+const std::string fixturePrefix = "fixtures/";
+
+std::string packageDir(const std::string& name)
+{
+    if (name.compare(0, fixturePrefix.size(), fixturePrefix) == 0) {
+        return envOr("SIMBRA_FIXTURE_DIR", "../fixtures") + "/" + name.substr(fixturePrefix.size());
+    }
+    return envOr("SIMBRA_DEMO_DIR", "../demo") + "/" + name;
+}
+
+std::vector<std::string> fixturePackages()
+{
+    std::vector<std::string> names;
+    for (const char* name : {SIMBRA_FIXTURE_PACKAGES}) {
+        names.push_back(fixturePrefix + name);
+    }
+    return names;
+}
+
 class DemoVariant : public ::testing::TestWithParam<std::string>
 {
 protected:
     void SetUp() override
     {
-        dir = envOr("SIMBRA_DEMO_DIR", "../demo") + "/" + GetParam();
+        dir = packageDir(GetParam());
         const std::vector<uint8_t> text = readFile(dir + "/package_index.json");
         ASSERT_FALSE(text.empty()) << dir << "/package_index.json";
         index.Parse(reinterpret_cast<const char*>(text.data()), text.size());
@@ -221,6 +242,7 @@ TEST_P(DemoVariant, EveryStreamedBitmapDrawsThroughTheReader)
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoVariant, ::testing::Values(SIMBRA_DEMO_VARIANTS));
+INSTANTIATE_TEST_SUITE_P(Fixture, DemoVariant, ::testing::ValuesIn(fixturePackages()));
 
 // The package's UIDL and translation files on an emulated volume, read by the HMI's
 // readers and compared with the builder's index and the text sources.
@@ -230,6 +252,9 @@ protected:
     void SetUp() override
     {
         DemoVariant::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         volume.makeDirectory("\\resources");
         for (auto it = index["files"].MemberBegin(); it != index["files"].MemberEnd(); ++it) {
             const std::string name = it->name.GetString();
@@ -361,6 +386,175 @@ TEST_P(DemoReaders, TranslationFilesGiveTheirTextsAndFonts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoReaders, ::testing::Values(SIMBRA_DEMO_VARIANTS));
+INSTANTIATE_TEST_SUITE_P(Fixture, DemoReaders, ::testing::ValuesIn(fixturePackages()));
+
+// The UIDL of one named variant, opened by the HMI's reader.
+class VariantUidl : public ::testing::Test
+{
+protected:
+    bool open(const std::string& variant)
+    {
+        const std::string dir = packageDir(variant);
+        const std::vector<uint8_t> text = readFile(dir + "/package_index.json");
+        rapidjson::Document index;
+        index.Parse(reinterpret_cast<const char*>(text.data()), text.size());
+        if (index.HasParseError() || !index.IsObject() || !index.HasMember("files")) {
+            return false;
+        }
+        volume.makeDirectory("\\resources");
+        for (auto it = index["files"].MemberBegin(); it != index["files"].MemberEnd(); ++it) {
+            const std::string name = it->name.GetString();
+            if (extensionOf(name) == "uidl") {
+                const std::vector<uint8_t> data = readFile(dir + "/simbra_update_source/Files/" + name);
+                volume.writeFile("\\resources\\" + name, std::string(data.begin(), data.end()));
+                return reader.setUidlFile(("\\resources\\" + name).c_str());
+            }
+        }
+        return false;
+    }
+
+    TempVolume volume;
+    UidlReader reader;
+};
+
+TEST_F(VariantUidl, CfunctHasItsServicesControlFunctionsAndSourceIds)
+{
+    ASSERT_TRUE(open("cfunct"));
+    EXPECT_TRUE(reader.isServiceActive(UIDL::KeyParameterHandler_ControlFunctionParameterHandler));
+    EXPECT_TRUE(reader.isServiceActive(UIDL::KeyService_ControlFunctionHandler));
+    for (uint32_t id = 1; id <= 5; ++id) {
+        EXPECT_TRUE(reader.enterControlFunctionMap(id)) << "control function " << id;
+    }
+    EXPECT_FALSE(reader.enterControlFunctionMap(6));
+    uint32_t parameterId = 0;
+    ASSERT_TRUE(reader.getParameterIdForSetpointSourceId(1, parameterId));
+    EXPECT_EQ(parameterId, 3001u);
+    EXPECT_FALSE(reader.getParameterIdForSourceIdSensor2(4, parameterId));
+    // The home screen's variants: its own for 1 and 4, 2 and 3; full's for every other id.
+    EXPECT_TRUE(reader.screenMapExists(1, 4));
+    EXPECT_TRUE(reader.screenMapExists(1, 3));
+    EXPECT_TRUE(reader.screenMapExists(1, -1));
+    EXPECT_TRUE(reader.screenMapExists(22, -1));
+}
+
+// What a walk over the screens and tables of a UIDL finds: element type strings, the
+// targets of "navigate" actions and of the main menu.
+struct UidlContent
+{
+    std::set<std::string> typeStrings;
+    std::set<uint32_t> navigateTargets;
+    std::set<uint32_t> menuTargets;
+};
+
+void readAction(UidlReader& reader, UidlContent& content)
+{
+    const uint32_t position = reader.getSubArrayPosition(static_cast<uint32_t>(UIDL::KeyAction));
+    if (position == 0) {
+        return;
+    }
+    const size_t start = reader.getLexerPosition();
+    size_t count = 0;
+    ASSERT_TRUE(reader.setLexerPosition(position) && reader.streamArrayValue(count));
+    for (size_t i = 0; i < count; ++i) {
+        Hmi::Core::Data::MsgPackValueTypes type = Hmi::Core::Data::MSG_PACK_UNKNOWN;
+        ASSERT_TRUE(reader.streamPeekValueType(type));
+        if (type != Hmi::Core::Data::MSG_PACK_STRING) {
+            ASSERT_TRUE(reader.streamSkipNextTag());
+            continue;
+        }
+        char name[32] = "";
+        ASSERT_TRUE(reader.streamStringValue(name, sizeof(name)));
+        unsigned int target = 0;
+        if (std::string(name) == "navigate" && i + 1 < count && reader.streamUintValue(target)) {
+            content.navigateTargets.insert(target);
+            ++i;
+        }
+    }
+    reader.setLexerPosition(start);
+}
+
+// Visits the map at position and the maps below it that can hold actions or elements.
+void walkMap(UidlReader& reader, uint32_t position, UidlContent& content)
+{
+    ASSERT_TRUE(reader.enterMap(position));
+    char type[50] = "";
+    if (reader.getMapStringValue(static_cast<uint32_t>(UIDL::KeyType), type, sizeof(type))) {
+        content.typeStrings.insert(type);
+    }
+    unsigned int target = 0;
+    if (reader.getMapUIntValue(static_cast<uint32_t>(UIDL::KeyTarget), target)) {
+        content.menuTargets.insert(target);
+    }
+    readAction(reader, content);
+    std::vector<uint32_t> below;
+    for (const UIDL::UIDLKey_enum key :
+         {UIDL::KeyItems, UIDL::KeyEntries, UIDL::KeyButtons, UIDL::KeyFailures, UIDL::KeyMenu}) {
+        for (const uint32_t element : reader.getSubArrayInfo(static_cast<uint32_t>(key))) {
+            below.push_back(element);
+        }
+    }
+    const uint32_t context = reader.getSubMapPosition(static_cast<uint32_t>(UIDL::KeyContext));
+    if (context != 0) {
+        below.push_back(context);
+    }
+    for (const uint32_t element : below) {
+        Hmi::Core::Data::MsgPackValueTypes kind = Hmi::Core::Data::MSG_PACK_UNKNOWN;
+        ASSERT_TRUE(reader.setLexerPosition(element) && reader.streamPeekValueType(kind));
+        if (kind == Hmi::Core::Data::MSG_PACK_MAP) {
+            walkMap(reader, element, content);
+        }
+    }
+}
+
+TEST_F(VariantUidl, FullHoldsEveryScreenTypeAndElementAndEveryTargetExists)
+{
+    ASSERT_TRUE(open("full"));
+    for (int type = UIDL::SCREEN_TYPE_SUB_MENU; type <= UIDL::SCREEN_TYPE_SHOW_PICTURE; ++type) {
+        if (type != UIDL::SCREEN_TYPE_MAINMENU) {
+            EXPECT_FALSE(reader.getAllScreenIds2Type(static_cast<UIDL::ScreenType>(type)).empty())
+                << "screen type " << type;
+        }
+    }
+
+    UidlContent content;
+    ASSERT_TRUE(reader.gotoDataPosition());
+    for (const uint32_t entry : reader.streamArrayInfo()) {
+        walkMap(reader, entry, content);
+    }
+    for (const char* element : {"numeric",
+                                "numeric_slider",
+                                "numeric_brightness",
+                                "numeric_home_bargraph",
+                                "numeric_home_digit",
+                                "numeric_home_image",
+                                "numeric_analog_pump_limit_off",
+                                "numeric_analog_pump_limit_on",
+                                "numeric_analog_input_x1",
+                                "numeric_analog_input_x2",
+                                "numeric_analog_input_y",
+                                "list",
+                                "language_for_country",
+                                "language_all",
+                                "country_list",
+                                "unit_list",
+                                "analoglist",
+                                "decision",
+                                "text",
+                                "spacer",
+                                "bacnet",
+                                "progress",
+                                "image"}) {
+        EXPECT_EQ(content.typeStrings.count(element), 1u) << element;
+    }
+    EXPECT_GE(content.navigateTargets.size(), 20u);
+    for (const uint32_t target : content.navigateTargets) {
+        EXPECT_TRUE(reader.screenMapExists(target, -1)) << "navigate target " << target;
+    }
+    EXPECT_EQ(content.menuTargets, (std::set<uint32_t>{1, 2, 3, 5, 30, 40, 41}));
+    for (const uint32_t target : content.menuTargets) {
+        EXPECT_TRUE(reader.screenMapExists(target, -1)) << "main-menu target " << target;
+    }
+}
 
 struct SkinImage
 {

@@ -12,7 +12,9 @@ from packagebuilder.sources import SourceError  # noqa: E402
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__)
-    ap.add_argument("--source", required=True, help="the sources folder (Resources/Demo)")
+    ap.add_argument("--source", required=True, action="append",
+                    help="a sources folder; the first (Resources/Demo) holds common/, later ones variant "
+                         "folders only (may be given more than once)")
     ap.add_argument("--variant", required=True, help="minimal, full, ...")
     ap.add_argument("--out", required=True, help="output folder")
     ap.add_argument("--install", action="store_true", help="also install the package into OUT/target")
@@ -24,22 +26,22 @@ def main(argv=None):
     args = ap.parse_args(argv)
     if args.logo_settings and not args.install:
         ap.error("--logo-settings needs --install")
-    if not os.path.isdir(os.path.join(args.source, args.variant)):
-        ap.error("no variant %r in %s" % (args.variant, args.source))
 
     pkg = Package(args.source, args.variant, args.font_dir)
     try:
         pkg.load()
         pkg.check()
-        if not pkg.problems or args.no_validate:
+        if pkg.loaded and (not pkg.problems or args.no_validate):
             pkg.make()
     except SourceError as e:
         print(e, file=sys.stderr)
         return 1
+    for line in pkg.problems.warnings:
+        print(line, file=sys.stderr)
     if pkg.problems:
         for line in pkg.problems.lines:
             print(line, file=sys.stderr)
-        if not args.no_validate:
+        if not args.no_validate or not pkg.loaded:
             return 1
     free = pkg.write(args.out, install=args.install, logo_settings=args.logo_settings)
     print("%s: %d files, package %d bytes, volume free %d bytes"

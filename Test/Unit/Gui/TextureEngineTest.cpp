@@ -359,7 +359,7 @@ TEST_F(TextureEngineTest, argumentTextsComeFromTheHandlerWhilePainting)
 
 TEST_F(TextureEngineTest, rendersAParagraphWithBoldColourAndAnImage)
 {
-    installDemoFonts(volume, {"info_img.dta"});
+    installDemoFonts(volume, {"Notify32.dta"});
     GUI_SetBkColor(0xF6F6F6);
     GUI_Clear();
     data.setRect(Rect(20, 20, 300, 120));
@@ -368,7 +368,7 @@ TEST_F(TextureEngineTest, rendersAParagraphWithBoldColourAndAnImage)
     data.setTransparentText(true);
     const std::string record =
         draw("A paragraph in the package's font with \\b bold words\\b0 , a \\cf13 colour change\\cf0  and "
-             "an image \\imginfo_img.dta  standing on the line, wrapped at the width of its rectangle.");
+             "an image \\imgNotify32.dta  standing on the line, wrapped at the width of its rectangle.");
     SUI_saveScreenShot("engine_paragraph.png");
     const std::vector<DrawnChar> chars = drawnChars(record);
     EXPECT_NE(std::string::npos, drawnText(chars).find("wrapped"));

@@ -9,8 +9,9 @@ from . import TOOL_VERSION, container, dta, records, sif, skin, translation
 from .artwork import Artwork
 from .keytables import CFP_KEYS, GENERIC_KEYS, STYLE_KEYS, STYLE_IMAGE_SLOTS, UIDL_KEYS
 from .problems import Problems, join
-from .sources import Texts, file_name_problem, load_json, uidl_entries
+from .sources import Texts, file_name_problem, load_json
 from .uidl import KINDS, PTYPES, Uidl
+from .variants import Variants, rel_path
 
 PACKAGE_MAX = 4_000_000
 CACHE_MAX_BYTES = 3_500_000
@@ -23,35 +24,83 @@ ZERO = {"float": 0.0, "bool": False, "string": ""}
 DEFAULT_FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 
 
+PACKAGE_MEMBERS = {"name": str, "description": str, "uidl": str, "style": str, "cfp": str,
+                   "translation": list, "languages": dict}
+FONT_MEMBERS = {"file": str, "number": int, "style": str, "ttf": str, "size": int}
+
+
 class Package:
-    def __init__(self, source_dir, variant, font_dir=DEFAULT_FONT_DIR):
-        self.source_dir = source_dir
+    def __init__(self, sources, variant, font_dir=DEFAULT_FONT_DIR):
+        self.source_dirs = [sources] if isinstance(sources, str) else list(sources)
+        self.source_dir = self.source_dirs[0]
         self.variant = variant
         self.font_dir = font_dir
         self.problems = Problems()
+        self.loaded = False
         self.files = {}       # file name -> bytes, in description order
         self.file_ids = {}
 
     def _rel(self, *parts):
-        return os.path.join(os.path.basename(os.path.normpath(self.source_dir)), *parts)
+        return rel_path(self.source_dir, *parts)
 
     # --- reading and checking ---------------------------------------------------------
 
     def load(self):
+        """Reads the sources; on a fault that leaves nothing to check, stops with loaded False."""
         common = os.path.join(self.source_dir, "common")
-        self.pkg = load_json(os.path.join(self.source_dir, self.variant, "package.json"))
+        variants = Variants(self.source_dirs, self.problems)
+        self.pkg, entries, self.pkg_rel = variants.load(self.variant)
+        self.fonts = load_json(os.path.join(common, "fonts.json"))
+        if not self._members_present():
+            return
         self.languages = [iso for iso, _ in self.pkg["translation"]]
         self.texts = Texts(os.path.join(common, "texts.json"), self.languages)
         for name, message in self.texts.problems:
             self.problems.add(self._rel("common", "texts.json"), name, message)
         self.style = load_json(os.path.join(common, "style.json"))
-        self.fonts = load_json(os.path.join(common, "fonts.json"))
         image_dir = os.path.join(common, "images")
         self.art = Artwork(load_json(os.path.join(common, "artwork.json")), self.font_dir,
                            image_dir if os.path.isdir(image_dir) else None)
-        self.uidl = Uidl(uidl_entries(os.path.join(self.source_dir, self.variant)), self.texts, self.problems)
+        self.uidl = Uidl(entries, self.texts, self.problems)
+        self.loaded = True
+
+    def _members_present(self):
+        """Every member the rest of the build reads, each missing one as one problem line."""
+        ok = True
+        for key, kind in PACKAGE_MEMBERS.items():
+            if not isinstance(self.pkg.get(key), kind):
+                self.problems.add(self.pkg_rel, key, "required member %r missing or not a %s"
+                                  % (key, kind.__name__))
+                ok = False
+        if isinstance(self.pkg.get("translation"), list) and isinstance(self.pkg.get("languages"), dict):
+            for i, pair in enumerate(self.pkg["translation"]):
+                if not (isinstance(pair, list) and len(pair) == 2 and all(isinstance(x, str) for x in pair)):
+                    self.problems.add(self.pkg_rel, join("translation", i),
+                                      "a translation is [ISO code, file name]")
+                    ok = False
+                elif not isinstance(self.pkg["languages"].get(pair[0]), str):
+                    self.problems.add(self.pkg_rel, join("languages", pair[0]),
+                                      "required member %r missing: the language's display name" % pair[0])
+                    ok = False
+        src = self._rel("common", "fonts.json")
+        if not isinstance(self.fonts, list):
+            self.problems.add(src, "/", "fonts.json is an array of fonts")
+            return False
+        for i, font in enumerate(self.fonts):
+            if not isinstance(font, dict):
+                self.problems.add(src, join("", i), "a font is a map")
+                ok = False
+                continue
+            for key, kind in FONT_MEMBERS.items():
+                if not isinstance(font.get(key), kind) or isinstance(font.get(key), bool):
+                    self.problems.add(src, join(join("", i), key), "required member %r missing or not a %s"
+                                      % (key, kind.__name__))
+                    ok = False
+        return ok
 
     def check(self):
+        if not self.loaded:
+            return
         self.uidl.check()
         self._check_package()
         self._check_style()
@@ -59,7 +108,7 @@ class Package:
         self._collect_images()
 
     def _check_package(self):
-        src = self._rel(self.variant, "package.json")
+        src = self.pkg_rel
         for key in ("description", "uidl", "style", "cfp"):
             problem = file_name_problem(self.pkg.get(key))
             if problem:
@@ -131,7 +180,7 @@ class Package:
             wanted.setdefault(name, (self._rel("common", "style.json"), join("images", slot), True))
         for name in sorted(self.uidl.images):
             wanted.setdefault(name, ("uidl", "images", True))
-        pkg_src = self._rel(self.variant, "package.json")
+        pkg_src = self.pkg_rel
         for key in ("bootup_image", "package_download_image"):
             name = self.pkg.get(key)
             if name:
@@ -226,7 +275,7 @@ class Package:
         return entry
 
     def _check_sizes(self):
-        src = self._rel(self.variant, "package.json")
+        src = self.pkg_rel
         if self.package_size > PACKAGE_MAX:
             self.problems.add(src, "/", "package of %d bytes exceeds %d" % (self.package_size, PACKAGE_MAX))
         font_bytes = sum(len(self.files[f["file"]]) for f in self.fonts)
@@ -268,16 +317,23 @@ class Package:
                                              self.pkg.get("package_download_image", "")))
         skin.write(os.path.join(out, "images"), self.font_dir)
         _write_json(os.path.join(out, "pump_parameters.json"), self.pump_table())
+        _write_json(os.path.join(out, "pump_parameters_still.json"), self.pump_table(still=True))
         _write_json(os.path.join(out, "package_index.json"), self.index())
         used = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(target) for f in fs)
         return VOLUME_BYTES - used
 
-    def pump_table(self):
+    def pump_table(self, still=False):
+        """The pump simulation's table; the still one has no behaviours and the sources' "still" values."""
         params = []
         for pid, d in sorted(self.uidl.parameters.items()):
+            if d.get("kind") == "cfunct":
+                # Kind 4 never crosses the pump link; the pump simulation refuses it.
+                continue
             sim = self.uidl.sims.get(pid, {})
             ptype = d.get("ptype")
             value = sim.get("value", d.get("default", ZERO.get(ptype, 0)))
+            if still and "still" in sim:
+                value = sim["still"]
             if ptype == "float":
                 value = float(value)
             elif ptype == "bool":
@@ -291,7 +347,7 @@ class Package:
                     entry[dst] = d[src]
             for key in ("readOnly", "storeOnRead", "behaviour", "argValues"):
                 if key in sim:
-                    entry[key] = sim[key]
+                    entry[key] = None if still and key == "behaviour" else sim[key]
             params.append(entry)
         return {"format": 1, "package": self.pkg["name"], "parameters": params,
                 "failures": self.pkg.get("failures", [])}

@@ -76,6 +76,9 @@ def uidl_entries(variant_dir):
     """The UIDL entries of a variant with the file and index each came from."""
     folder = os.path.join(variant_dir, "uidl")
     entries = []
+    if not os.path.isdir(folder):
+        # A variant that includes another one may bring no entries of its own.
+        return entries
     for name in sorted(os.listdir(folder)):
         if not name.endswith(".json"):
             continue

@@ -60,6 +60,7 @@ STRING_LIMITS = {"type": 127, "kind": 49, "ptype": 49, "unit": 49, "unit_class":
                  "icon": 255, "target_icon": 255, "image": 255, "trigger": 14, "mode": 49,
                  "sizepolicy": 49, "control_mode": 14, "operator": 9, "hexpresentation": 49}
 IMAGE_KEYS = ("icon", "target_icon", "image")
+SIM_KEYS = ("value", "still", "behaviour", "readOnly", "storeOnRead", "argValues")
 IMG_MARKUP = re.compile(r"\\s?img([A-Za-z0-9_.\-]+)")
 
 
@@ -120,6 +121,7 @@ class Uidl:
         self.parameter_names = {}
         self.sims = {}           # id -> "sim" object of the source
         self.tables = {}
+        self.cfuncts = {}        # control-function id -> (source, index, entry)
         self.images = set()      # image names the UIDL and its texts use
         self.used_texts = set()
         self._load(entries)
@@ -154,14 +156,19 @@ class Uidl:
                         report(join(path, "_name"), "parameter name %r used twice" % name)
                     self.parameter_names[name] = pid
             elif is_uint(entry.get("cfunct_id")):
-                pass
+                if entry["cfunct_id"] in self.cfuncts:
+                    report(join(path, "cfunct_id"), "control function %d defined twice" % entry["cfunct_id"])
+                self.cfuncts[entry["cfunct_id"]] = (source, index, entry)
             elif entry.get("type") in TABLE_NAMES:
                 self.tables[entry["type"]] = entry
             else:
                 report(path, "entry is no screen, parameter, control function or named table")
 
     def _reporter(self, source):
-        return lambda path, message: self.problems.add(source, path, message)
+        def report(path, message):
+            self.problems.add(source, path, message)
+        report.source = source
+        return report
 
     def _check_key_names(self, value, report, path):
         if isinstance(value, dict):
@@ -182,6 +189,8 @@ class Uidl:
             self.problems.add("uidl", "/", "a UIDL needs at least one screen and one parameter definition")
         if 0 not in self.screens:
             self.problems.add("uidl", "/", "screen 0 (the main menu) is missing")
+        if "services" not in self.tables:
+            self.problems.add("uidl", "services", "the \"services\" table is missing")
         for source, index, entry in self.entries:
             report = self._reporter(source)
             path = "[%d]" % index
@@ -190,6 +199,8 @@ class Uidl:
                 self._check_screen(entry, report, path)
             elif is_uint(entry.get("id")):
                 self._check_definition(entry, report, path)
+            elif is_uint(entry.get("cfunct_id")):
+                self._check_cfunct(entry, report, path)
             elif entry.get("type") in TABLE_NAMES:
                 self._check_table(entry, report, path)
         defaults = self.tables.get("default_parameter", {})
@@ -584,27 +595,46 @@ class Uidl:
             report(path, "\"min_value\" above \"max_value\"")
         self._check_sim(self.sims.get(d.get("id")), d.get("ptype"), report, join(path, "sim"))
 
+    def _check_cfunct(self, c, report, path):
+        if "app_type" not in c:
+            # The control-function handler reports 2740 for it; the demo shows that on purpose.
+            self.problems.warn(report.source, path, "control function %d has no \"app_type\"" % c["cfunct_id"])
+        params = c.get("cfunct_parameter", [])
+        if not isinstance(params, list):
+            report(join(path, "cfunct_parameter"), "\"cfunct_parameter\" is an array of parameter ids")
+            return
+        for i, pid in enumerate(params):
+            p = join(join(path, "cfunct_parameter"), i)
+            if not is_uint(pid):
+                report(p, "a control-function parameter is an unsigned parameter id")
+            elif pid not in self.parameters:
+                report(p, "parameter %d has no definition" % pid)
+
     def _check_sim(self, sim, ptype, report, path):
         """What the parameter table takes from "sim": the pump simulation refuses the whole table otherwise."""
         if not isinstance(sim, dict):
             report(path, "\"sim\" is a map")
             return
+        for key in sim:
+            if key not in SIM_KEYS:
+                report(join(path, key), "unknown \"sim\" member %r" % key)
         for key in ("readOnly", "storeOnRead"):
             if key in sim and not isinstance(sim[key], bool):
                 report(join(path, key), "%r is true or false" % key)
-        if "value" not in sim:
-            return
-        value, rng = sim["value"], PTYPE_RANGES.get(ptype)
-        if rng:
-            ok = is_number(value) and rng[0] <= int(value) <= rng[1]
-        elif ptype == "float":
-            ok = is_number(value)
-        elif ptype == "string":
-            ok = isinstance(value, str) and len(value.encode("utf-8")) <= 255
-        else:
-            ok = True
-        if not ok:
-            report(join(path, "value"), "value %r does not fit ptype %r" % (value, ptype))
+        for key in ("value", "still"):
+            if key not in sim:
+                continue
+            value, rng = sim[key], PTYPE_RANGES.get(ptype)
+            if rng:
+                ok = is_number(value) and rng[0] <= int(value) <= rng[1]
+            elif ptype == "float":
+                ok = is_number(value)
+            elif ptype == "string":
+                ok = isinstance(value, str) and len(value.encode("utf-8")) <= 255
+            else:
+                ok = True
+            if not ok:
+                report(join(path, key), "value %r does not fit ptype %r" % (value, ptype))
 
     def _check_table(self, t, report, path):
         name = t["type"]
@@ -616,6 +646,17 @@ class Uidl:
         elif name == "default_parameter":
             for key, pid in body.items():
                 self._param_ref(pid, report, join(path, key))
+        elif name.startswith("array_"):
+            ids = body.get("parameter_ids")
+            if not isinstance(ids, list):
+                report(join(path, "parameter_ids"), "\"parameter_ids\" is an array of parameter ids")
+                return
+            for i, pid in enumerate(ids):
+                p = join(join(path, "parameter_ids"), i)
+                if not is_uint(pid):
+                    report(p, "a source-id entry is an unsigned parameter id")
+                elif pid not in self.parameters:
+                    report(p, "parameter %d has no definition" % pid)
         elif name == "default_strings":
             limits = {"t_failure_since_label": 49, "t_failure_cause_label": 49,
                       "t_failure_corrective_label": 49, "t_more_languages": 100}

@@ -494,6 +494,8 @@ class TableTest(unittest.TestCase):
             ({"format": 1, "parameters": [dict(good, colour="red")]}, "unknown member \"colour\""),
             ({"format": 1, "parameters": [dict(good, value=1.0)]}, "parameters[0] (id 5)"),
             ({"format": 1, "parameters": [{"id": 5}]}, "missing member"),
+            # Kind 4 (control-function parameters) never crosses the pump link.
+            ({"format": 1, "parameters": [dict(good, paramType=4)]}, "parameters[0] (id 5): paramType"),
             ({"format": 2, "parameters": []}, "\"format\" must be 1"),
             ({"format": 1, "parameters": [dict(good, valueType=5, behaviour={"kind": "ramp", "from": 0, "to": 9,
                                                                 "step": -1, "periodMs": 50})]},
