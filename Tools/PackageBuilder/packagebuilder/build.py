@@ -5,12 +5,12 @@ import re
 import shutil
 from io import BytesIO
 
-from . import TOOL_VERSION, container, dta, records, sif, skin, translation
+from . import TOOL_VERSION, container, dta, pumptable, records, sif, skin, translation
 from .artwork import Artwork
 from .keytables import CFP_KEYS, GENERIC_KEYS, STYLE_KEYS, STYLE_IMAGE_SLOTS, UIDL_KEYS
 from .problems import Problems, join
 from .sources import Texts, file_name_problem, load_json, uidl_entries
-from .uidl import KINDS, PTYPES, Uidl
+from .uidl import Uidl
 
 PACKAGE_MAX = 4_000_000
 CACHE_MAX_BYTES = 3_500_000
@@ -19,7 +19,6 @@ CACHED_EXTENSIONS = ("dta", "gif", "jpeg", "png")
 VOLUME_BYTES = 6_291_456
 FONT_MARKUP = re.compile(r"\\f(\d+)")
 REQUIRED_FONTS = [(n, s) for n in range(1, 6) for s in ("", "b")] + [(1, "i"), (2, "i")]
-ZERO = {"float": 0.0, "bool": False, "string": ""}
 DEFAULT_FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 
 
@@ -273,26 +272,8 @@ class Package:
         return VOLUME_BYTES - used
 
     def pump_table(self):
-        params = []
-        for pid, d in sorted(self.uidl.parameters.items()):
-            sim = self.uidl.sims.get(pid, {})
-            ptype = d.get("ptype")
-            value = sim.get("value", d.get("default", ZERO.get(ptype, 0)))
-            if ptype == "float":
-                value = float(value)
-            elif ptype == "bool":
-                value = bool(value)
-            elif ptype != "string":
-                value = int(value)
-            entry = {"id": pid, "name": self._param_name(pid), "paramType": KINDS.get(d.get("kind")),
-                     "extId": d.get("param_ext_id", pid), "valueType": PTYPES.get(ptype), "value": value}
-            for src, dst in (("min_value", "min"), ("max_value", "max")):
-                if src in d:
-                    entry[dst] = d[src]
-            for key in ("readOnly", "storeOnRead", "behaviour", "argValues"):
-                if key in sim:
-                    entry[key] = sim[key]
-            params.append(entry)
+        params = [pumptable.entry(pid, d, self.uidl.sims.get(pid, {}), self._param_name(pid))
+                  for pid, d in sorted(self.uidl.parameters.items()) if pumptable.on_the_link(d)]
         return {"format": 1, "package": self.pkg["name"], "parameters": params,
                 "failures": self.pkg.get("failures", [])}
 

@@ -476,6 +476,42 @@ class ProtocolTest(unittest.TestCase):
         self.assertEqual(ramp[:wrap], list(range(ramp[0], 5)))
 
 
+class DemoTableTest(unittest.TestCase):
+    """The tables the package builder writes for the demo variants are the simulation's input."""
+
+    def demo_tables(self):
+        demo = os.environ.get("SIMBRA_DEMO_DIR")
+        if not demo:
+            self.skipTest("SIMBRA_DEMO_DIR is not set (the build's demo folder)")
+        tables = sorted(os.path.join(demo, v, "pump_parameters.json") for v in os.listdir(demo)
+                        if os.path.isfile(os.path.join(demo, v, "pump_parameters.json")))
+        self.assertTrue(tables, "no demo variant in %s" % demo)
+        return tables
+
+    def test_every_demo_table_is_accepted_and_answered(self):
+        for path in self.demo_tables():
+            with self.subTest(table=path):
+                with open(path, encoding="utf-8") as f:
+                    table = json.load(f)
+                sim = SimProcess(path)
+                try:
+                    hmi = sim.hmi()
+                    for p in table["parameters"]:
+                        hmi.send(json.dumps({
+                            "objectType": "Parameter", "requestType": 0, "id": p["id"], "extId": p["extId"],
+                            "valueType": p["valueType"], "value": p["value"], "paramType": p["paramType"],
+                            "valid": True}, separators=(",", ":")).encode(), b"\n")
+                        obj = hmi.obj()
+                        self.assertEqual((obj["id"], obj["valid"], obj["valueType"]),
+                                         (p["id"], True, p["valueType"]))
+                        if "behaviour" not in p:
+                            self.assertEqual(obj["value"], p["value"])
+                    hmi.close()
+                    self.assertNotIn("WARNING", sim.log())
+                finally:
+                    sim.kill()
+
+
 class TableTest(unittest.TestCase):
     """Broken tables and command lines end the process with status 2 and a line naming the fault."""
 
