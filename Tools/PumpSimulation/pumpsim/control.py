@@ -260,6 +260,7 @@ class ControlCommands:
         self.request_count = 0
         self.mismatch_logged = set()
         self.unknown_logged = set()
+        self.created_cap_logged = False
         for (fid, loc), failure in sorted(self.failures.items()):
             if (fid, loc) not in self.initial_failures:
                 self.clear_failure(fid, loc, failure["failureType"])

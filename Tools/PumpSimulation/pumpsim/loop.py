@@ -164,6 +164,7 @@ class Simulation(ControlCommands, WireProtocol):
         self.request_count = 0
         self.mismatch_logged = set()
         self.unknown_logged = set()
+        self.created_cap_logged = False
         self.waiters = []
         self.timers = []              # [due monotonic, callback]
         self.hmi = None

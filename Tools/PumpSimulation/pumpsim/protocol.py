@@ -8,6 +8,9 @@ from .values import (INT_RANGES, MAX_ARGS, PARAM_TYPES, STRING, TYPE_NAMES, U32_
                      zero_value)
 
 MAX_HISTORY = 100000
+# The link needs entries for ids the table lacks, but a peer reading ever new ids must
+# not grow our memory without end.
+MAX_CREATED_IDS = 10000
 
 READ, WRITE, SUBSCRIBE, UNSUBSCRIBE, QUIET_WRITE, QUIET_READ = range(6)
 PENDING, CLEARED = 2, 1
@@ -136,7 +139,14 @@ class WireProtocol:
             self.log.warn("request history keeps only the last %d requests" % MAX_HISTORY)
 
     def entry_for(self, request):
+        """The id's entry, created from the request when the table lacks it; None past the cap."""
         entry = self.entries.get(request.id)
+        if entry is None and len(self.entries) - len(self.initial_entries) >= MAX_CREATED_IDS:
+            if not self.created_cap_logged:
+                self.created_cap_logged = True
+                self.log.warn("%d ids not in the table were created; requests of further new ids "
+                              "are answered invalid" % MAX_CREATED_IDS)
+            return None
         if entry is None:
             try:
                 value = request.value()
@@ -187,8 +197,18 @@ class WireProtocol:
                 raise Invalid("%s out of range for %s" % (value, TYPE_NAMES[entry.vt]))
         return convert_value(value, entry.vt)
 
+    def answer_without_entry(self, request, response_type):
+        try:
+            value = request.value()
+        except Invalid:
+            value = zero_value(request.vt)
+        self.answer(request, response_type, value, False)
+
     def on_read(self, request, response_type=READ):
         entry = self.entry_for(request)
+        if entry is None:
+            self.answer_without_entry(request, response_type)
+            return
         key = request.key()
         changed = False
         if entry.store_on_read and response_type == READ:
@@ -206,6 +226,9 @@ class WireProtocol:
 
     def on_write(self, request):
         entry = self.entry_for(request)
+        if entry is None:
+            self.answer_without_entry(request, WRITE)
+            return
         key = request.key()
         refusal = None
         try:
@@ -229,6 +252,9 @@ class WireProtocol:
 
     def on_quiet_write(self, request):
         entry = self.entry_for(request)
+        if entry is None:
+            self.answer_without_entry(request, QUIET_WRITE)
+            return
         key = request.key()
         try:
             value = self.incoming_value(request, entry)
@@ -243,7 +269,8 @@ class WireProtocol:
 
     def on_subscribe(self, request):
         entry = self.entry_for(request)
-        self.subscriptions[entry.id] = request.read_args
+        if entry is not None:
+            self.subscriptions[entry.id] = request.read_args
 
     def on_unsubscribe(self, request):
         self.subscriptions.pop(request.id, None)

@@ -476,6 +476,34 @@ class ProtocolTest(unittest.TestCase):
         self.assertEqual(ramp[:wrap], list(range(ramp[0], 5)))
 
 
+class UnknownIdCapTest(unittest.TestCase):
+    CAP = 10000
+
+    def test_new_ids_past_the_cap_are_answered_invalid_and_not_kept(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            sim = SimProcess(write_table(tmp, "t.json", {"format": 1, "parameters": PARAMETERS}), "--quiet")
+            try:
+                hmi = sim.hmi()
+                first = 200000
+                reads = b"".join(request(0, first + n, value=n % 100) + b"\n" for n in range(self.CAP + 3))
+                hmi.send(reads)
+                answers = [hmi.obj() for _ in range(self.CAP + 3)]
+                self.assertTrue(all(a["valid"] for a in answers[:self.CAP]))
+                self.assertEqual([(a["id"], a["valid"], a["value"]) for a in answers[self.CAP:]],
+                                 [(first + n, False, n % 100) for n in range(self.CAP, self.CAP + 3)])
+                self.assertEqual(hmi.answer(1, first + self.CAP + 7, value=5)["valid"], False)
+                self.assertEqual(hmi.answer(0, first)["valid"], True, "created entries stay")
+                self.assertEqual(hmi.answer(0, 101)["valid"], True, "table entries stay")
+                self.assertEqual(sim.command("get %d" % (first + self.CAP - 1)), "OK %d" % ((self.CAP - 1) % 100))
+                self.assertTrue(sim.command("get %d" % (first + self.CAP)).startswith("ERR unknown id"))
+                self.assertEqual(sim.log().count("ids not in the table were created"), 1)
+                self.assertEqual(sim.command("reset"), "OK")
+                self.assertEqual(hmi.answer(0, first + self.CAP + 1)["valid"], True, "a reset empties the count")
+                hmi.close()
+            finally:
+                sim.kill()
+
+
 class DemoTableTest(unittest.TestCase):
     """The tables the package builder writes for the demo variants are the simulation's input."""
 
