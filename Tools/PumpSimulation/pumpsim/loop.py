@@ -197,12 +197,14 @@ class Simulation(ControlCommands, WireProtocol):
         return sock
 
     def start(self):
-        try:
-            self.wire_listener = self.listen(self.args.port)
-            self.control_listener = self.listen(self.args.control_port)
-        except OSError as e:
-            print("pump_sim: cannot listen on %s: %s" % (LOOPBACK, e), file=sys.stderr)
-            return False
+        for attr, port, what in (("wire_listener", self.args.port, "wire"),
+                                 ("control_listener", self.args.control_port, "control")):
+            try:
+                setattr(self, attr, self.listen(port))
+            except OSError as e:
+                print("pump_sim: cannot listen on %s:%d (%s port): %s" % (LOOPBACK, port, what, e.strerror or e),
+                      file=sys.stderr)
+                return False
         self.wire_port = self.wire_listener.getsockname()[1]
         self.sel.register(self.wire_listener, selectors.EVENT_READ, ("accept-wire", None))
         self.sel.register(self.control_listener, selectors.EVENT_READ, ("accept-control", None))

@@ -579,6 +579,29 @@ class TableTest(unittest.TestCase):
             with self.subTest(override=override):
                 self.assertEqual(self.run_tool(table, "--set", override).returncode, 2)
 
+    def test_a_taken_port_is_named(self):
+        taken = socket.socket()
+        taken.bind(("127.0.0.1", 0))
+        taken.listen(1)
+        port = taken.getsockname()[1]
+        try:
+            table = {"format": 1, "parameters": []}
+            for option in ("--port", "--control-port"):
+                with self.subTest(option=option):
+                    with tempfile.TemporaryDirectory() as tmp:
+                        others = ["--port", "0", "--control-port", "0"]
+                        others[others.index(option) + 1] = str(port)
+                        result = subprocess.run([PYTHON, TOOL, "--table", write_table(tmp, "t.json", table),
+                                                 "--no-stdin", *others],
+                                                capture_output=True, timeout=WAIT_S * 2, text=True)
+                    what = "wire" if option == "--port" else "control"
+                    self.assertEqual(result.returncode, 1)
+                    self.assertEqual(result.stderr, "pump_sim: cannot listen on 127.0.0.1:%d (%s port): "
+                                     "Address already in use\n" % (port, what))
+                    self.assertEqual(result.stdout, "")
+        finally:
+            taken.close()
+
     def test_override_table_failure_and_sigterm(self):
         with tempfile.TemporaryDirectory() as tmp:
             path = write_table(tmp, "t.json", {
