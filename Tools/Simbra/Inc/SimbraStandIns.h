@@ -2,9 +2,8 @@
 #define SIMBRA_STAND_INS_H
 
 // Stand-ins for the neighbours that the start-up and the window call but that are not
-// built yet: the HMI application, the scripting task, the built-in unit tests and the
-// failure handler's entry for pump failures, and the application queue. Each goes when
-// the real one lands.
+// built yet: the HMI application, the scripting task, the failure handler's entry for
+// pump failures, and the application queue. Each goes when the real one lands.
 
 #include <cstdint>
 #include <string>
@@ -14,24 +13,6 @@ bool HMI_Main();
 void SUI_CommandLua_init();
 
 namespace Simbra {
-
-class SimbraCppUnittests
-{
-public:
-    SimbraCppUnittests();
-    ~SimbraCppUnittests();
-
-    void setDirectoryOfResults(const char* directory) { directoryOfResults = directory; }
-    void setNameOfResultFile(const char* name) { nameOfResultFile = name; }
-    const char* getDirectoryOfResults() const { return directoryOfResults.c_str(); }
-    const char* getNameOfResultFile() const { return nameOfResultFile.c_str(); }
-
-    bool runAllTests();
-
-private:
-    std::string directoryOfResults = "./";
-    std::string nameOfResultFile = "Results.xml";
-};
 
 namespace StandIn {
 

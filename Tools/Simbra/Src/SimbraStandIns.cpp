@@ -37,22 +37,6 @@ void SUI_CommandLua_init()
 
 namespace Simbra {
 
-SimbraCppUnittests::SimbraCppUnittests()
-{
-    HMI_LOG(LOG_LEVEL_TRACE, "SimbraCppUnittests created");
-}
-
-SimbraCppUnittests::~SimbraCppUnittests()
-{
-    HMI_LOG(LOG_LEVEL_TRACE, "SimbraCppUnittests destroyed");
-}
-
-bool SimbraCppUnittests::runAllTests()
-{
-    HMI_LOG(LOG_LEVEL_INFO, "Unit-test stand-in: no test suites yet");
-    return true;
-}
-
 namespace StandIn {
 
 namespace {

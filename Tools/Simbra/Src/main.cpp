@@ -7,6 +7,7 @@
 #include "SimbraStandIns.h"
 #include "SUI_FrameBuffer.h"
 #include "SimbraUnzip.h"
+#include "Simbra_cpp_unittests.h"
 #include "Simbra_ui.h"
 
 #include <cstdio>
@@ -69,6 +70,14 @@ void logSettings(const Simbra::SimbraArguments& arguments)
     HMI_LOG(LOG_LEVEL_INFO, "arguments.getUnittestFileName(): %s\n", arguments.getUnittestFileName().c_str());
 }
 
+// The unit-test results go below the reports root, beside the Lua reports.
+std::string unittestResultsDirectory(const Simbra::SimbraArguments& arguments)
+{
+    const std::string root = arguments.getReportDirectory();
+    const bool needsSeparator = !root.empty() && root.back() != '/';
+    return root + (needsSeparator ? "/" : "") + arguments.getUnittestDirectory();
+}
+
 // The result does not stop the start-up.
 void runUnittests(const Simbra::SimbraArguments& arguments)
 {
@@ -77,7 +86,7 @@ void runUnittests(const Simbra::SimbraArguments& arguments)
     }
     LogManager::log(MAIN_SIGNATURE, __LINE__, LogManager::LOG_LEVEL_INFO, "start unittests ...");
     auto unittests = std::make_unique<Simbra::SimbraCppUnittests>();
-    unittests->setDirectoryOfResults(arguments.getUnittestDirectory().c_str());
+    unittests->setDirectoryOfResults(unittestResultsDirectory(arguments).c_str());
     unittests->setNameOfResultFile(arguments.getUnittestFileName().c_str());
     if (unittests->runAllTests()) {
         LogManager::log(MAIN_SIGNATURE, __LINE__, LogManager::LOG_LEVEL_INFO,
