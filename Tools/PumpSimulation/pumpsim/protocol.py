@@ -3,7 +3,7 @@
 import json
 
 from .table import Entry
-from .values import (INT_RANGES, MAX_ARGS, PARAM_TYPES, STRING, TYPE_NAMES, U32_MAX, BOOL, FLOAT, Invalid,
+from .values import (BOOL, FLOAT, INT_RANGES, MAX_ARGS, PARAM_TYPES, STRING, TYPE_NAMES, U32_MAX, Invalid,
                      check_value, convert_value, dump_line, is_int, is_number, parse_json, unix_now,
                      zero_value)
 
