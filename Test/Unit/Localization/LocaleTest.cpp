@@ -6,10 +6,12 @@
 #include "LO_Translator.h"
 #include "LogCapture.h"
 #include "MemoryManager.h"
-#include "RuntimeConfigurationStandIn.h"
+#include "PackageFileWriter.h"
 #include "SifFontWriter.h"
 #include "TempVolume.h"
 #include "TranslationFileWriter.h"
+#include "UH_RuntimeConfigurationHandler.h"
+#include "UH_UpdatePackageListFile.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +25,24 @@ using Hmi::Core::Container::DataContainer;
 using Hmi::Core::Font::FontManager;
 using Hmi::Core::Memory::MemoryManager;
 using namespace Hmi::Core::Localization;
+using Hmi::Service::UpdateHandling::RuntimeConfigurationHandler;
+using Hmi::Service::UpdateHandling::UpdatePackageListFile;
 
 namespace {
+
+// The runtime configuration of a package whose list entry names these translation
+// files, as the boot sets it. It empties the resource cache, so it comes before fonts
+// are loaded.
+void configurePackage(const TempVolume& volume, const std::vector<std::pair<std::string, std::string>>& translations)
+{
+    PackageFileWriter::ListEntry entry;
+    entry.translations = translations;
+    volume.writeFile("\\UiPackageList.uipl", PackageFileWriter::text(PackageFileWriter::packageList({entry})));
+    UpdatePackageListFile list("\\UiPackageList.uipl");
+    ASSERT_TRUE(list.isValid());
+    RuntimeConfigurationHandler::getInstance().setConfig(list.getEntryAt(0),
+                                                         RuntimeConfigurationHandler::ConfigLocalPump);
+}
 
 class LocaleTest : public ::testing::Test
 {
@@ -70,8 +88,9 @@ TEST_F(LocaleTest, LanguagesOfTheCountryFollowTheCountrysOrder)
     locale.setCountry(Belgium);
     EXPECT_EQ((std::list<std::string>{"nl", "fr", "de"}), locale.getAvailableLanguageISOsForCurrentCountry());
 
-    RuntimeConfigurationStandIn::setTranslationFiles({{"fr", "fr.tr"}, {"en", "en.tr"}, {"nl", "nl.tr"}});
-    locale.setGetAllAvailableTranslationISOsHook(&RuntimeConfigurationStandIn::getAvailableTransaltionISOs);
+    TempVolume volume;
+    configurePackage(volume, {{"fr", "fr.tr"}, {"en", "en.tr"}, {"nl", "nl.tr"}});
+    locale.setGetAllAvailableTranslationISOsHook(&RuntimeConfigurationHandler::getAvailableTransaltionISOs);
     EXPECT_EQ((std::list<std::string>{"fr", "en", "nl"}), locale.getAvailableTranslationISOs());
     EXPECT_EQ((std::list<std::string>{"nl", "fr"}), locale.getAvailableLanguageISOsForCurrentCountry());
     locale.setCountry(Germany);
@@ -364,8 +383,8 @@ TEST_F(LocaleLanguageTest, MissingTranslationFallsBackToEnglish)
 
 TEST_F(LocaleLanguageTest, FileNamesComeFromTheHookWhenOneIsInstalled)
 {
-    RuntimeConfigurationStandIn::setTranslationFiles({{"en", "en.tr"}, {"de", "de.tr"}});
-    locale.setGetTrFilenameToIsoHook(&RuntimeConfigurationStandIn::getTranslationFileToISO);
+    configurePackage(volume, {{"en", "en.tr"}, {"de", "de.tr"}});
+    locale.setGetTrFilenameToIsoHook(&RuntimeConfigurationHandler::getTranslationFileToISO);
     ASSERT_TRUE(locale.setLanguage(German));
     EXPECT_EQ("Deutsch", openLanguageName());
 
@@ -374,7 +393,9 @@ TEST_F(LocaleLanguageTest, FileNamesComeFromTheHookWhenOneIsInstalled)
     EXPECT_EQ(English, locale.getLanguage());
     EXPECT_EQ("English", openLanguageName());
 
-    RuntimeConfigurationStandIn::setTranslationFiles({{"de", "../de.tr"}});
+    // The runtime configuration refuses such a name itself; a hook that hands it out
+    // anyway must still not reach outside the search path.
+    locale.setGetTrFilenameToIsoHook([](const char*) { return std::string("../de.tr"); });
     EXPECT_FALSE(locale.setLanguage(German));
     EXPECT_EQ(LanguageUndefined, locale.getLanguage());
     expectSingleReport(HMI_STARTUP_UNABLE_TO_SET_TR_FILE, LevelFatalError);

@@ -46,6 +46,8 @@ public:
     // Hands a painted screen rectangle to the display window; the host installs it.
     using FlushHook = void (*)(unsigned x, unsigned y, unsigned width, unsigned height);
     static void setFlushHook(FlushHook hook);
+    // Also for what is drawn outside the window manager (the start-up screen).
+    static FlushHook getFlushHook();
 
     AbstractWidget(const Entities::Rect& rect, AbstractWidget* parent);
     virtual ~AbstractWidget();

@@ -25,6 +25,11 @@ void AbstractWidget::setFlushHook(FlushHook hook)
     flushHook.store(hook);
 }
 
+AbstractWidget::FlushHook AbstractWidget::getFlushHook()
+{
+    return flushHook.load();
+}
+
 AbstractWidget::AbstractWidget(const Entities::Rect& rect, AbstractWidget* parent)
     : failureId(HMI_FAILURE_NONE), abstractModel(nullptr), handle(0), boolProperties(propEnabled),
       sizePolicy(PreferredSize), flagWidgetIsLayoutManager(false)

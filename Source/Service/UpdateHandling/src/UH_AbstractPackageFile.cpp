@@ -1,0 +1,165 @@
+#include "UH_AbstractPackageFile.h"
+
+#include "LogManager.h"
+
+#include <cstring>
+
+namespace Hmi {
+namespace Service {
+namespace UpdateHandling {
+
+AbstractPackageFile::AbstractPackageFile() : valid(false), numOfEntries(0), currentEntryIndex(0) {}
+
+AbstractPackageFile::~AbstractPackageFile()
+{
+    close();
+}
+
+bool AbstractPackageFile::setFilepath(const char* filepath, bool debugOutputEnabled)
+{
+    close();
+    if (!openDevice(filepath)) {
+        HMI_LOG(LOG_LEVEL_INFO, "Set package file: Unable to set file to msgpack reader");
+        return false;
+    }
+    if (!readVersion(debugOutputEnabled)) {
+        HMI_LOG(LOG_LEVEL_INFO, "Set package file: unable to read version infos");
+        return false;
+    }
+    // A file read before may have numbered the keys differently.
+    keyMap.clear();
+    if (!msgPackReader.setKeyMapAndMapToFile(&keyMap)) {
+        HMI_LOG(LOG_LEVEL_INFO, "Set package file: unable to set key-string map");
+        return false;
+    }
+    if (!posToStart() || !readPackageEntry()) {
+        HMI_LOG(LOG_LEVEL_INFO, "Set package file: Check of package file failed");
+        return false;
+    }
+    valid = true;
+    return true;
+}
+
+bool AbstractPackageFile::openDevice(const char* filepath)
+{
+    return filepath != nullptr && fileReadBuffer.setFile(filepath) && msgPackReader.setDevice(&fileReadBuffer);
+}
+
+bool AbstractPackageFile::readVersion(bool debugOutputEnabled)
+{
+    char interpreterVersion[VERSION_TEXT_SIZE] = {};
+    char uiplRevision[VERSION_TEXT_SIZE] = {};
+    char generatorRevision[VERSION_TEXT_SIZE] = {};
+    if (!msgPackReader.getVersion(interpreterVersion, uiplRevision, generatorRevision, VERSION_TEXT_SIZE)) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Error on reading UIPL version informations");
+        return false;
+    }
+    if (debugOutputEnabled) {
+        HMI_LOG(LOG_LEVEL_INFO, "==========");
+        HMI_LOG(LOG_LEVEL_INFO, "PACKAGE FILE INFO");
+        HMI_LOG(LOG_LEVEL_INFO, "UIPL revision:       %s", uiplRevision);
+        HMI_LOG(LOG_LEVEL_INFO, "Generator revision:  %s", generatorRevision);
+        HMI_LOG(LOG_LEVEL_INFO, "Interpreter version: %s", interpreterVersion);
+        HMI_LOG(LOG_LEVEL_INFO, "==========");
+    }
+    return true;
+}
+
+void AbstractPackageFile::close()
+{
+    fileReadBuffer.close();
+    msgPackReader.setDevice(nullptr);
+    msgPackReader.setKeyMap(nullptr);
+    valid = false;
+    numOfEntries = 0;
+    currentEntryIndex = 0;
+}
+
+bool AbstractPackageFile::isValid() const
+{
+    return valid;
+}
+
+uint32_t AbstractPackageFile::getNumOfEntires() const
+{
+    return numOfEntries;
+}
+
+bool AbstractPackageFile::atEnd() const
+{
+    return currentEntryIndex >= numOfEntries;
+}
+
+bool AbstractPackageFile::posToStart()
+{
+    numOfEntries = 0;
+    currentEntryIndex = 0;
+    Core::Data::MsgPackValueTypes type = Core::Data::MSG_PACK_UNKNOWN;
+    size_t count = 0;
+    if (!msgPackReader.gotoDataPosition() || !msgPackReader.streamPeekValueType(type) ||
+        type != Core::Data::MSG_PACK_ARRAY || !msgPackReader.streamArrayValue(count)) {
+        return false;
+    }
+    numOfEntries = static_cast<uint32_t>(count);
+    return true;
+}
+
+bool AbstractPackageFile::selectNextEntry()
+{
+    if (!msgPackReader.streamSkipNextTag()) {
+        return false;
+    }
+    ++currentEntryIndex;
+    return true;
+}
+
+bool AbstractPackageFile::moveTo(uint32_t index)
+{
+    if (!valid || index >= numOfEntries) {
+        return false;
+    }
+    if (currentEntryIndex > index && !posToStart()) {
+        return false;
+    }
+    while (currentEntryIndex < index) {
+        if (!selectNextEntry()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AbstractPackageFile::readUInt(Generic::GenericKey_enum key, uint32_t& field)
+{
+    unsigned int value = 0;
+    if (!msgPackReader.getMapUIntValue(static_cast<uint32_t>(key), value)) {
+        return false;
+    }
+    field = value;
+    return true;
+}
+
+bool AbstractPackageFile::readInt(Generic::GenericKey_enum key, int32_t& field)
+{
+    int value = 0;
+    if (!msgPackReader.getMapIntValue(static_cast<uint32_t>(key), value)) {
+        return false;
+    }
+    field = value;
+    return true;
+}
+
+bool AbstractPackageFile::readString(Generic::GenericKey_enum key, char* field, size_t size)
+{
+    // Read aside: a read that breaks off half-way must not leave a torn name behind.
+    char text[NAME_BUFFER_SIZE] = {};
+    if (size > sizeof(text) || !msgPackReader.getMapStringValue(static_cast<uint32_t>(key), text, size)) {
+        return false;
+    }
+    std::memcpy(field, text, std::strlen(text) + 1);
+    return true;
+}
+
+} // namespace UpdateHandling
+} // namespace Service
+} // namespace Hmi
