@@ -77,32 +77,35 @@ struct CommandLineCase
     std::vector<std::string> arguments;
     std::vector<std::string> printed;
     bool logsSettings;
+    int status; // 0 for help and a run, 2 for a refused command line
 };
 
 const CommandLineCase CASES[] = {
-    {"Help", {"-h"}, {"argv[ 1 ]: -h\n", "USAGE: example [options]\n", "Print usage and exit."}, false},
+    {"Help", {"-h"}, {"argv[ 1 ]: -h\n", "USAGE: example [options]\n", "Print usage and exit."}, false, 0},
     {"UnknownOption",
      {"--bogus"},
      {"  ERR: UNKNOWN option: --bogus    [ ",
       "  ERR: Please use option -h or --help to get more informations about option use!"},
-     false},
-    {"MissingArgument", {"-u", "-b"}, {"Option 'b' requires an argument\n"}, false},
+     false,
+     2},
+    {"MissingArgument", {"-u", "-b"}, {"Option 'b' requires an argument\n"}, false, 2},
     {"Defaults",
      {},
      {"argv[ 0 ]: ", " INFO: arguments.getBaseDiretory(): ../UIDL\n",
       " INFO: arguments.getUnittestFileName(): Testsresults.xml\n\n"},
-     true},
-    {"Settings", {"-b", "..\\demo", "--log_level=WARNING"}, {"argv[ 2 ]: ..\\demo\n"}, false},
+     true,
+     0},
+    {"Settings", {"-b", "..\\demo", "--log_level=WARNING"}, {"argv[ 2 ]: ..\\demo\n"}, false, 0},
 };
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase>
 {
 };
 
-TEST_P(CommandLine, EndsWithStatusZeroAfterItsMessages)
+TEST_P(CommandLine, EndsWithItsStatusAfterItsMessages)
 {
     const ProgramRun run = runSimbra(GetParam().arguments);
-    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.status, GetParam().status) << run.output;
     for (const auto& text : GetParam().printed) {
         EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n---\n" << run.output;
     }

@@ -1,10 +1,12 @@
 #include "SimbraUnzip.h"
 
+#include "FS.h"
 #include "LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -28,23 +30,37 @@ public:
     void add(const std::string& name, const std::string& data = "")
     {
         const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+        addRaw(name, STORED, data, crc, static_cast<uint32_t>(data.size()));
+    }
+
+    // An entry as given: payload stored or raw-deflated, with whatever CRC and
+    // uncompressed size it declares.
+    void addRaw(const std::string& name, uint16_t method, const std::string& payload, uint32_t crc,
+                uint32_t declaredSize)
+    {
         const bool directory = !name.empty() && name.back() == '/';
-        Entry entry{name, static_cast<uint32_t>(body.size()), crc, static_cast<uint32_t>(data.size()), directory};
+        Entry entry{name,         static_cast<uint32_t>(body.size()),
+                    crc,          static_cast<uint32_t>(payload.size()),
+                    declaredSize, method,
+                    directory};
         u32(body, 0x04034b50);
         u16(body, 20);
         u16(body, 0);
-        u16(body, 0);
+        u16(body, method);
         u16(body, 0);
         u16(body, 0x21);
         u32(body, crc);
         u32(body, entry.size);
-        u32(body, entry.size);
+        u32(body, entry.declaredSize);
         u16(body, static_cast<uint16_t>(name.size()));
         u16(body, 0);
         body += name;
-        body += data;
+        body += payload;
         entries.push_back(entry);
     }
+
+    static constexpr uint16_t STORED = 0;
+    static constexpr uint16_t DEFLATED = 8;
 
     void write(const fs::path& path) const
     {
@@ -54,12 +70,12 @@ public:
             u16(central, 0x031E);
             u16(central, 20);
             u16(central, 0);
-            u16(central, 0);
+            u16(central, e.method);
             u16(central, 0);
             u16(central, 0x21);
             u32(central, e.crc);
             u32(central, e.size);
-            u32(central, e.size);
+            u32(central, e.declaredSize);
             u16(central, static_cast<uint16_t>(e.name.size()));
             u16(central, 0);
             u16(central, 0);
@@ -88,6 +104,8 @@ private:
         uint32_t offset;
         uint32_t crc;
         uint32_t size;
+        uint32_t declaredSize;
+        uint16_t method;
         bool directory;
     };
 
@@ -125,6 +143,8 @@ protected:
         root = pattern;
         target = root / "target";
         fs::create_directory(target);
+        // The target is the emulated volume, whose free space bounds an extraction.
+        FS_File_setTargetBaseDirectory(root.c_str(), nullptr);
     }
     void TearDown() override { fs::remove_all(root); }
 
@@ -234,6 +254,157 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingArchive{"TargetNameTooLong", {"a", std::string(500, 'm'), "b"}, {"a"}, {"b"}},
                       FailingArchive{"FileInUnlistedDirectory", {"a", "missing/f", "b"}, {"a"}, {"b", "missing"}}),
     [](const ::testing::TestParamInfo<FailingArchive>& info) { return std::string(info.param.label); });
+
+// Raw deflate of `size` zero bytes, with the CRC of the inflated data.
+std::string deflatedZeros(uint64_t size, uint32_t& crc)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    const std::vector<unsigned char> zeros(1 << 20, 0);
+    std::vector<unsigned char> out(1 << 16);
+    std::string result;
+    crc = 0;
+    for (uint64_t left = size;;) {
+        const auto n = static_cast<uInt>(std::min<uint64_t>(left, zeros.size()));
+        crc = crc32(crc, zeros.data(), n);
+        z.next_in = const_cast<unsigned char*>(zeros.data());
+        z.avail_in = n;
+        left -= n;
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int status = Z_OK;
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            status = deflate(&z, flush);
+            result.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+        } while (z.avail_out == 0);
+        if (status == Z_STREAM_END || left == 0) {
+            break;
+        }
+    }
+    deflateEnd(&z);
+    return result;
+}
+
+struct LimitCase
+{
+    const char* label;
+    void (*make)(StoredZipWriter& zip);
+    const char* logged;
+    std::vector<std::string> unpacked;
+    std::vector<std::string> notUnpacked;
+};
+
+class UnzipLimitTest : public UnzipTest, public ::testing::WithParamInterface<LimitCase>
+{
+};
+
+// Hostile archives stop at the entry that breaks a limit, with an ERROR line naming it;
+// the entries before stay, the failing file is removed, and nothing lands outside.
+TEST_P(UnzipLimitTest, StopsAtTheEntryThatBreaksALimit)
+{
+    const LimitCase& c = GetParam();
+    StoredZipWriter zip;
+    zip.add("first", "kept");
+    c.make(zip);
+    zip.write(root / "p.zip");
+
+    LogCapture log;
+    EXPECT_FALSE(unzipFile((root / "p.zip").c_str(), targetDir().c_str(), ""));
+    EXPECT_EQ(readFile(target / "first"), "kept");
+    for (const std::string& name : c.unpacked) {
+        EXPECT_TRUE(fs::exists(target / name)) << name;
+    }
+    for (const std::string& name : c.notUnpacked) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(target / name))) << name;
+    }
+    EXPECT_TRUE(log.contains(c.logged)) << c.logged << "\n" << ::testing::PrintToString(log.lines());
+    EXPECT_TRUE(treeOutsideTarget().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnzipLimitTest,
+    ::testing::Values(LimitCase{"ZerosBeyondTheVolumesFreeSpace",
+                                [](StoredZipWriter& zip) {
+                                    uint32_t crc = 0;
+                                    const std::string data = deflatedZeros(200u << 20, crc);
+                                    zip.addRaw("zeros.bin", StoredZipWriter::DEFLATED, data, crc, 200u << 20);
+                                    zip.add("after", "x");
+                                },
+                                "Archive entry zeros.bin does not fit the volume's free space; extraction stopped",
+                                {},
+                                {"zeros.bin", "after"}},
+                      LimitCase{"DataBeyondTheDeclaredSize",
+                                [](StoredZipWriter& zip) {
+                                    uint32_t crc = 0;
+                                    const std::string data = deflatedZeros(10u << 20, crc);
+                                    zip.addRaw("grows.bin", StoredZipWriter::DEFLATED, data, crc, 1000);
+                                },
+                                "Archive entry grows.bin holds more data than its declared 1000 bytes",
+                                {},
+                                {"grows.bin"}},
+                      LimitCase{"DeclaredSizeWithoutTheData",
+                                [](StoredZipWriter& zip) {
+                                    const std::string data(100, 'd');
+                                    zip.addRaw("short.bin", StoredZipWriter::STORED, data,
+                                               crc32(0, reinterpret_cast<const Bytef*>(data.data()), 100), 1u << 30);
+                                },
+                                "Cannot read archive entry short.bin",
+                                {},
+                                {"short.bin"}},
+                      LimitCase{"MoreEntriesThanAPackageHas",
+                                [](StoredZipWriter& zip) {
+                                    for (unsigned int i = 1; i <= Simbra::MAX_ARCHIVE_ENTRIES; ++i) {
+                                        zip.add("e" + std::to_string(i), "");
+                                    }
+                                },
+                                "holds more than 4096 entries; extraction stopped at entry e4096",
+                                {"e4095"},
+                                {"e4096"}}),
+    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.label); });
+
+// A link already in the target is never followed: neither as a directory on the way nor
+// as the file itself, whether or not it dangles.
+TEST_F(UnzipTest, LinksBelowTheTargetAreNotFollowed)
+{
+    const fs::path outside = root / "outside";
+    fs::create_directory(outside);
+    fs::create_directory_symlink(outside, target / "ok");
+    fs::create_symlink(outside / "file", target / "file");
+    fs::create_directory(target / "d");
+    fs::create_directory_symlink(outside, target / "d" / "deeper");
+    const struct
+    {
+        const char* name;
+        const char* entry;
+    } cases[] = {{"directory link", "ok/a.txt"},
+                 {"dangling file link", "file"},
+                 {"link further down", "d/deeper/b.txt"},
+                 {"directory entry on a link", "ok/"},
+                 {"new directory through a link", "ok/sub/"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoredZipWriter zip;
+        zip.add(c.entry, std::string(c.entry).back() == '/' ? "" : "payload");
+        zip.write(root / "p.zip");
+        LogCapture log;
+        EXPECT_FALSE(unzipFile((root / "p.zip").c_str(), targetDir().c_str(), ""));
+        EXPECT_TRUE(log.contains(std::string("Archive entry ") + c.entry + " points outside the target directory"));
+        EXPECT_TRUE(fs::is_empty(outside));
+    }
+}
+
+TEST_F(UnzipTest, OverwrittenFilesGiveTheirSpaceBack)
+{
+    const std::string big(4u << 20, 'b');
+    StoredZipWriter zip;
+    zip.add("big", big);
+    zip.write(root / "p.zip");
+    ASSERT_TRUE(unzipFile((root / "p.zip").c_str(), targetDir().c_str(), ""));
+    EXPECT_LT(FS_GetVolumeFreeSpace(""), big.size()) << "a second copy would not fit beside the first";
+    EXPECT_TRUE(unzipFile((root / "p.zip").c_str(), targetDir().c_str(), "")) << "but it replaces the first";
+    EXPECT_EQ(fs::file_size(target / "big"), big.size());
+}
 
 TEST_F(UnzipTest, RefusesTargetWithoutTrailingSlashMissingArchiveAndNonArchive)
 {

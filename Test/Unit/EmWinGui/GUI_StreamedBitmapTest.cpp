@@ -211,6 +211,43 @@ TEST_F(StreamedBitmap, reportsTheHeaderInformation)
     EXPECT_NE(0, GUI_GetStreamedBitmapInfoEx(readFile, &shortFile, &info));
 }
 
+// The info calls answer for exactly what the matching drawing call draws.
+TEST_F(StreamedBitmap, infoFailsWhereDrawingRefuses)
+{
+    const std::vector<uint8_t> refused[] = {
+        stream({100, 0xFFFF, 0xFFFF, 8192, 1, 0}, {0, 0xFFFFFF}, std::vector<uint8_t>(64)), // 65535 x 65535
+        [] {
+            std::vector<uint8_t> b = stream({100, 3, 2, 2, 4, 0}, {}, std::vector<uint8_t>(16));
+            b[12] = b[13] = 0xFF; // 65535 palette colours in 32 bytes
+            return b;
+        }(),
+        stream({17, 2, 2, 0, 24, 0}, {}, std::vector<uint8_t>(12)), // zero bytes per line
+        stream({15, 0xFFFF, 2, 0, 32, 0}, {}, {1, 2, 3, 4}),        // compressed, wider than 16-bit geometry
+    };
+    for (size_t i = 0; i < std::size(refused); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<uint8_t>& image = refused[i];
+        GUI_BITMAPSTREAM_INFO info{};
+        EXPECT_NE(GUI_STREAM_OK, drawMemory(image, 0, 0));
+        EXPECT_NE(0, GUI_GetStreamedBitmapInfo(image.data(), static_cast<uint32_t>(image.size()), &info));
+        MemoryFile drawn(image);
+        EXPECT_NE(GUI_STREAM_OK, GUI_DrawStreamedBitmapExAuto(readFile, &drawn, 0, 0));
+        MemoryFile asked(image);
+        EXPECT_NE(0, GUI_GetStreamedBitmapInfoEx(readFile, &asked, &info));
+    }
+    // Drawn from memory only: the reader's info call refuses it as its drawing does.
+    const std::vector<uint8_t> memoryOnly = stream({18, 1, 1, 0, 32, 0}, {}, {1, 0, 0, 0, 0});
+    GUI_BITMAPSTREAM_INFO info{};
+    EXPECT_EQ(0, GUI_GetStreamedBitmapInfo(memoryOnly.data(), static_cast<uint32_t>(memoryOnly.size()), &info));
+    MemoryFile file(memoryOnly);
+    EXPECT_NE(0, GUI_GetStreamedBitmapInfoEx(readFile, &file, &info));
+    // Rows cut short in a file: its drawing fails, and so does the info call.
+    std::vector<uint8_t> cut = rgbImage();
+    cut.pop_back();
+    MemoryFile shortRows(cut);
+    EXPECT_NE(0, GUI_GetStreamedBitmapInfoEx(readFile, &shortRows, &info));
+}
+
 TEST_F(StreamedBitmap, typedEntryPointsTakeOnlyTheirOwnFormat)
 {
     // Copied into 4-byte aligned storage: the palette stays in the data.

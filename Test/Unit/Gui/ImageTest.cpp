@@ -2,6 +2,7 @@
 
 #include "ImageFixtures.h"
 #include "KitFixture.h"
+#include "LogCapture.h"
 #include "MemoryManager.h"
 #include "TempVolume.h"
 
@@ -69,6 +70,51 @@ TEST_F(ImageSizeTest, sizeFromTheFileTheBoundOrThePlaceholder)
     EXPECT_EQ(Size(7, 5), image.getSize());
     EXPECT_EQ(Size(10, 10), Image("missing.gif").getImageSize());
     EXPECT_EQ(Size(10, 10), Image("bad.txt").getImageSize());
+}
+
+// Images the kit refuses have no natural size: they take the missing image's size and
+// paint as a missing image, from the cache and from the file alike.
+TEST_F(ImageSizeTest, refusedImagesAreTreatedAsMissing)
+{
+    TempVolume volume;
+    volume.makeDirectory("\\resources");
+    const ImageFixtures::Bytes bmp = ImageFixtures::writeBmp(24, false, 7, 5);
+    ImageFixtures::Bytes huge = bmp;
+    ImageFixtures::put32(huge, 18, 100000);
+    ImageFixtures::put32(huge, 22, 100000);
+    ImageFixtures::Bytes negative = bmp;
+    ImageFixtures::put32(negative, 22, static_cast<uint32_t>(-2147483647));
+    const ImageFixtures::Bytes truncated(bmp.begin(), bmp.begin() + 30);
+    ImageFixtures::Bytes stream(16 + 8 + 64);
+    for (const auto& field :
+         {std::pair<size_t, uint32_t>{2, 100}, {4, 0xFFFF}, {6, 0xFFFF}, {8, 8192}, {10, 1}, {12, 2}}) {
+        ImageFixtures::put16(stream, field.first, field.second);
+    }
+    const std::pair<const char*, const ImageFixtures::Bytes*> cases[] = {
+        {"huge.bmp", &huge}, {"negative.bmp", &negative}, {"cut.bmp", &truncated}, {"huge.dta", &stream}};
+    const Size missing = Image("missing.gif").getImageSize();
+    MemoryManager* cache = MemoryManager::getInstance();
+    for (const bool cached : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.first) + (cached ? " cached" : " file"));
+            const std::string path = std::string("\\resources\\") + c.first;
+            volume.writeFile(path, std::string(c.second->begin(), c.second->end()));
+            if (cached) {
+                ASSERT_TRUE(cache->loadFile(path.c_str(), c.first));
+            }
+            Image image(c.first);
+            EXPECT_EQ(missing, image.getImageSize());
+            if (!cached || image.getFormat() == Image::BmpFormat) {
+                LogCapture log;
+                image.paint(0, 0);
+                EXPECT_TRUE(log.contains(std::string("Unable to paint image: ") + c.first));
+            }
+        }
+    }
+    for (const auto& c : cases) {
+        cache->unload(c.first);
+    }
+    EXPECT_TRUE(changedPixels().empty());
 }
 
 TEST_F(ImageSizeTest, cachedBmpShorterThanItsHeaderSaysIsPaintedFromTheFile)

@@ -11,15 +11,18 @@
 
 namespace {
 
-TEST(KitStart, ConfiguresTheDisplayAndPrintsTheTraceLinesInOrder)
+TEST(KitStart, ConfiguresTheDisplayAndSaysWhatItDoesInOrder)
 {
     GUI_TEST_Shutdown();
     testing::internal::CaptureStdout();
     ASSERT_EQ(GUI_Init(), 0);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(
-        std::regex_search(out, std::regex("GUIConf.cpp:[0-9]+: \n[^]*GUIConf.cpp:[0-9]+: \n[^]*GUI_X.cpp:[0-9]+: \n")))
+    EXPECT_TRUE(std::regex_search(out,
+                                  std::regex("GUIConf: assigning the GUI kit its memory pool of 4194304 bytes\n"
+                                             "[^]*GUIConf: memory pool assigned, average block size 128 bytes\n"
+                                             "[^]*GUI_X: the GUI kit's operating-system binding is ready\n")))
         << out;
+    EXPECT_EQ(out.find('/'), std::string::npos) << "no source paths in the program's output";
     EXPECT_EQ(LCD_GetBitsPerPixel(), 32);
     EXPECT_EQ(LCD_GetSwapXYEx(0), 0);
     EXPECT_EQ(LCD_GetXSize(), 480);

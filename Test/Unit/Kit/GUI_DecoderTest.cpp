@@ -86,6 +86,60 @@ TEST_F(KitDecoders, BmpRefusesMalformedHeadersAndTruncatedData)
     EXPECT_TRUE(beyondDisplayUntouched());
 }
 
+// The size calls answer 0 for exactly the BMPs that drawing refuses, from memory and
+// through both readers, and never for a negative or truncated size.
+TEST_F(KitDecoders, BmpSizeCallsAnswerOnlyForWhatDrawingTakes)
+{
+    const Bytes good = writeBmp(24, false);
+    Bytes huge = good;
+    put32(huge, 18, 100000);
+    put32(huge, 22, 100000);
+    Bytes negative = good;
+    put32(negative, 22, static_cast<uint32_t>(-2147483647));
+    Bytes declaredShort = good;
+    put32(declaredShort, 2, static_cast<uint32_t>(good.size() - 1));
+    const Bytes truncated(good.begin(), good.begin() + 30);
+    const struct
+    {
+        const char* name;
+        const Bytes* data;
+        bool inMemory; // the length-less calls are asked only where the data holds the declared size
+    } refused[] = {{"100000 x 100000", &huge, true},
+                   {"height -2147483647", &negative, true},
+                   {"rows beyond the declared size", &declaredShort, true},
+                   {"30 bytes of a whole file", &truncated, false}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        if (c.inMemory) {
+            EXPECT_NE(GUI_BMP_Draw(c.data->data(), 0, 0), 0);
+            EXPECT_EQ(GUI_BMP_GetXSize(c.data->data()), 0);
+            EXPECT_EQ(GUI_BMP_GetYSize(c.data->data()), 0);
+        }
+        ReaderData rd{c.data};
+        for (GUI_GET_DATA_FUNC* r : readers) {
+            EXPECT_NE(GUI_BMP_DrawEx(r, &rd, 0, 0), 0);
+            EXPECT_EQ(GUI_BMP_GetXSizeEx(r, &rd), 0);
+            EXPECT_EQ(GUI_BMP_GetYSizeEx(r, &rd), 0);
+        }
+    }
+    EXPECT_TRUE(changedPixels().empty());
+}
+
+// A 30-byte buffer that declares its 30 bytes: the length-less calls read the file header
+// and stop there (AddressSanitizer reports any byte read beyond the allocation).
+TEST_F(KitDecoders, LengthLessBmpCallsReadWithinTheDeclaredSize)
+{
+    const Bytes whole = writeBmp(24, false);
+    auto* cut = new uint8_t[30];
+    std::memcpy(cut, whole.data(), 30);
+    cut[2] = 30;
+    cut[3] = cut[4] = cut[5] = 0;
+    EXPECT_EQ(GUI_BMP_GetXSize(cut), 0);
+    EXPECT_EQ(GUI_BMP_GetYSize(cut), 0);
+    EXPECT_NE(GUI_BMP_Draw(cut, 0, 0), 0);
+    delete[] cut;
+}
+
 TEST_F(KitDecoders, JpegDrawsTheSamePixelsOnEveryPath)
 {
     const Bytes jpeg = writeJpeg(32, 16);

@@ -182,6 +182,79 @@ TEST_F(TranslatorTest, BrokenEntriesFailWithTheirCodeAndStayInsideTheFile)
     }
 }
 
+// Every entry must point at the texts: one that points into the container's start, the
+// header map or the table itself is a broken table, in both forms.
+TEST_F(TranslatorTest, EntriesOutsideTheTextAreaAreAnInvalidTable)
+{
+    TranslationFileSpec fileSpec = standardSpec();
+    const TranslationFile layout = buildTranslationFile(fileSpec);
+    const uint32_t headerMap = static_cast<uint32_t>(layout.bytes.find("\x82\xA4name"));
+    const uint32_t table = static_cast<uint32_t>(layout.bytes.find("offsets") + 7);
+    ASSERT_NE(headerMap, static_cast<uint32_t>(std::string::npos));
+    fileSpec.entryOverrides = {
+        {1, 1},                                              // "Version", the container's first key
+        {2, headerMap + 1},                                  // the header's "name" key
+        {3, headerMap + 6},                                  // the language's name in the header
+        {6, table + 6},                                      // inside the table
+        {7, static_cast<uint32_t>(layout.bytes.size() - 1)}, // the table's last byte
+    };
+    write("en.tr", fileSpec);
+    ASSERT_TRUE(translator.openLanguageFile("en.tr"));
+    for (const unsigned int index : {1u, 2u, 3u, 6u, 7u}) {
+        SCOPED_TRACE(index);
+        LogCapture log;
+        char buffer[32] = "untouched";
+        EXPECT_FALSE(translator.tr(index, buffer, sizeof(buffer), true));
+        EXPECT_STREQ(buffer, "untouched");
+        EXPECT_EQ(translator.getLastError(), TrInvalidFastAccessArray);
+        std::string text = "stale";
+        EXPECT_FALSE(translator.tr(index, text));
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(translator.getLastError(), TrInvalidFastAccessArray);
+        EXPECT_TRUE(log.contains("points into the header or the table of the translation file"));
+    }
+    char buffer[32];
+    EXPECT_TRUE(translator.tr(4, buffer, sizeof(buffer), true)) << "the texts themselves still serve";
+}
+
+// A file that does not open says why through the error code; one that opens clears it.
+TEST_F(TranslatorTest, FailedOpensSetTheirError)
+{
+    TranslationFileSpec noOffsets = standardSpec();
+    noOffsets.withOffsets = false;
+    TranslationFileSpec noHeader = standardSpec();
+    noHeader.withHeader = false;
+    const std::string whole = buildTranslationFile(standardSpec()).bytes;
+    std::string longVersion = whole;
+    longVersion[longVersion.find("interp 1") - 1] = '\xBF'; // a version text running past the end
+    volume.writeFile("\\resources\\cut.tr", whole.substr(0, 12));
+    volume.writeFile("\\resources\\table_cut.tr", whole.substr(0, whole.size() / 3));
+    volume.writeFile("\\resources\\long.tr", longVersion.substr(0, 40));
+    write("no.tr", noOffsets);
+    write("nh.tr", noHeader);
+    write("en.tr", standardSpec());
+    const struct
+    {
+        const char* name;
+        TranslatorError_enum error;
+    } cases[] = {
+        {"cut.tr", TrNoLanguageFileLoaded},         {"long.tr", TrNoLanguageFileLoaded},
+        {"missing.tr", TrNoLanguageFileLoaded},     {"../en.tr", TrNoLanguageFileLoaded},
+        {"no.tr", TrInvalidFastAccessArray},        {"nh.tr", TrNoLanguageFileLoaded},
+        {"table_cut.tr", TrInvalidFastAccessArray},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Translator fresh;
+        fresh.setSearchPath("\\resources");
+        EXPECT_EQ(fresh.getLastError(), TrNoError);
+        EXPECT_FALSE(fresh.openLanguageFile(c.name));
+        EXPECT_EQ(fresh.getLastError(), c.error);
+        EXPECT_TRUE(fresh.openLanguageFile("en.tr"));
+        EXPECT_EQ(fresh.getLastError(), TrNoError);
+    }
+}
+
 TEST_F(TranslatorTest, TableReachingPastTheFileEndIsAnInvalidTable)
 {
     TranslationFileSpec fileSpec = standardSpec();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,80 @@ TEST(SettingsExtras, UnknownShortOptionIsNamedFromItsCharacterOn)
     EXPECT_EQ(arguments.setArguments(2, argv), -1);
     ASSERT_FALSE(log.lines().empty());
     EXPECT_EQ(log.lines()[0].rfind("  ERR: UNKNOWN option: xz    [ ", 0), 0u) << log.lines()[0];
+}
+
+// Only asking for the usage ends the program as a success; every refused command line
+// ends it with status 2, so that a script sees its wrong option.
+TEST(SettingsExtras, StopStatusTellsHelpFromARefusal)
+{
+    const struct
+    {
+        std::vector<const char*> words;
+        int status;
+    } cases[] = {{{"simbra", "-h"}, 0},
+                 {{"simbra", "--help", "--bogus"}, 0},
+                 {{"simbra", "--bogus"}, SimbraArguments::STOP_STATUS_REFUSED},
+                 {{"simbra", "-x"}, SimbraArguments::STOP_STATUS_REFUSED},
+                 {{"simbra", "-u", "-b"}, SimbraArguments::STOP_STATUS_REFUSED},
+                 {{"simbra", "-h", "--zip_file_name"}, SimbraArguments::STOP_STATUS_REFUSED}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.back());
+        std::vector<char*> argv;
+        for (const char* word : c.words) {
+            argv.push_back(const_cast<char*>(word));
+        }
+        argv.push_back(nullptr);
+        SimbraArguments arguments;
+        LogCapture log;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(arguments.setArguments(static_cast<int>(c.words.size()), argv.data()), -1);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(arguments.getStopStatus(), c.status);
+    }
+}
+
+// Settings that are taken but cannot be what was meant get one ERROR line each, naming
+// what was given and what is accepted; the settings stay as they are.
+TEST(SettingsExtras, DoubtfulSettingsAreNamed)
+{
+    char existing[] = "/tmp/simbra_settings_XXXXXX";
+    ASSERT_NE(mkdtemp(existing), nullptr);
+    const std::string missing = std::string(existing) + "/none";
+    const std::string huge(100000, 'v');
+    const struct
+    {
+        std::vector<std::string> words;
+        std::vector<std::string> logged;
+    } cases[] = {
+        {{"--log_level=LOUD"},
+         {"  ERR: --log_level LOUD is no log level; accepted are RELEASE, ERROR, WARNING, INFO, TRACE    [ "}},
+        {{"--log_level=LOUD", "--log_level=ERROR"}, {}},
+        {{"-b", missing},
+         {"  ERR: -b/--base_dir_uidl " + missing +
+          " is no existing directory; give the folder that holds the volume folder \"target\"    [ "}},
+        {{"-b", existing}, {}},
+        {{"--base_dir_uidl=" + huge},
+         {"  ERR: The value of option '--base_dir_uidl' is too long: 100000 characters (at most 4096)    [ "}},
+        {{"-e", huge}, {"  ERR: The value of option 'e' is too long: 100000 characters (at most 4096)    [ "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.front().substr(0, 40));
+        std::vector<char*> argv{const_cast<char*>("simbra")};
+        for (const std::string& word : c.words) {
+            argv.push_back(const_cast<char*>(word.c_str()));
+        }
+        argv.push_back(nullptr);
+        SimbraArguments arguments;
+        LogCapture log;
+        EXPECT_NE(arguments.setArguments(static_cast<int>(argv.size() - 1), argv.data()), -1);
+        arguments.reportDoubtfulSettings();
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), c.logged.size()) << ::testing::PrintToString(lines).substr(0, 400);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].rfind(c.logged[i], 0), 0u) << lines[i].substr(0, 400);
+        }
+    }
+    rmdir(existing);
 }
 
 TEST(SettingsExtras, NoProgramPathIsAnEmptyPath)

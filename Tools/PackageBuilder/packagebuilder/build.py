@@ -5,12 +5,12 @@ import re
 import shutil
 from io import BytesIO
 
-from . import TOOL_VERSION, container, dta, records, sif, skin, translation
+from . import TOOL_VERSION, container, dta, pumptable, records, sif, skin, translation
 from .artwork import Artwork
 from .keytables import CFP_KEYS, GENERIC_KEYS, STYLE_KEYS, STYLE_IMAGE_SLOTS, UIDL_KEYS
 from .problems import Problems, join
 from .sources import Texts, file_name_problem, load_json
-from .uidl import KINDS, PTYPES, Uidl
+from .uidl import Uidl
 from .variants import Variants, rel_path
 
 PACKAGE_MAX = 4_000_000
@@ -20,7 +20,6 @@ CACHED_EXTENSIONS = ("dta", "gif", "jpeg", "png")
 VOLUME_BYTES = 6_291_456
 FONT_MARKUP = re.compile(r"\\f(\d+)")
 REQUIRED_FONTS = [(n, s) for n in range(1, 6) for s in ("", "b")] + [(1, "i"), (2, "i")]
-ZERO = {"float": 0.0, "bool": False, "string": ""}
 DEFAULT_FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 
 
@@ -326,29 +325,15 @@ class Package:
         """The pump simulation's table; the still one has no behaviours and the sources' "still" values."""
         params = []
         for pid, d in sorted(self.uidl.parameters.items()):
-            if d.get("kind") == "cfunct":
-                # Kind 4 never crosses the pump link; the pump simulation refuses it.
+            if not pumptable.on_the_link(d):
                 continue
-            sim = self.uidl.sims.get(pid, {})
-            ptype = d.get("ptype")
-            value = sim.get("value", d.get("default", ZERO.get(ptype, 0)))
-            if still and "still" in sim:
-                value = sim["still"]
-            if ptype == "float":
-                value = float(value)
-            elif ptype == "bool":
-                value = bool(value)
-            elif ptype != "string":
-                value = int(value)
-            entry = {"id": pid, "name": self._param_name(pid), "paramType": KINDS.get(d.get("kind")),
-                     "extId": d.get("param_ext_id", pid), "valueType": PTYPES.get(ptype), "value": value}
-            for src, dst in (("min_value", "min"), ("max_value", "max")):
-                if src in d:
-                    entry[dst] = d[src]
-            for key in ("readOnly", "storeOnRead", "behaviour", "argValues"):
-                if key in sim:
-                    entry[key] = None if still and key == "behaviour" else sim[key]
-            params.append(entry)
+            sim = dict(self.uidl.sims.get(pid, {}))
+            if still:
+                if "still" in sim:
+                    sim["value"] = sim["still"]
+                if "behaviour" in sim:
+                    sim["behaviour"] = None
+            params.append(pumptable.entry(pid, d, sim, self._param_name(pid)))
         return {"format": 1, "package": self.pkg["name"], "parameters": params,
                 "failures": self.pkg.get("failures", [])}
 

@@ -574,6 +574,7 @@ class Uidl:
             report(join(path, "mode"), "progress mode is \"inverted\" or absent")
 
     def _check_definition(self, d, report, path):
+        before = len(self.problems.lines)
         if d.get("kind") not in KINDS:
             report(join(path, "kind"), "unknown parameter kind %r" % (d.get("kind"),))
         if d.get("ptype") not in PTYPES:
@@ -594,6 +595,8 @@ class Uidl:
                 and d["min_value"] > d["max_value"]:
             report(path, "\"min_value\" above \"max_value\"")
         self._check_sim(self.sims.get(d.get("id")), d.get("ptype"), report, join(path, "sim"))
+        if len(self.problems.lines) == before:
+            self._check_pump_entry(d, report, join(path, "sim"))
 
     def _check_cfunct(self, c, report, path):
         if "app_type" not in c:
@@ -635,6 +638,13 @@ class Uidl:
                 ok = True
             if not ok:
                 report(join(path, key), "value %r does not fit ptype %r" % (value, ptype))
+
+    def _check_pump_entry(self, d, report, path):
+        """The pump simulation's own rules, on the entry its table will hold for the parameter."""
+        from . import pumptable  # imported here: it builds on this module's tables
+        problem = pumptable.refusal(d.get("id"), d, self.sims.get(d.get("id")) or {})
+        if problem:
+            report(path, "the pump simulation refuses the entry: %s" % problem)
 
     def _check_table(self, t, report, path):
         name = t["type"]

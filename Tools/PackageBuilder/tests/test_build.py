@@ -90,6 +90,14 @@ class Validation(Fixture):
             ("float64 for float", sim(1000, {"value": 1e300}), ".sim.value: value 1e+300 does not fit"),
             ("flag not bool", sim(101, {"readOnly": "yes"}), "[0].sim.readOnly: 'readOnly' is true or false"),
             ("sim not a map", sim(101, [1]), "[0].sim: \"sim\" is a map"),
+            # What only the pump simulation's own table rules refuse.
+            ("ramp that never ends", sim(101, {"behaviour": {"kind": "ramp", "from": 0, "to": 9, "step": 0,
+                                                              "periodMs": 50}}),
+             "[0].sim: the pump simulation refuses the entry: ramp step"),
+            ("unknown behaviour", sim(101, {"behaviour": {"kind": "sine"}}),
+             "[0].sim: the pump simulation refuses the entry: unknown behaviour kind \"sine\""),
+            ("argument value too large", sim(101, {"argValues": [{"args": [1], "value": 70000}]}),
+             "[0].sim: the pump simulation refuses the entry: argValues[0].value"),
         ]
         for name, change, expected in cases:
             with self.subTest(name):
@@ -97,6 +105,16 @@ class Validation(Fixture):
                 self.edit(PARAMETERS, change)
                 lines = self.problems()
                 self.assertTrue(any(expected in line for line in lines), "\n".join(lines))
+
+    def test_control_functions_stay_out_of_the_pump_table(self):
+        self.edit(PARAMETERS, lambda d: next(e for e in d if e.get("id") == 101).update(kind="cfunct"))
+        pkg = Package(self.src, "minimal")
+        pkg.load()
+        pkg.check()
+        self.assertEqual(pkg.problems.lines, [])
+        ids = [p["id"] for p in pkg.pump_table()["parameters"]]
+        self.assertNotIn(101, ids)
+        self.assertIn(1000, ids)
 
     def test_demo_sources_are_clean(self):
         for variant in ("minimal", "full"):

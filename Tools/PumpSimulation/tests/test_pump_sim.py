@@ -476,6 +476,70 @@ class ProtocolTest(unittest.TestCase):
         self.assertEqual(ramp[:wrap], list(range(ramp[0], 5)))
 
 
+class UnknownIdCapTest(unittest.TestCase):
+    CAP = 10000
+
+    def test_new_ids_past_the_cap_are_answered_invalid_and_not_kept(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            sim = SimProcess(write_table(tmp, "t.json", {"format": 1, "parameters": PARAMETERS}), "--quiet")
+            try:
+                hmi = sim.hmi()
+                first = 200000
+                reads = b"".join(request(0, first + n, value=n % 100) + b"\n" for n in range(self.CAP + 3))
+                hmi.send(reads)
+                answers = [hmi.obj() for _ in range(self.CAP + 3)]
+                self.assertTrue(all(a["valid"] for a in answers[:self.CAP]))
+                self.assertEqual([(a["id"], a["valid"], a["value"]) for a in answers[self.CAP:]],
+                                 [(first + n, False, n % 100) for n in range(self.CAP, self.CAP + 3)])
+                self.assertEqual(hmi.answer(1, first + self.CAP + 7, value=5)["valid"], False)
+                self.assertEqual(hmi.answer(0, first)["valid"], True, "created entries stay")
+                self.assertEqual(hmi.answer(0, 101)["valid"], True, "table entries stay")
+                self.assertEqual(sim.command("get %d" % (first + self.CAP - 1)), "OK %d" % ((self.CAP - 1) % 100))
+                self.assertTrue(sim.command("get %d" % (first + self.CAP)).startswith("ERR unknown id"))
+                self.assertEqual(sim.log().count("ids not in the table were created"), 1)
+                self.assertEqual(sim.command("reset"), "OK")
+                self.assertEqual(hmi.answer(0, first + self.CAP + 1)["valid"], True, "a reset empties the count")
+                hmi.close()
+            finally:
+                sim.kill()
+
+
+class DemoTableTest(unittest.TestCase):
+    """The tables the package builder writes for the demo variants are the simulation's input."""
+
+    def demo_tables(self):
+        demo = os.environ.get("SIMBRA_DEMO_DIR")
+        if not demo:
+            self.skipTest("SIMBRA_DEMO_DIR is not set (the build's demo folder)")
+        tables = sorted(os.path.join(demo, v, "pump_parameters.json") for v in os.listdir(demo)
+                        if os.path.isfile(os.path.join(demo, v, "pump_parameters.json")))
+        self.assertTrue(tables, "no demo variant in %s" % demo)
+        return tables
+
+    def test_every_demo_table_is_accepted_and_answered(self):
+        for path in self.demo_tables():
+            with self.subTest(table=path):
+                with open(path, encoding="utf-8") as f:
+                    table = json.load(f)
+                sim = SimProcess(path)
+                try:
+                    hmi = sim.hmi()
+                    for p in table["parameters"]:
+                        hmi.send(json.dumps({
+                            "objectType": "Parameter", "requestType": 0, "id": p["id"], "extId": p["extId"],
+                            "valueType": p["valueType"], "value": p["value"], "paramType": p["paramType"],
+                            "valid": True}, separators=(",", ":")).encode(), b"\n")
+                        obj = hmi.obj()
+                        self.assertEqual((obj["id"], obj["valid"], obj["valueType"]),
+                                         (p["id"], True, p["valueType"]))
+                        if "behaviour" not in p:
+                            self.assertEqual(obj["value"], p["value"])
+                    hmi.close()
+                    self.assertNotIn("WARNING", sim.log())
+                finally:
+                    sim.kill()
+
+
 class TableTest(unittest.TestCase):
     """Broken tables and command lines end the process with status 2 and a line naming the fault."""
 
@@ -516,6 +580,29 @@ class TableTest(unittest.TestCase):
         for override in ("6=1", "5=256", "5=nope"):
             with self.subTest(override=override):
                 self.assertEqual(self.run_tool(table, "--set", override).returncode, 2)
+
+    def test_a_taken_port_is_named(self):
+        taken = socket.socket()
+        taken.bind(("127.0.0.1", 0))
+        taken.listen(1)
+        port = taken.getsockname()[1]
+        try:
+            table = {"format": 1, "parameters": []}
+            for option in ("--port", "--control-port"):
+                with self.subTest(option=option):
+                    with tempfile.TemporaryDirectory() as tmp:
+                        others = ["--port", "0", "--control-port", "0"]
+                        others[others.index(option) + 1] = str(port)
+                        result = subprocess.run([PYTHON, TOOL, "--table", write_table(tmp, "t.json", table),
+                                                 "--no-stdin", *others],
+                                                capture_output=True, timeout=WAIT_S * 2, text=True)
+                    what = "wire" if option == "--port" else "control"
+                    self.assertEqual(result.returncode, 1)
+                    self.assertEqual(result.stderr, "pump_sim: cannot listen on 127.0.0.1:%d (%s port): "
+                                     "Address already in use\n" % (port, what))
+                    self.assertEqual(result.stdout, "")
+        finally:
+            taken.close()
 
     def test_override_table_failure_and_sigterm(self):
         with tempfile.TemporaryDirectory() as tmp:

@@ -4,6 +4,7 @@
 #include "LogManager.h"
 #include "OptionParser.h"
 
+#include <cstddef>
 #include <string>
 
 namespace Simbra {
@@ -48,6 +49,15 @@ public:
 
     // -1 when the program is to stop; otherwise the number of options and other words.
     int setArguments(int argc, char** argv);
+    // After a stop: the exit status, 0 after the usage was asked for, STOP_STATUS_REFUSED
+    // after an unknown option or a missing value.
+    int getStopStatus() const { return stopStatus; }
+    static constexpr int STOP_STATUS_REFUSED = 2;
+    // Longer values are named in the log as too long (no path or setting comes near it).
+    static constexpr size_t MAX_OPTION_VALUE_LENGTH = 4096;
+    // One ERROR line for a --log_level that is no level and for a given -b directory that
+    // does not exist; the settings stay as they are.
+    void reportDoubtfulSettings() const;
 
     std::string getBinaryPath() const { return binaryPath; }
     std::string getBinaryDirectory() const { return binaryDirectory; }
@@ -97,6 +107,7 @@ private:
     std::string extractBinaryDirectory() const;
     std::string extractBinaryName() const;
     void applyOption(const option::Option& option);
+    void reportOverlongValue(const option::Option& option) const;
 
     std::string binaryPath;
     std::string binaryDirectory;
@@ -118,6 +129,9 @@ private:
     std::string zipFileName;
     std::string zipFileTargetDir;
     std::string zipFilePassword;
+    int stopStatus = 0;
+    bool baseDirectoryGiven = false;
+    std::string unknownLogLevel;
 };
 
 } // namespace Simbra

@@ -3,6 +3,7 @@
 #include "FS.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,16 @@ const LogLevelName LOG_LEVEL_NAMES[] = {
     {"WARNING", LogManager::LOG_LEVEL_WARNING}, {"INFO", LogManager::LOG_LEVEL_INFO},
     {"TRACE", LogManager::LOG_LEVEL_TRACE},
 };
+
+const LogLevelName* findLogLevel(const char* name)
+{
+    for (const auto& entry : LOG_LEVEL_NAMES) {
+        if (name != nullptr && std::strcmp(name, entry.name) == 0) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -178,18 +189,22 @@ int SimbraArguments::setArguments(int argc, char** argv)
     std::vector<option::Option> buffer(stats.buffer_max);
     const option::Parser parse(usage, argc, words, options.data(), buffer.data(), stats.options_max, stats.buffer_max);
 
-    // A missing argument beats help, and help beats an unknown option.
+    // A missing argument beats help, and help beats an unknown option. Only help is a
+    // success: a script that passes a wrong option must see the failure.
     if (parse.error()) {
+        stopStatus = STOP_STATUS_REFUSED;
         return -1;
     }
     if (options[HELP]) {
         option::printUsage(stdout, usage, 80, 50, 75);
         std::fflush(stdout);
+        stopStatus = 0;
         return -1;
     }
     if (options[UNKNOWN]) {
         HMI_LOG(LOG_LEVEL_ERROR, "UNKNOWN option: %s", options[UNKNOWN].name);
         HMI_LOG(LOG_LEVEL_ERROR, "Please use option -h or --help to get more informations about option use!");
+        stopStatus = STOP_STATUS_REFUSED;
         return -1;
     }
     for (int i = 0; i < parse.optionsCount(); ++i) {
@@ -200,9 +215,11 @@ int SimbraArguments::setArguments(int argc, char** argv)
 
 void SimbraArguments::applyOption(const option::Option& option)
 {
+    reportOverlongValue(option);
     switch (static_cast<OptionIndex>(option.index())) {
     case BASEDIR:
         setBaseDiretory(option.arg);
+        baseDirectoryGiven = true;
         break;
     case PACKAGE_UPDATE_SOURCE:
         setPackageSourceDiretory(option.arg);
@@ -238,6 +255,7 @@ void SimbraArguments::applyOption(const option::Option& option)
         setLuaIsDisabled();
         break;
     case LOG_LEVEL:
+        unknownLogLevel = findLogLevel(option.arg) == nullptr ? unchanged(option.arg) : std::string();
         setLogLevel(option.arg);
         break;
     case ZIP_FILE_NAME:
@@ -252,6 +270,36 @@ void SimbraArguments::applyOption(const option::Option& option)
     case UNKNOWN:
     case HELP:
         break;
+    }
+}
+
+// The log cannot show such a value whole; without this line it would only say that a
+// message did not fit.
+void SimbraArguments::reportOverlongValue(const option::Option& option) const
+{
+    const size_t length = option.arg != nullptr ? std::strlen(option.arg) : 0;
+    if (length > MAX_OPTION_VALUE_LENGTH) {
+        HMI_LOG(LOG_LEVEL_ERROR, "The value of option '%.*s' is too long: %zu characters (at most %zu)", option.namelen,
+                option.name, length, MAX_OPTION_VALUE_LENGTH);
+    }
+}
+
+// The volume is the folder "target" inside the base directory; a given base directory
+// that does not exist is named here, and the missing volume is then handled where it is
+// used. A log level that is no level leaves the level as it was.
+void SimbraArguments::reportDoubtfulSettings() const
+{
+    if (!unknownLogLevel.empty() && unknownLogLevel.size() <= MAX_OPTION_VALUE_LENGTH) {
+        HMI_LOG(LOG_LEVEL_ERROR, "--log_level %s is no log level; accepted are RELEASE, ERROR, WARNING, INFO, TRACE",
+                unknownLogLevel.c_str());
+    }
+    struct stat status;
+    if (baseDirectoryGiven && baseDiretory.size() <= MAX_OPTION_VALUE_LENGTH &&
+        (stat(baseDiretory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))) {
+        HMI_LOG(LOG_LEVEL_ERROR,
+                "-b/--base_dir_uidl %s is no existing directory; give the folder that holds the volume folder "
+                "\"target\"",
+                baseDiretory.c_str());
     }
 }
 
@@ -354,14 +402,11 @@ void SimbraArguments::setZipFilePassword(const char* password)
     zipFilePassword = unchanged(password);
 }
 
-// Any other name leaves the level as it was, without a message.
+// Any other name leaves the level as it was; the command line reports it.
 void SimbraArguments::setLogLevel(const char* name)
 {
-    for (const auto& entry : LOG_LEVEL_NAMES) {
-        if (name != nullptr && std::strcmp(name, entry.name) == 0) {
-            logLevel = entry.level;
-            return;
-        }
+    if (const LogLevelName* entry = findLogLevel(name)) {
+        logLevel = entry->level;
     }
 }
 

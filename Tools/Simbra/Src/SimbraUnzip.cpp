@@ -3,13 +3,17 @@
 
 #include "SimbraUnzip.h"
 
+#include "FS.h"
 #include "LogManager.h"
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -26,11 +30,40 @@ struct ArchiveCloser
 };
 using ArchivePtr = std::unique_ptr<archive, ArchiveCloser>;
 
-struct FileCloser
+class Descriptor
 {
-    void operator()(FILE* f) const { std::fclose(f); }
+public:
+    explicit Descriptor(int descriptor = -1) : fd(descriptor) {}
+    ~Descriptor() { reset(-1); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd; }
+    bool isOpen() const { return fd >= 0; }
+    int release()
+    {
+        const int descriptor = fd;
+        fd = -1;
+        return descriptor;
+    }
+    void reset(int descriptor)
+    {
+        if (fd >= 0) {
+            close(fd);
+        }
+        fd = descriptor;
+    }
+
+private:
+    int fd;
 };
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+// What the rest of the extraction may still write: the volume's free space as the flash
+// file system reports it, plus what overwritten files gave back.
+struct Budget
+{
+    uint64_t bytesLeft = 0;
+};
 
 bool isSeparator(char c)
 {
@@ -75,8 +108,71 @@ bool readEntryName(archive_entry* entry, char (&name)[NAME_BUFFER_SIZE])
     return true;
 }
 
-bool copyEntryData(archive* a, FILE* target, const char* name)
+bool isLink(int directory, const char* component)
 {
+    struct stat status;
+    return fstatat(directory, component, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+}
+
+enum class Walk
+{
+    Opened,
+    MeetsLink,
+    Failed
+};
+
+// Opens the directory that holds the entry's last component, walking down from the target
+// one component at a time without following a link: a link already in the target could
+// otherwise lead the write anywhere. `path` is split in place; `last` points into it.
+Walk openParentDirectory(int target, char* path, Descriptor& parent, const char*& last)
+{
+    size_t length = std::strlen(path);
+    while (length > 0 && path[length - 1] == '/') {
+        path[--length] = '\0';
+    }
+    parent.reset(dup(target));
+    if (!parent.isOpen() || length == 0) {
+        return Walk::Failed;
+    }
+    char* component = path;
+    for (char* slash = std::strchr(component, '/'); slash != nullptr; slash = std::strchr(component, '/')) {
+        *slash = '\0';
+        if (*component != '\0') {
+            const int next = openat(parent.get(), component, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0) {
+                return isLink(parent.get(), component) ? Walk::MeetsLink : Walk::Failed;
+            }
+            parent.reset(next);
+        }
+        component = slash + 1;
+    }
+    last = component;
+    return Walk::Opened;
+}
+
+bool writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t done = write(fd, data, size);
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            return false;
+        }
+        data += done;
+        size -= static_cast<size_t>(done);
+    }
+    return true;
+}
+
+// Copies the entry's data, stopping when it grows past the size the entry declares or past
+// what the volume can still take.
+bool copyEntryData(archive* a, archive_entry* entry, int target, const char* name, Budget& budget)
+{
+    const bool sizeDeclared = archive_entry_size_is_set(entry) != 0;
+    const uint64_t declared = sizeDeclared ? static_cast<uint64_t>(archive_entry_size(entry)) : 0;
+    uint64_t written = 0;
     char chunk[CHUNK_SIZE];
     for (;;) {
         const la_ssize_t got = archive_read_data(a, chunk, sizeof(chunk));
@@ -87,27 +183,55 @@ bool copyEntryData(archive* a, FILE* target, const char* name)
             HMI_LOG(LOG_LEVEL_ERROR, "Cannot read archive entry %s: %s", name, archive_error_string(a));
             return false;
         }
-        if (std::fwrite(chunk, 1, static_cast<size_t>(got), target) != static_cast<size_t>(got)) {
+        const auto size = static_cast<uint64_t>(got);
+        if (sizeDeclared && written + size > declared) {
+            HMI_LOG(LOG_LEVEL_ERROR, "Archive entry %s holds more data than its declared %llu bytes", name,
+                    static_cast<unsigned long long>(declared));
+            return false;
+        }
+        if (size > budget.bytesLeft) {
+            HMI_LOG(LOG_LEVEL_ERROR, "Archive entry %s does not fit the volume's free space; extraction stopped", name);
+            return false;
+        }
+        if (!writeAll(target, chunk, static_cast<size_t>(size))) {
             HMI_LOG(LOG_LEVEL_ERROR, "Cannot write %s", name);
             return false;
         }
+        written += size;
+        budget.bytesLeft -= size;
     }
 }
 
-bool extractFile(archive* a, const char* name, const char* targetName)
+// A file whose extraction failed is removed: a partial file would pass for a whole one.
+bool extractFile(archive* a, archive_entry* entry, int parent, const char* last, const char* name,
+                 const char* targetName, Budget& budget)
 {
-    FilePtr target(std::fopen(targetName, "wb"));
-    if (!target) {
-        HMI_LOG(LOG_LEVEL_ERROR, "Cannot create %s", targetName);
+    struct stat existing;
+    const bool replaces = fstatat(parent, last, &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode);
+    Descriptor file(openat(parent, last, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!file.isOpen()) {
+        if (isLink(parent, last)) {
+            HMI_LOG(LOG_LEVEL_ERROR, "Archive entry %s points outside the target directory", name);
+        } else {
+            HMI_LOG(LOG_LEVEL_ERROR, "Cannot create %s", targetName);
+        }
         return false;
     }
-    if (!copyEntryData(a, target.get(), name)) {
-        return false;
+    if (replaces) {
+        budget.bytesLeft += static_cast<uint64_t>(existing.st_size);
     }
-    return std::fclose(target.release()) == 0;
+    bool ok = copyEntryData(a, entry, file.get(), name, budget);
+    if (close(file.release()) != 0 && ok) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Cannot write %s", name);
+        ok = false;
+    }
+    if (!ok) {
+        unlinkat(parent, last, 0);
+    }
+    return ok;
 }
 
-bool extractEntry(archive* a, archive_entry* entry, const char* targetDirectory)
+bool extractEntry(archive* a, archive_entry* entry, int target, const char* targetDirectory, Budget& budget)
 {
     char name[NAME_BUFFER_SIZE];
     if (!readEntryName(entry, name)) {
@@ -123,12 +247,31 @@ bool extractEntry(archive* a, archive_entry* entry, const char* targetDirectory)
         return false;
     }
     const size_t length = std::strlen(name);
-    if (length > 0 && name[length - 1] == '/') {
+    const bool isDirectory = length > 0 && name[length - 1] == '/';
+    char path[NAME_BUFFER_SIZE];
+    std::memcpy(path, name, length + 1);
+    Descriptor parent;
+    const char* last = nullptr;
+    switch (openParentDirectory(target, path, parent, last)) {
+    case Walk::MeetsLink:
+        HMI_LOG(LOG_LEVEL_ERROR, "Archive entry %s points outside the target directory", name);
+        return false;
+    case Walk::Failed:
+        HMI_LOG(LOG_LEVEL_ERROR, "Cannot create %s", targetName);
+        return false;
+    case Walk::Opened:
+        break;
+    }
+    if (isDirectory) {
+        if (isLink(parent.get(), last)) {
+            HMI_LOG(LOG_LEVEL_ERROR, "Archive entry %s points outside the target directory", name);
+            return false;
+        }
         // Parents are not created and an existing directory is fine.
-        mkdir(targetName, 0777);
+        mkdirat(parent.get(), last, 0777);
         return true;
     }
-    return extractFile(a, name, targetName);
+    return extractFile(a, entry, parent.get(), last, name, targetName, budget);
 }
 
 } // namespace
@@ -162,7 +305,14 @@ bool unzipFile(const char* zipFileName, const char* targetDirectory, const char*
         HMI_LOG(LOG_LEVEL_ERROR, "Cannot open archive %s: %s", zipFileName, archive_error_string(a.get()));
         return false;
     }
-    for (;;) {
+    const Descriptor target(open(targetDirectory, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!target.isOpen()) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Cannot open the target directory %s", targetDirectory);
+        return false;
+    }
+    Budget budget;
+    budget.bytesLeft = FS_GetVolumeFreeSpace("");
+    for (unsigned int entries = 0;; ++entries) {
         archive_entry* entry = nullptr;
         const int status = archive_read_next_header(a.get(), &entry);
         if (status == ARCHIVE_EOF) {
@@ -172,7 +322,13 @@ bool unzipFile(const char* zipFileName, const char* targetDirectory, const char*
             HMI_LOG(LOG_LEVEL_ERROR, "Cannot read archive %s: %s", zipFileName, archive_error_string(a.get()));
             return false;
         }
-        if (!extractEntry(a.get(), entry, targetDirectory)) {
+        if (entries == MAX_ARCHIVE_ENTRIES) {
+            const char* name = archive_entry_pathname(entry);
+            HMI_LOG(LOG_LEVEL_ERROR, "Archive %s holds more than %u entries; extraction stopped at entry %.200s",
+                    zipFileName, MAX_ARCHIVE_ENTRIES, name != nullptr ? name : "");
+            return false;
+        }
+        if (!extractEntry(a.get(), entry, target.get(), targetDirectory, budget)) {
             return false;
         }
     }

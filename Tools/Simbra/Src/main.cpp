@@ -129,8 +129,9 @@ int main(int argc, char** argv)
 
     Simbra::SimbraArguments& arguments = *Simbra::SimbraArguments::getInstance();
     if (arguments.setArguments(argc, argv) == -1) {
-        leave(0);
+        leave(arguments.getStopStatus());
     }
+    arguments.reportDoubtfulSettings();
     FS_File_setTargetBaseDirectory(arguments.getBaseDiretory().c_str(), nullptr);
     FS_File_setPackageSourceDirectory(arguments.getPackageSourceDirectory().c_str());
     Hmi::Analysis::Logging::LogManager::setLogLevel(arguments.getLogLevel());

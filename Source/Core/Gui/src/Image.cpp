@@ -79,8 +79,8 @@ int callbackCopyImageFileSegment(void* p, const uint8_t** ppData, unsigned numBy
     return static_cast<int>(count);
 }
 
-// The kit reads a BMP in memory as far as its header's file size says, and its size
-// look-ups read the whole header: the cached bytes must hold both.
+// The kit's length-less BMP calls read a BMP in memory as far as its header's file size
+// says: the cached bytes must hold the header and that much.
 bool bmpFitsInCache(const void* data, unsigned int size)
 {
     if (size < BMP_HEADER_BYTES) {
@@ -379,7 +379,7 @@ Size Image::sizeFromCache(const char* name) const
             : Size();
     }
     case BmpFormat:
-        if (length < BMP_HEADER_BYTES) {
+        if (!bmpFitsInCache(data, length)) {
             return Size();
         }
         return Size(static_cast<int16_t>(GUI_BMP_GetXSize(data)), static_cast<int16_t>(GUI_BMP_GetYSize(data)));

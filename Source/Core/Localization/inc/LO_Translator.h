@@ -69,6 +69,8 @@ private:
     bool readVersionInformation();
     bool readStructure();
     bool findTextPosition(unsigned int index, uint32_t& position);
+    void recordNonTextSpans(size_t dataPosition);
+    bool isInTextArea(unsigned int index, uint32_t position);
     bool textFitsInFile(size_t length) const;
     bool readFontDefinition(uint32_t position, LanguageFontDefinition_struct& definition);
 
@@ -82,6 +84,14 @@ private:
     // The open file's size: every position and length the file claims is checked
     // against it, so a broken table never sends a read past the end.
     uint32_t translationFileSize;
+    // Where no text can lie: the container up to the "Data" map's first member, the
+    // "header" map and the "offsets" table. A table entry pointing there is broken.
+    struct Span
+    {
+        size_t begin = 0;
+        size_t end = 0;
+    };
+    Span nonTextSpans[3];
 
     static char tempReadBuffer[TEMP_READ_BUFFER_SIZE];
     static const char* const uidlNameKey;

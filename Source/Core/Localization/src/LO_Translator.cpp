@@ -55,6 +55,8 @@ bool Translator::openLanguageFileForISO(const char* isoCode)
 bool Translator::openLanguageFile(const char* name)
 {
     close();
+    // Until the file has proved usable, the error says why it is not.
+    trError = TrNoLanguageFileLoaded;
     // The name comes from the package: it may only name a file inside the search path.
     if (name == nullptr || !Filesystem::FilePath::isPlainComponent(name)) {
         HMI_LOG(LOG_LEVEL_ERROR, "Translation file name is no plain file name: '%s'", name ? name : "");
@@ -71,6 +73,8 @@ bool Translator::openLanguageFile(const char* name)
     }
     if (!ready) {
         fileReadBuffer.close();
+    } else {
+        trError = TrNoError;
     }
     return ready;
 }
@@ -99,9 +103,50 @@ bool Translator::readStructure()
         HMI_LOG(LOG_LEVEL_ERROR, "Unable to pos to data position");
         return false;
     }
+    const size_t dataPosition = msgPackReader.getLexerPosition();
     positionFastAccessArray = msgPackReader.getSubExtPosition(uidlOffsetKey);
     positionHeaderMap = msgPackReader.getSubMapPosition(uidlHeaderKey);
-    return positionFastAccessArray != 0 && positionHeaderMap != 0;
+    if (positionFastAccessArray == 0) {
+        trError = TrInvalidFastAccessArray;
+    }
+    if (positionFastAccessArray == 0 || positionHeaderMap == 0) {
+        return false;
+    }
+    recordNonTextSpans(dataPosition);
+    return true;
+}
+
+void Translator::recordNonTextSpans(size_t dataPosition)
+{
+    size_t members = 0;
+    size_t tableOffset = 0;
+    size_t tableSize = 0;
+    nonTextSpans[0] = {0, dataPosition + 1};
+    if (msgPackReader.setLexerPosition(dataPosition) && msgPackReader.streamMapValue(members)) {
+        nonTextSpans[0].end = msgPackReader.getLexerPosition();
+    }
+    nonTextSpans[1] = {positionHeaderMap, positionHeaderMap + size_t{1}};
+    if (msgPackReader.setLexerPosition(positionHeaderMap) && msgPackReader.streamSkipNextTag()) {
+        nonTextSpans[1].end = msgPackReader.getLexerPosition();
+    }
+    nonTextSpans[2] = {positionFastAccessArray, positionFastAccessArray + size_t{1}};
+    if (msgPackReader.setLexerPosition(positionFastAccessArray) &&
+        msgPackReader.streamExtendedValue(tableOffset, tableSize)) {
+        nonTextSpans[2].end = tableOffset + tableSize;
+    }
+}
+
+bool Translator::isInTextArea(unsigned int index, uint32_t position)
+{
+    for (const Span& span : nonTextSpans) {
+        if (position >= span.begin && position < span.end) {
+            HMI_LOG(LOG_LEVEL_ERROR, "Text index %u points into the header or the table of the translation file",
+                    index);
+            trError = TrInvalidFastAccessArray;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Translator::isOpen() const
@@ -150,7 +195,7 @@ bool Translator::tr(const unsigned int& index, char* buffer, const size_t& size,
 {
     trError = TrNoError;
     uint32_t position = 0;
-    if (buffer == nullptr || !findTextPosition(index, position)) {
+    if (buffer == nullptr || !findTextPosition(index, position) || !isInTextArea(index, position)) {
         return false;
     }
     // A position outside the file is a broken table: it fails like an unreadable text.
@@ -178,6 +223,9 @@ bool Translator::tr(const unsigned int& index, std::string& text)
     text.clear();
     uint32_t position = 0;
     const bool found = findTextPosition(index, position);
+    if (found && !isInTextArea(index, position)) {
+        return false;
+    }
     const bool inFile = position < translationFileSize;
     if (!found || (inFile && !msgPackReader.setLexerPosition(position))) {
         HMI_LOG(LOG_LEVEL_ERROR, "Unable to parse string with index: %lu at lexer position: %lu",

@@ -13,8 +13,8 @@ alignas(16) uint8_t aMemory[GuiNumBytes];
 
 extern "C" void GUI_X_Config(void)
 {
-    printf("%s:%d: \n", __FILE__, __LINE__);
+    printf("GUIConf: assigning the GUI kit its memory pool of %lu bytes\n", static_cast<unsigned long>(GuiNumBytes));
     GUI_ALLOC_AssignMemory(aMemory, GuiNumBytes);
     GUI_ALLOC_SetAvBlockSize(128);
-    printf("%s:%d: \n", __FILE__, __LINE__);
+    printf("GUIConf: memory pool assigned, average block size 128 bytes\n");
 }

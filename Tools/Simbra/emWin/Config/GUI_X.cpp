@@ -21,7 +21,7 @@ void GUI_X_InitOS(void) {}
 
 void GUI_X_Init(void)
 {
-    printf("%s:%d: \n", __FILE__, __LINE__);
+    printf("GUI_X: the GUI kit's operating-system binding is ready\n");
 }
 
 void GUI_X_Lock(void)

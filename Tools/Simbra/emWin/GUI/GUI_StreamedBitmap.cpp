@@ -7,6 +7,7 @@
 #include "GUI.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -95,13 +96,16 @@ uint32_t minBytesPerLine(const Kind& kind, const StreamHeader& h)
     return static_cast<uint32_t>(h.xSize) * kind.bytesPerPixel;
 }
 
+// A side must fit the display's 16-bit signed geometry.
+constexpr uint16_t MAX_SIDE = 32767;
+
 // Checks the header against the bytes that follow it (pixelBytes after the palette).
 int checkHeader(const StreamHeader& h, const Kind* kind, uint64_t pixelBytes)
 {
     if (kind == nullptr) {
         return GUI_STREAM_REFUSED;
     }
-    if (!bitsPerPixelFits(*kind, h)) {
+    if (!bitsPerPixelFits(*kind, h) || h.xSize > MAX_SIDE || h.ySize > MAX_SIDE) {
         return GUI_STREAM_MALFORMED;
     }
     if (kind->compressed) {
@@ -133,16 +137,13 @@ void drawLocked(const GUI_BITMAP& bitmap, int x, int y)
     GUI_Unlock();
 }
 
-int drawFromMemory(const void* p, uint32_t numBytes, int x, int y, bool idxOnly)
+// What drawing from memory takes, and so what the memory info call answers for.
+int checkMemory(const uint8_t* data, uint32_t numBytes, StreamHeader& h)
 {
-    const auto* data = static_cast<const uint8_t*>(p);
     if (data == nullptr || numBytes < HEADER_SIZE) {
         return GUI_STREAM_MALFORMED;
     }
-    const StreamHeader h = readHeader(data);
-    if (idxOnly && h.format != FORMAT_IDX) {
-        return GUI_STREAM_REFUSED;
-    }
+    h = readHeader(data);
     if (h.pixelOffset() > numBytes) {
         return GUI_STREAM_MALFORMED;
     }
@@ -152,6 +153,20 @@ int drawFromMemory(const void* p, uint32_t numBytes, int x, int y, bool idxOnly)
     }
     if (h.format != FORMAT_IDX && GUI_GetBitmapMethods(h.format) == nullptr) {
         return GUI_STREAM_REFUSED;
+    }
+    return GUI_STREAM_OK;
+}
+
+int drawFromMemory(const void* p, uint32_t numBytes, int x, int y, bool idxOnly)
+{
+    const auto* data = static_cast<const uint8_t*>(p);
+    StreamHeader h{};
+    if (idxOnly && data != nullptr && numBytes >= HEADER_SIZE && readHeader(data).format != FORMAT_IDX) {
+        return GUI_STREAM_REFUSED;
+    }
+    const int check = checkMemory(data, numBytes, h);
+    if (check != GUI_STREAM_OK) {
+        return check;
     }
     // Copied: the entries in the data need not be aligned for 32-bit reads.
     const std::vector<GUI_COLOR> entries = readPalette(data + HEADER_SIZE, h.numColors);
@@ -250,6 +265,43 @@ int drawRowsFromFile(GUI_GET_DATA_FUNC* pfGetData, void* p, const StreamHeader& 
     return GUI_STREAM_OK;
 }
 
+// What drawing through a reader takes, and so what the reader info call answers for:
+// a kind drawn from files, a readable palette, and pixel data that reaches as far as
+// the header says (for the compressed kinds: that there is any).
+int checkFile(GUI_GET_DATA_FUNC* pfGetData, void* p, StreamHeader& h, std::vector<uint8_t>& paletteBytes)
+{
+    if (!readHeaderThrough(pfGetData, p, h)) {
+        return GUI_STREAM_MALFORMED;
+    }
+    const Kind* kind = kindOf(h.format);
+    if (kind == nullptr || !kind->fromFile || (h.format != FORMAT_IDX && GUI_GetBitmapMethods(h.format) == nullptr)) {
+        return GUI_STREAM_REFUSED;
+    }
+    if (h.xSize > MAX_SIDE || h.ySize > MAX_SIDE) {
+        return GUI_STREAM_MALFORMED;
+    }
+    paletteBytes.resize(4u * h.numColors);
+    if (readThrough(pfGetData, p, paletteBytes.data(), static_cast<uint32_t>(paletteBytes.size()), HEADER_SIZE) !=
+        paletteBytes.size()) {
+        return GUI_STREAM_MALFORMED;
+    }
+    uint64_t dataEnd = h.pixelOffset() + 1ull;
+    if (!kind->compressed) {
+        if (!bitsPerPixelFits(*kind, h) || h.bytesPerLine < minBytesPerLine(*kind, h)) {
+            return GUI_STREAM_MALFORMED;
+        }
+        if (h.xSize == 0 || h.ySize == 0) {
+            return GUI_STREAM_OK;
+        }
+        dataEnd = h.pixelOffset() + static_cast<uint64_t>(h.bytesPerLine) * h.ySize;
+    }
+    uint8_t lastByte = 0;
+    if (dataEnd > UINT32_MAX || readThrough(pfGetData, p, &lastByte, 1, static_cast<uint32_t>(dataEnd - 1)) != 1) {
+        return GUI_STREAM_MALFORMED;
+    }
+    return GUI_STREAM_OK;
+}
+
 int createTyped(int format, GUI_BITMAP* pBMP, GUI_LOGPALETTE* pPAL, const void* p, uint32_t numBytes)
 {
     const auto* data = static_cast<const uint8_t*>(p);
@@ -301,18 +353,12 @@ int GUI_DrawStreamedBitmap(const void* p, uint32_t NumBytes, int x, int y)
 int GUI_DrawStreamedBitmapExAuto(GUI_GET_DATA_FUNC* pfGetData, void* p, int x, int y)
 {
     StreamHeader h{};
-    if (!readHeaderThrough(pfGetData, p, h)) {
-        return GUI_STREAM_MALFORMED;
+    std::vector<uint8_t> paletteBytes;
+    const int check = checkFile(pfGetData, p, h, paletteBytes);
+    if (check != GUI_STREAM_OK) {
+        return check;
     }
     const Kind* kind = kindOf(h.format);
-    if (kind == nullptr || !kind->fromFile || (h.format != FORMAT_IDX && GUI_GetBitmapMethods(h.format) == nullptr)) {
-        return GUI_STREAM_REFUSED;
-    }
-    std::vector<uint8_t> paletteBytes(4u * h.numColors);
-    if (readThrough(pfGetData, p, paletteBytes.data(), static_cast<uint32_t>(paletteBytes.size()), HEADER_SIZE) !=
-        paletteBytes.size()) {
-        return GUI_STREAM_MALFORMED;
-    }
     const std::vector<GUI_COLOR> entries = readPalette(paletteBytes.data(), h.numColors);
     const GUI_LOGPALETTE palette{static_cast<int>(entries.size()), static_cast<char>(h.hasTrans != 0), entries.data()};
     if (kind->compressed) {
@@ -323,17 +369,19 @@ int GUI_DrawStreamedBitmapExAuto(GUI_GET_DATA_FUNC* pfGetData, void* p, int x, i
 
 int GUI_GetStreamedBitmapInfo(const void* p, uint32_t NumBytes, GUI_BITMAPSTREAM_INFO* pInfo)
 {
-    if (p == nullptr || pInfo == nullptr || NumBytes < HEADER_SIZE) {
+    StreamHeader h{};
+    if (pInfo == nullptr || checkMemory(static_cast<const uint8_t*>(p), NumBytes, h) != GUI_STREAM_OK) {
         return 1;
     }
-    fillInfo(readHeader(static_cast<const uint8_t*>(p)), pInfo);
+    fillInfo(h, pInfo);
     return 0;
 }
 
 int GUI_GetStreamedBitmapInfoEx(GUI_GET_DATA_FUNC* pfGetData, void* p, GUI_BITMAPSTREAM_INFO* pInfo)
 {
     StreamHeader h{};
-    if (pInfo == nullptr || !readHeaderThrough(pfGetData, p, h)) {
+    std::vector<uint8_t> paletteBytes;
+    if (pInfo == nullptr || checkFile(pfGetData, p, h, paletteBytes) != GUI_STREAM_OK) {
         return 1;
     }
     fillInfo(h, pInfo);

@@ -31,7 +31,8 @@ int GUI_DrawStreamedBitmap(const void* p, uint32_t NumBytes, int x, int y); /* I
 /* Through a reader that copies into the buffer *ppData designates. */
 int GUI_DrawStreamedBitmapExAuto(GUI_GET_DATA_FUNC* pfGetData, void* p, int x, int y);
 
-/* 0 on success. */
+/* 0 on success, for exactly the images the matching drawing call (from memory, through a
+   reader) would draw. */
 int GUI_GetStreamedBitmapInfo(const void* p, uint32_t NumBytes, GUI_BITMAPSTREAM_INFO* pInfo);
 int GUI_GetStreamedBitmapInfoEx(GUI_GET_DATA_FUNC* pfGetData, void* p, GUI_BITMAPSTREAM_INFO* pInfo);
 

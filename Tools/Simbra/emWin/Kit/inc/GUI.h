@@ -113,7 +113,11 @@ extern const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE32;    /* 15 */
 const GUI_BITMAP_METHODS* GUI_GetBitmapMethods(int Format);
 void GUI_DrawBitmap(const GUI_BITMAP* pBM, int x, int y);
 
-/* Image decoders; 0 = success. Images above 4096 pixels a side are refused. */
+/* Image decoders; 0 = success. Images above 4096 pixels a side are refused. The size
+   calls answer 0 for every image that drawing refuses.
+   The BMP calls without a length trust the caller: they read the 14-byte file header and
+   then no further than the file size it declares, which the data must hold; the bounded
+   ...Ex forms are for data of unknown length. */
 int GUI_BMP_Draw(const void* pFileData, int x0, int y0);
 int GUI_BMP_DrawEx(GUI_GET_DATA_FUNC* pfGetData, void* p, int x0, int y0);
 int GUI_BMP_GetXSize(const void* pFileData);

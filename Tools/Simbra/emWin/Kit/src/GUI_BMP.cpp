@@ -42,23 +42,6 @@ struct BmpHeader
     uint32_t rowBytes = 0;
 };
 
-// Reads the sizes only (for the GetXSize/GetYSize calls).
-bool readSize(ImageSource& src, int& width, int& height)
-{
-    uint8_t h[FileHeaderSize + MinInfoSize];
-    if (!src.read(0, sizeof h, h) || h[0] != 'B' || h[1] != 'M') {
-        return false;
-    }
-    width = static_cast<int32_t>(u32(h + 18));
-    height = static_cast<int32_t>(u32(h + 22));
-    if (width == INT32_MIN || height == INT32_MIN) {
-        return false;
-    }
-    width = std::abs(width);
-    height = std::abs(height);
-    return true;
-}
-
 bool readHeader(ImageSource& src, MemorySource* memory, BmpHeader& bh)
 {
     uint8_t h[FileHeaderSize + MinInfoSize];
@@ -118,6 +101,24 @@ bool readHeader(ImageSource& src, MemorySource* memory, BmpHeader& bh)
     const uint64_t paletteEnd = uint64_t{FileHeaderSize} + bh.infoSize + 4ull * bh.colors;
     const uint64_t pixelEnd = uint64_t{bh.dataOffset} + uint64_t{bh.rowBytes} * bh.height;
     return bh.dataOffset >= FileHeaderSize + MinInfoSize && paletteEnd <= bh.fileSize && pixelEnd <= bh.fileSize;
+}
+
+// The size calls answer only for what drawing takes: the whole header check, and the
+// last pixel row present (drawing fails on a source that ends before it).
+bool readCheckedSize(ImageSource& src, MemorySource* memory, int& width, int& height)
+{
+    BmpHeader bh;
+    if (!readHeader(src, memory, bh)) {
+        return false;
+    }
+    const uint64_t pixelEnd = uint64_t{bh.dataOffset} + uint64_t{bh.rowBytes} * bh.height;
+    uint8_t lastByte = 0;
+    if (!src.read(static_cast<uint32_t>(pixelEnd - 1), 1, &lastByte)) {
+        return false;
+    }
+    width = bh.width;
+    height = bh.height;
+    return true;
 }
 
 void decodeRow(const BmpHeader& bh, const uint8_t* row, const std::vector<uint32_t>& palette, uint32_t* out)
@@ -207,13 +208,15 @@ int GUI_BMP_DrawEx(GUI_GET_DATA_FUNC* pfGetData, void* p, int x0, int y0)
     return drawBmp(src, nullptr, std::clamp(x0, -32768, 32767), std::clamp(y0, -32768, 32767));
 }
 
+// Like GUI_BMP_Draw, the length-less size calls read the 14-byte file header and then no
+// further than the file size it declares: the caller vouches that the data holds that much.
 int GUI_BMP_GetXSize(const void* pFileData)
 {
     Lock lock;
     int w = 0;
     int h = 0;
-    MemorySource src(pFileData, FileHeaderSize + MinInfoSize);
-    return readSize(src, w, h) ? w : 0;
+    MemorySource src(pFileData, FileHeaderSize);
+    return readCheckedSize(src, &src, w, h) ? w : 0;
 }
 
 int GUI_BMP_GetYSize(const void* pFileData)
@@ -221,8 +224,8 @@ int GUI_BMP_GetYSize(const void* pFileData)
     Lock lock;
     int w = 0;
     int h = 0;
-    MemorySource src(pFileData, FileHeaderSize + MinInfoSize);
-    return readSize(src, w, h) ? h : 0;
+    MemorySource src(pFileData, FileHeaderSize);
+    return readCheckedSize(src, &src, w, h) ? h : 0;
 }
 
 int GUI_BMP_GetXSizeEx(GUI_GET_DATA_FUNC* pfGetData, void* p)
@@ -231,7 +234,7 @@ int GUI_BMP_GetXSizeEx(GUI_GET_DATA_FUNC* pfGetData, void* p)
     int w = 0;
     int h = 0;
     ReaderSource src(pfGetData, p);
-    return readSize(src, w, h) ? w : 0;
+    return readCheckedSize(src, nullptr, w, h) ? w : 0;
 }
 
 int GUI_BMP_GetYSizeEx(GUI_GET_DATA_FUNC* pfGetData, void* p)
@@ -240,7 +243,7 @@ int GUI_BMP_GetYSizeEx(GUI_GET_DATA_FUNC* pfGetData, void* p)
     int w = 0;
     int h = 0;
     ReaderSource src(pfGetData, p);
-    return readSize(src, w, h) ? h : 0;
+    return readCheckedSize(src, nullptr, w, h) ? h : 0;
 }
 
 } // extern "C"

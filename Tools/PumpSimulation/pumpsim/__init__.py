@@ -1,0 +1,1 @@
+"""The pump simulation's modules; pump_sim.py is the program that starts them."""
