@@ -28,14 +28,15 @@ constexpr unsigned MAX_DEPTH = 64;
 // The look-ups rewind the device many times per item: they run on the first items only,
 // which keeps an input within milliseconds.
 constexpr unsigned MAX_LOOKED_UP_ITEMS = 64;
-constexpr unsigned MAX_LOOKED_UP_MAPS = 3;
-constexpr size_t MAX_LOOKED_UP_PAIRS = 32;
+constexpr unsigned MAX_LOOKED_UP_MAPS = 6;
+constexpr size_t MAX_LOOKED_UP_MAP_BYTES = 512;
 
 struct Walk
 {
     MsgPackReader& reader;
     unsigned items = 0;
     unsigned maps = 0;
+    unsigned arrays = 0;
 
     // Reads the value at the cursor with the getter of its kind; false once the cursor
     // cannot move on.
@@ -87,13 +88,15 @@ struct Walk
 
     bool map(size_t position, unsigned depth)
     {
+        // Measuring a map skips it whole, so only the first few are measured.
+        if (++maps <= MAX_LOOKED_UP_MAPS && reader.streamSkipNextTag() &&
+            reader.getLexerPosition() - position <= MAX_LOOKED_UP_MAP_BYTES) {
+            lookUpKeys(position);
+        }
+        reader.setLexerPosition(position);
         size_t pairs = 0;
         if (!reader.streamMapValue(pairs)) {
             return false;
-        }
-        if (pairs <= MAX_LOOKED_UP_PAIRS && ++maps <= MAX_LOOKED_UP_MAPS) {
-            lookUpKeys(position);
-            reader.streamMapValue(pairs);
         }
         for (size_t i = 0; i < pairs; ++i) {
             if (!value(depth + 1) || !value(depth + 1)) {
@@ -106,9 +109,11 @@ struct Walk
     bool array(unsigned depth)
     {
         const size_t position = reader.getLexerPosition();
-        MsgPackReader::PositionList list;
-        reader.readSubArrayInfoOnPosition(position, list);
-        reader.setLexerPosition(position);
+        if (++arrays <= MAX_LOOKED_UP_MAPS) {
+            MsgPackReader::PositionList list;
+            reader.readSubArrayInfoOnPosition(position, list);
+            reader.setLexerPosition(position);
+        }
         size_t elements = 0;
         if (!reader.streamArrayValue(elements)) {
             return false;

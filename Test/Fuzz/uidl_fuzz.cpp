@@ -73,6 +73,8 @@ void lookUpScreens(UidlReader& reader, const Names& names)
     }
 }
 
+// Each key with one kind of look-up in turn: every key and every kind is asked, at a
+// ninth of the cost of all pairs (each look-up walks a table of the file).
 void lookUpTables(UidlReader& reader)
 {
     for (uint32_t k = 0; k < UIDL::__UIDL_KEYS_END__; ++k) {
@@ -82,15 +84,35 @@ void lookUpTables(UidlReader& reader)
         uint32_t id = 0;
         float number = 0;
         UidlReader::ViewMode_enum mode;
-        reader.getTranslatedString(key, text);
-        reader.getDefaultTranslatedString(key, text);
-        reader.getDefaultTranslatedString(key, buffer, sizeof buffer, true);
-        reader.getDefaultScreenId(key, id);
-        reader.getDefaultParameterId(key, id);
-        reader.getDefaultNumericValue(key, id);
-        reader.getDefaultNumericValue(key, number);
-        reader.isServiceActive(key);
-        reader.getViewType(key, mode);
+        switch (k % 9) {
+        case 0:
+            reader.getTranslatedString(key, text);
+            break;
+        case 1:
+            reader.getDefaultTranslatedString(key, text);
+            break;
+        case 2:
+            reader.getDefaultTranslatedString(key, buffer, sizeof buffer, true);
+            break;
+        case 3:
+            reader.getDefaultScreenId(key, id);
+            break;
+        case 4:
+            reader.getDefaultParameterId(key, id);
+            break;
+        case 5:
+            reader.getDefaultNumericValue(key, id);
+            break;
+        case 6:
+            reader.getDefaultNumericValue(key, number);
+            break;
+        case 7:
+            reader.isServiceActive(key);
+            break;
+        default:
+            reader.getViewType(key, mode);
+            break;
+        }
     }
     for (unsigned source = 0; source < 8; ++source) {
         uint32_t parameter = 0;
