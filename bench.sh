@@ -32,8 +32,10 @@ run reader_bench SIMBRA_BENCH_PACKAGES="$packages"
 echo "bench.sh: instruction counts of 20 repaints (callgrind)"
 valgrind --tool=callgrind --callgrind-out-file="$packages/callgrind.out" \
   --toggle-collect='*benchRepaintOnce*' "$build/bench/kit_bench" --repaints 20 >/dev/null 2>&1
-callgrind_annotate --inclusive=yes --threshold=99 "$packages/callgrind.out" 2>/dev/null |
-  sed -n '1,60p' >bench/repaint_callgrind.txt
+callgrind_annotate --inclusive=yes --threshold=100 "$packages/callgrind.out" >"$packages/callgrind.txt" 2>/dev/null
+# The summary, the heaviest functions and every frame-buffer write of the repaints.
+{ sed -n '1,50p' "$packages/callgrind.txt"; echo "..."
+  grep -E 'SUI_FrameBuffer.cpp:(SUI_|SIM_)' "$packages/callgrind.txt" || true; } >bench/repaint_callgrind.txt
 
 /usr/bin/python3 bench/report.py --kit bench/kit_bench.json --reader bench/reader_bench.json \
   --callgrind bench/repaint_callgrind.txt --repetitions "$reps" --load-before "$load_before" \

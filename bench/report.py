@@ -64,25 +64,29 @@ def verdict(value, goal):
 
 
 def callgrind_share(path):
-    """(total Ir of the repaints, Ir inside the pixel writers) from callgrind_annotate --inclusive=yes."""
+    """(instructions of the repaints, those inside the pixel writers) from callgrind_annotate
+    --inclusive=yes of a run that counted inside the repaints only."""
     if not path or not os.path.exists(path):
         return None
     total = None
-    pixels = 0
+    writers = {}
     with open(path, encoding="utf-8", errors="replace") as f:
         for line in f:
-            m = re.match(r"\s*([\d,]+)\s+(?:\([^)]*\)\s+)?\S*:(\S+?)(?:\(|\s|$)", line)
+            m = re.match(r"\s*([\d,]+) \([^)]*\)\s+(.*)$", line)
             if not m:
                 continue
             ir = int(m.group(1).replace(",", ""))
-            name = m.group(2)
-            if "benchRepaintOnce" in name and total is None:
+            where = m.group(2)
+            if where.startswith("PROGRAM TOTALS"):
                 total = ir
+                continue
+            name = re.split(r"[( ]", where.split(":", 1)[-1], maxsplit=1)[0]
             if name in PIXEL_WRITERS:
-                pixels += ir
+                # A function may be listed twice (by source path and by binary): once is enough.
+                writers[name] = max(writers.get(name, 0), ir)
     if not total:
         return None
-    return total, pixels
+    return total, sum(writers.values())
 
 
 def fit_exponent(points):
