@@ -134,6 +134,12 @@ const EqualityCase CASES[] = {
          e.signalEventData.dataInt = 42;
      },
      [](Event& e) { e.signalEventData.dataInt = 84; }, false},
+    {"SignalDataIntDiffersAbove32Bits",
+     [](Event& e) {
+         e.setType(Event::SignalEvent);
+         e.signalEventData.dataInt = 42;
+     },
+     [](Event& e) { e.signalEventData.dataInt = 42 + (int64_t{1} << 40); }, false},
     {"SignalDifferentPayloadDataBool",
      [](Event& e) {
          e.setType(Event::SignalEvent);

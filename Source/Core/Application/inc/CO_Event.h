@@ -75,10 +75,11 @@ public:
         uint32_t navigationId;
     };
 
+    // dataInt also carries the address of a heap object handed to the receiver.
     struct SignalEventData
     {
         void* sender;
-        int32_t dataInt;
+        int64_t dataInt;
         bool dataBool;
     };
 
@@ -183,7 +184,8 @@ static_assert(sizeof(Event::FailureEventData) == 12, "failure payload");
 static_assert(sizeof(Event::FailureInputEventData) == 12, "failure input payload");
 static_assert(sizeof(Event::StatusEventData) == 12, "status payload");
 static_assert(sizeof(Event::NotificationEventData) == 12, "notification payload");
-static_assert(sizeof(Event::SignalEventData) <= 16 && sizeof(Event::DataEventData) <= 16, "pointer payloads");
+static_assert(sizeof(Event::SignalEventData::dataInt) >= sizeof(void*), "a pointer fits the signal's number");
+static_assert(sizeof(Event::SignalEventData) <= 24 && sizeof(Event::DataEventData) <= 16, "pointer payloads");
 
 } // namespace Application
 } // namespace Core

@@ -3,6 +3,7 @@
 
 #include "DA_MsgPackReader.h"
 #include "FS_FileReadBuffer.h"
+#include "RH_UidlAction.h"
 #include "RH_UidlLookup.h"
 #include "ScreenKeys.h"
 #include "UidlKeys.h"
@@ -144,6 +145,9 @@ public:
     bool getParameterIdForSetpointSourceId(uint8_t sourceId, uint32_t& parameterId);
     bool getParameterIdForSourceIdSensor1(uint8_t sourceId, uint32_t& parameterId);
     bool getParameterIdForSourceIdSensor2(uint8_t sourceId, uint32_t& parameterId);
+
+    // The action set of the map at the cursor; the cursor is kept.
+    UidlAction getUidlAction();
 
 private:
     using TablePositionGetter = bool (UidlLookup::*)(uint32_t&) const;

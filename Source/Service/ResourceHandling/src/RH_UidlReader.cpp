@@ -3,6 +3,7 @@
 #include "FH_FailureHandler.h"
 #include "LO_Translator.h"
 #include "LogManager.h"
+#include "RH_UidlActionFactory.h"
 
 #include <cstring>
 
@@ -423,6 +424,13 @@ bool UidlReader::getParameterIdForSourceIdSensor2(uint8_t sourceId, uint32_t& pa
 {
     return getParameterIdForSourceId(&UidlLookup::getUidlArraySourceIdSensor2Position, "SourceIdSensor2", sourceId,
                                      parameterId);
+}
+
+// --- elements of the map at the cursor -----------------------------------------------
+
+UidlAction UidlReader::getUidlAction()
+{
+    return UidlActionFactory::getUidlAction(*this);
 }
 
 } // namespace ResourceHandling
