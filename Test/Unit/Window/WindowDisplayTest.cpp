@@ -2,7 +2,7 @@
 
 #include "SUI_FrameBuffer.h"
 #include "SimbraArguments.h"
-#include "SimbraStandIns.h"
+#include "FH_FailureHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -122,16 +122,23 @@ TEST_F(WindowDisplayTest, FlushedRectangleAppearsAtTheDisplayOffsetAndDims)
 
 TEST_F(WindowDisplayTest, FailureButtonsReportThroughTheLoop)
 {
-    Simbra::StandIn::clearScuFailureReports();
+    using Hmi::Service::FailureHandling::FailureEntry;
+    using Hmi::Service::FailureHandling::FailureHandler;
+    FailureHandler& handler = FailureHandler::getInstance();
+    const FailureHandler::FailureInfo warning = {559, FailureEntry::FailureLocationLocal};
+    const FailureHandler::FailureInfo error = {404, FailureEntry::FailureLocationLocal};
     testing::internal::CaptureStdout();
     click(676 + 75, 1159 + 25);
     click(676 + 75, 1214 + 25);
     dispatchPending();
+    EXPECT_GE(handler.getIndexOfWarning(warning), 0);
+    EXPECT_GE(handler.getIndexOfError(error), 0);
+    click(676 + 75, 1159 + 25);
+    click(676 + 75, 1214 + 25);
+    dispatchPending();
     testing::internal::GetCapturedStdout();
-    const auto reports = Simbra::StandIn::scuFailureReports();
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0].failureId, 559);
-    EXPECT_EQ(reports[1].failureId, 404);
+    EXPECT_EQ(handler.getIndexOfWarning(warning), -1);
+    EXPECT_EQ(handler.getIndexOfError(error), -1);
 }
 
 TEST_F(WindowDisplayTest, EscapeEndsTheLoop)

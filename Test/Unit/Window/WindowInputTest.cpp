@@ -1,6 +1,6 @@
 #include "SimbraWindowInput.h"
 
-#include "SimbraStandIns.h"
+#include "FH_FailureHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -230,34 +230,42 @@ TEST_F(WindowInputTest, LoopControlAndDisplayEvents)
     EXPECT_TRUE(posted.empty());
 }
 
-// The failure buttons toggle their pump failure and post no key.
+// The failure buttons toggle their pump failure in the failure handler and post no key.
 TEST_F(WindowInputTest, FailureButtonsRaiseAndClearTheirPumpFailures)
 {
+    using Hmi::Service::FailureHandling::FailureEntry;
+    using Hmi::Service::FailureHandling::FailureHandler;
     struct Expected
     {
         size_t button;
         const char* handler;
-        uint8_t type;
+        FailureEntry::FailureType_enum type;
         uint16_t id;
     };
-    for (const Expected& b : {Expected{5, "warningOneHandler", 0, 559}, Expected{6, "errorOneHandler", 1, 404}}) {
-        Simbra::StandIn::clearScuFailureReports();
+    FailureHandler& handler = FailureHandler::getInstance();
+    const FailureHandler::FailureInfo local = {0, FailureEntry::FailureLocationLocal};
+    for (const Expected& b : {Expected{5, "warningOneHandler", FailureEntry::FailureTypeWarning, 559},
+                              Expected{6, "errorOneHandler", FailureEntry::FailureTypeError, 404}}) {
+        SCOPED_TRACE(b.handler);
+        const bool warning = b.type == FailureEntry::FailureTypeWarning;
+        FailureHandler::FailureInfo info = local;
+        info.userTroubleCode = b.id;
         testing::internal::CaptureStdout();
-        for (int click = 0; click < 2; ++click) {
-            mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, centreOfButton(b.button));
-            mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, centreOfButton(b.button));
-        }
+        mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, centreOfButton(b.button));
+        mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, centreOfButton(b.button));
         EXPECT_NE(testing::internal::GetCapturedStdout().find(b.handler), std::string::npos);
-        const auto reports = Simbra::StandIn::scuFailureReports();
-        ASSERT_EQ(reports.size(), 2u) << b.handler;
-        const uint8_t statuses[] = {2, 1};
-        for (size_t i = 0; i < 2; ++i) {
-            EXPECT_EQ(reports[i].type, b.type);
-            EXPECT_EQ(reports[i].failureId, b.id);
-            EXPECT_EQ(reports[i].status, statuses[i]) << "pending first, cleared second";
-            EXPECT_EQ(reports[i].location, 0);
-            EXPECT_EQ(reports[i].timestamp, 1504861016u);
-        }
+        const int index = warning ? handler.getIndexOfWarning(info) : handler.getIndexOfError(info);
+        ASSERT_GE(index, 0) << "filed in its list";
+        const FailureEntry entry = warning ? handler.getWarningAt(index) : handler.getErrorAt(index);
+        EXPECT_EQ(entry.getType(), b.type);
+        EXPECT_EQ(entry.getTimestamp(), 1504861016u);
+
+        testing::internal::CaptureStdout();
+        mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, centreOfButton(b.button));
+        mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, centreOfButton(b.button));
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(handler.getIndexOfWarning(info), -1) << "the second press clears it";
+        EXPECT_EQ(handler.getIndexOfError(info), -1);
     }
     EXPECT_TRUE(posted.empty());
 }

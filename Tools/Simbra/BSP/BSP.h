@@ -37,6 +37,14 @@ extern BSP_Can bspCan;
 extern BSP_Timer htim2;
 extern BSP_Timer htim3;
 
+// What the field-bus driver reports to its error callback; nothing on the PC raises it.
+typedef enum BSP_CanErrors
+{
+    BSP_CAN_NO_ERROR = 0,
+    BSP_CAN_BUS_OFF = 1,
+    BSP_CAN_SYSCTRL_OFFLINE = 2
+} BSP_CanErrors;
+
 typedef void (*BSP_BootPhaseCallback)(unsigned value);
 
 void BSP_EnterPowerSave(void);

@@ -4,8 +4,6 @@
 #include "APP_IApplicationInitializer.h"
 #include "LogManager.h"
 
-#include <mutex>
-
 namespace {
 
 class StandInInitializer : public Hmi::Core::Application::IApplicationInitializer
@@ -34,37 +32,3 @@ void SUI_CommandLua_init()
 {
     HMI_LOG(LOG_LEVEL_TRACE, "Lua stand-in: no scripting task yet");
 }
-
-namespace Simbra {
-
-namespace StandIn {
-
-namespace {
-std::mutex reportsMutex;
-std::vector<ExternalFailureInputData> reports;
-} // namespace
-
-void scuFailureReport(const ExternalFailureInputData& data)
-{
-    {
-        std::lock_guard<std::mutex> lock(reportsMutex);
-        reports.push_back(data);
-    }
-    HMI_LOG(LOG_LEVEL_TRACE, "External failure %u type %u status %u", static_cast<unsigned>(data.failureId),
-            static_cast<unsigned>(data.type), static_cast<unsigned>(data.status));
-}
-
-std::vector<ExternalFailureInputData> scuFailureReports()
-{
-    std::lock_guard<std::mutex> lock(reportsMutex);
-    return reports;
-}
-
-void clearScuFailureReports()
-{
-    std::lock_guard<std::mutex> lock(reportsMutex);
-    reports.clear();
-}
-
-} // namespace StandIn
-} // namespace Simbra

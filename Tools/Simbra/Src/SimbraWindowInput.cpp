@@ -1,6 +1,6 @@
 #include "SimbraWindowInput.h"
 
-#include "SimbraStandIns.h"
+#include "FH_FailureHandler.h"
 #include "Simbra_ui.h"
 
 #include <cstdio>
@@ -256,8 +256,10 @@ void toggleFailure(const char* handlerName, uint8_t type, uint16_t failureId, bo
 {
     std::printf("%s", handlerName);
     std::fflush(stdout);
-    Simbra::StandIn::scuFailureReport(Simbra::StandIn::ExternalFailureInputData(
-        type, failureId, active ? STATUS_CLEARED : STATUS_PENDING, LOCATION_LOCAL, FAILURE_BUTTON_TIMESTAMP));
+    using Hmi::Service::FailureHandling::ExternalFailureInputData;
+    using Hmi::Service::FailureHandling::FailureHandler;
+    FailureHandler::scuFailureReport(ExternalFailureInputData(type, failureId, active ? STATUS_CLEARED : STATUS_PENDING,
+                                                              LOCATION_LOCAL, FAILURE_BUTTON_TIMESTAMP));
     active = !active;
 }
 

@@ -1,4 +1,5 @@
 #include "AbstractWidget.h"
+#include "FH_FailureHandler.h"
 #include "FS.h"
 #include "LogManager.h"
 #include "RTOS.h"
@@ -136,6 +137,9 @@ int main(int argc, char** argv)
     FS_File_setPackageSourceDirectory(arguments.getPackageSourceDirectory().c_str());
     Hmi::Analysis::Logging::LogManager::setLogLevel(arguments.getLogLevel());
     logSettings(arguments);
+    // The built-in unit-test suites report through the real handler too.
+    Hmi::Service::FailureHandling::FailureHandler::setSink(
+        Hmi::Service::FailureHandling::FailureHandler::getInstance().asSink());
     runUnittests(arguments);
 
     OS_InitHW();

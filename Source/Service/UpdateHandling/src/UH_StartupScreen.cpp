@@ -1,6 +1,7 @@
 #include "UH_StartupScreen.h"
 
 #include "AbstractWidget.h"
+#include "FH_FailureHandler.h"
 #include "LCD.h"
 #include "UH_StartupCaptions.h"
 #include "WM.h"
@@ -15,13 +16,12 @@ namespace UpdateHandling {
 
 namespace {
 
-// Until the failure handler can be asked, nothing has run its fatal handling.
-bool fatalHandlingNotActive()
+bool fatalHandlingActive()
 {
-    return false;
+    return FailureHandling::FailureHandler::getInstance().isFatalErrorHandlingActive();
 }
 
-StartupScreen::FatalStateQuery fatalStateQuery = fatalHandlingNotActive;
+StartupScreen::FatalStateQuery fatalStateQuery = fatalHandlingActive;
 
 constexpr unsigned DISPLAY_WIDTH = 480;
 constexpr unsigned DISPLAY_HEIGHT = 272;
@@ -44,7 +44,7 @@ void flush(unsigned x, unsigned y, unsigned width, unsigned height)
 
 void StartupScreen::setFatalStateQuery(FatalStateQuery query)
 {
-    fatalStateQuery = query ? query : fatalHandlingNotActive;
+    fatalStateQuery = query ? query : fatalHandlingActive;
 }
 
 StartupScreen::StartupScreen()
