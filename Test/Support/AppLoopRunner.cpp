@@ -4,6 +4,8 @@
 #include "RTOS.h"
 
 #include <condition_variable>
+#include <deque>
+#include <memory>
 #include <mutex>
 
 using Hmi::Core::Application::Application;
@@ -48,12 +50,62 @@ Marker& marker()
     return instance;
 }
 
+// Runs one posted body per event it receives, in posting order.
+class BodyRunner : public ApplicationNotifier
+{
+public:
+    struct Job
+    {
+        std::function<void()> body;
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+    };
+
+    void post(const std::shared_ptr<Job>& job)
+    {
+        {
+            std::lock_guard<std::mutex> lock(queueLock);
+            jobs.push_back(job);
+        }
+        ApplicationNotifier::postEvent(this, Event(Event::SignalEvent));
+    }
+
+    void event(Event&) override
+    {
+        std::shared_ptr<Job> job;
+        {
+            std::lock_guard<std::mutex> lock(queueLock);
+            if (jobs.empty()) {
+                return;
+            }
+            job = jobs.front();
+            jobs.pop_front();
+        }
+        job->body();
+        std::lock_guard<std::mutex> lock(job->mutex);
+        job->done = true;
+        job->finished.notify_all();
+    }
+
+private:
+    std::mutex queueLock;
+    std::deque<std::shared_ptr<Job>> jobs;
+};
+
+BodyRunner& bodyRunner()
+{
+    static BodyRunner instance;
+    return instance;
+}
+
 } // namespace
 
 void AppLoopRunner::start(Hmi::Core::Application::IWindowManager* windowManager)
 {
     OS_InitHW();
     marker();
+    bodyRunner();
     Application& app = Application::getInstance();
     app.setWindowManager(windowManager);
     app.setApplicationInitializer(new AlwaysReady);
@@ -71,4 +123,13 @@ bool AppLoopRunner::drain(std::chrono::milliseconds deadline)
     }
     ApplicationNotifier::postEvent(&m, Event(Event::SignalEvent));
     return m.waitFor(target, deadline);
+}
+
+bool AppLoopRunner::runOnAppTask(std::function<void()> body, std::chrono::milliseconds deadline)
+{
+    auto job = std::make_shared<BodyRunner::Job>();
+    job->body = std::move(body);
+    bodyRunner().post(job);
+    std::unique_lock<std::mutex> lock(job->mutex);
+    return job->finished.wait_for(lock, deadline, [&] { return job->done; });
 }

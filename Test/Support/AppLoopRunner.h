@@ -4,6 +4,7 @@
 #include "APP_IWindowManager.h"
 
 #include <chrono>
+#include <functional>
 
 // Runs the Application singleton's loop on a real "AppTask" for the rest of the
 // test process. The kernel's start barrier opens only once per process, so a test
@@ -19,6 +20,12 @@ public:
     // Waits until every event posted before the call has been dispatched; false
     // when the deadline passed first.
     static bool drain(std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+    // Runs the body on "AppTask" (posted as an addressed event to a runner) and waits
+    // until it has returned; false when the deadline passed first. The body may still
+    // run later then, so it must not capture what the caller's frame owns by reference
+    // unless the test fails on a false result at once.
+    static bool runOnAppTask(std::function<void()> body, std::chrono::milliseconds deadline = std::chrono::seconds(10));
 };
 
 #endif

@@ -90,3 +90,22 @@ TEST(EventObjectTest, SetEventPassesEveryWaitUntilReset)
     OS_EVENT_Set(event.get());
     EXPECT_TRUE(afterReset.finished());
 }
+
+TEST(EventObjectTest, TimedWaitEndsOnSetOrAtItsDeadline)
+{
+    auto event = std::make_shared<OS_EVENT>();
+    OS_EVENT_CreateEx(event.get(), OS_EVENT_RESET_MODE_MANUAL);
+
+    EXPECT_EQ(OS_EVENT_WaitTimed(event.get(), 20), 1);
+
+    auto result = std::make_shared<std::atomic<int>>(-1);
+    Background waiter([event, result] { *result = OS_EVENT_WaitTimed(event.get(), 10000); });
+    EXPECT_FALSE(waiter.finished(std::chrono::milliseconds(30)));
+    OS_EVENT_Set(event.get());
+    ASSERT_TRUE(waiter.finished());
+    EXPECT_EQ(result->load(), 0);
+
+    // A set event passes at once and stays set.
+    EXPECT_EQ(OS_EVENT_WaitTimed(event.get(), 0), 0);
+    EXPECT_EQ(OS_EVENT_WaitTimed(event.get(), 0), 0);
+}

@@ -154,6 +154,8 @@ typedef struct OS_EVENT
 
 void OS_EVENT_CreateEx(OS_EVENT* pEvent, OS_EVENT_RESET_MODE Mode);
 void OS_EVENT_Wait(OS_EVENT* pEvent);
+// 0 when the event is or becomes set within timeoutMs, 1 on time-out; leaves it set.
+int OS_EVENT_WaitTimed(OS_EVENT* pEvent, unsigned timeoutMs);
 void OS_EVENT_Set(OS_EVENT* pEvent);
 void OS_EVENT_Reset(OS_EVENT* pEvent);
 

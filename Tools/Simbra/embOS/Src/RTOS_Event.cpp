@@ -3,6 +3,7 @@
 #include "RTOS_Internal.h"
 
 #include <cassert>
+#include <ctime>
 
 using namespace Simbra::Kernel;
 
@@ -43,7 +44,13 @@ void OS_EVENT_CreateEx(OS_EVENT* pEvent, OS_EVENT_RESET_MODE Mode)
     if (!lockCreated) {
         reportCreationFailure("lock mutex");
     }
-    const bool conditionCreated = lockCreated && pthread_cond_init(&pEvent->modified, nullptr) == 0;
+    // Timed waits measure on the monotonic clock, so a change of the wall clock
+    // neither shortens nor stretches them.
+    pthread_condattr_t attributes;
+    pthread_condattr_init(&attributes);
+    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
+    const bool conditionCreated = lockCreated && pthread_cond_init(&pEvent->modified, &attributes) == 0;
+    pthread_condattr_destroy(&attributes);
     if (lockCreated && !conditionCreated) {
         reportCreationFailure("modified condition");
     }
@@ -58,6 +65,26 @@ void OS_EVENT_Wait(OS_EVENT* pEvent)
         pthread_cond_wait(&pEvent->modified, &pEvent->lock);
     }
     pthread_mutex_unlock(&pEvent->lock);
+}
+
+int OS_EVENT_WaitTimed(OS_EVENT* pEvent, unsigned timeoutMs)
+{
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += static_cast<time_t>(timeoutMs / 1000u);
+    deadline.tv_nsec += static_cast<long>(timeoutMs % 1000u) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    pthread_mutex_lock(&pEvent->lock);
+    int result = 0;
+    while (!pEvent->Signaled && result == 0) {
+        result = pthread_cond_timedwait(&pEvent->modified, &pEvent->lock, &deadline);
+    }
+    const int timedOut = pEvent->Signaled ? 0 : 1;
+    pthread_mutex_unlock(&pEvent->lock);
+    return timedOut;
 }
 
 void OS_EVENT_Set(OS_EVENT* pEvent)

@@ -1,5 +1,5 @@
-#ifndef TEST_UNIT_RESOURCE_HANDLING_UIDL_FIXTURE_H
-#define TEST_UNIT_RESOURCE_HANDLING_UIDL_FIXTURE_H
+#ifndef TEST_SUPPORT_UIDL_FIXTURE_H
+#define TEST_SUPPORT_UIDL_FIXTURE_H
 
 #include "MsgPackWriter.h"
 #include "UidlKeys.h"
@@ -32,6 +32,9 @@ private:
 
 UidlEntry screen(uint32_t id, const std::string& type);
 UidlEntry parameter(uint32_t id);
+// A parameter definition with its kind and data type names; bus kinds need
+// .u(UIDL::KeyParameterExtId, ...) added to be valid.
+UidlEntry parameterDefinition(uint32_t id, const std::string& kind, const std::string& ptype);
 UidlEntry table(const std::string& type);
 
 // A UIDL file whose "KeyMap" maps every UIDL key and whose "Data" is the array of
@@ -45,5 +48,9 @@ struct UidlFile
 UidlFile uidlFile(const std::vector<MsgPackWriter>& elements);
 // The same with a "Data" value of any shape.
 UidlFile uidlFileWithData(const MsgPackWriter& data);
+
+class TempVolume;
+// Writes the file to the volume and makes it the UidlReader singleton's file.
+bool loadUidl(const TempVolume& volume, const UidlFile& file);
 
 #endif

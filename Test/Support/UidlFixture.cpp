@@ -1,5 +1,8 @@
 #include "UidlFixture.h"
 
+#include "RH_UidlReader.h"
+#include "TempVolume.h"
+
 uint32_t fileKey(UIDL::UIDLKey_enum key)
 {
     return 1000u + static_cast<uint32_t>(key);
@@ -62,6 +65,11 @@ UidlEntry parameter(uint32_t id)
     return UidlEntry().u(UIDL::KeyId, id).s(UIDL::KeyPType, "uint32");
 }
 
+UidlEntry parameterDefinition(uint32_t id, const std::string& kind, const std::string& ptype)
+{
+    return UidlEntry().u(UIDL::KeyId, id).s(UIDL::KeyKind, kind).s(UIDL::KeyPType, ptype);
+}
+
 UidlEntry table(const std::string& type)
 {
     return UidlEntry().s(UIDL::KeyType, type);
@@ -98,4 +106,11 @@ UidlFile uidlFileWithData(const MsgPackWriter& data)
     UidlFile file;
     file.bytes = containerUpToData().append(data).bytes();
     return file;
+}
+
+bool loadUidl(const TempVolume& volume, const UidlFile& file)
+{
+    volume.makeDirectory("\\resources");
+    volume.writeFile("\\resources\\fixture.uidl", file.text());
+    return Hmi::Service::ResourceHandling::UidlReader::getInstance().setUidlFile("\\resources\\fixture.uidl");
 }
