@@ -4,6 +4,7 @@
 #include "DA_MsgPackReader.h"
 #include "FS_FileReadBuffer.h"
 #include "RH_UidlAction.h"
+#include "RH_UidlActivation.h"
 #include "RH_UidlLookup.h"
 #include "ScreenKeys.h"
 #include "UidlKeys.h"
@@ -148,6 +149,8 @@ public:
 
     // The action set of the map at the cursor; the cursor is kept.
     UidlAction getUidlAction();
+    // The activation of the map at the cursor, both parts default without one; the cursor is kept.
+    UidlActivation getUidlActivation();
 
 private:
     using TablePositionGetter = bool (UidlLookup::*)(uint32_t&) const;

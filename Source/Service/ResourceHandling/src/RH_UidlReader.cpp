@@ -4,6 +4,7 @@
 #include "LO_Translator.h"
 #include "LogManager.h"
 #include "RH_UidlActionFactory.h"
+#include "RH_UidlActivationFactory.h"
 
 #include <cstring>
 
@@ -431,6 +432,11 @@ bool UidlReader::getParameterIdForSourceIdSensor2(uint8_t sourceId, uint32_t& pa
 UidlAction UidlReader::getUidlAction()
 {
     return UidlActionFactory::getUidlAction(*this);
+}
+
+UidlActivation UidlReader::getUidlActivation()
+{
+    return UidlActivationFactory::getUidlActivation(*this);
 }
 
 } // namespace ResourceHandling
