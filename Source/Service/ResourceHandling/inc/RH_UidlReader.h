@@ -3,8 +3,6 @@
 
 #include "DA_MsgPackReader.h"
 #include "FS_FileReadBuffer.h"
-#include "RH_UidlAction.h"
-#include "RH_UidlActivation.h"
 #include "RH_UidlLookup.h"
 #include "ScreenKeys.h"
 #include "UidlKeys.h"
@@ -17,6 +15,11 @@
 namespace Hmi {
 namespace Service {
 namespace ResourceHandling {
+
+// Built by their factories, which callers include; Core reads this header for the
+// default strings and must not see what an activation holds.
+class UidlAction;
+class UidlActivation;
 
 // The one reader of the UIDL file. Users position it on a screen, parameter, control
 // function or table entry and read that entry's values by UIDL key; it has a single
