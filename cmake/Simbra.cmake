@@ -13,33 +13,58 @@ find_package(GTest REQUIRED)
 set(SIMBRA_HEAP_WRAP_OPTIONS
     -Wl,--wrap=malloc -Wl,--wrap=calloc -Wl,--wrap=realloc -Wl,--wrap=free -Wl,--wrap=strdup)
 
+# Every layer has its own include set: its `inc` folders and those of the layers below
+# it, so that an include reaching up a layer does not compile. The few allowed upward
+# seams add the folders of their headers; Tools/check-layering.py (the CTest test
+# `layering`) holds the seams to the header. `simbra_includes` is every layer at once,
+# for the host program and the tests.
 add_library(simbra_includes INTERFACE)
 
-# simbra_include_tree(<dir>...) puts <dir> and every `inc` folder below it on the include path.
-function(simbra_include_tree)
-  foreach(root IN LISTS ARGN)
+# simbra_layer(<name> [BELOW <layer>] TREES <dir>... [SEAMS <dir>...]) makes the include
+# set simbra_layer_<name>: each tree and every `inc` folder below it, the seam folders,
+# and the set of the layer below.
+function(simbra_layer name)
+  cmake_parse_arguments(L "" "BELOW" "TREES;SEAMS" ${ARGN})
+  set(lib simbra_layer_${name})
+  add_library(${lib} INTERFACE)
+  if(L_BELOW)
+    target_link_libraries(${lib} INTERFACE simbra_layer_${L_BELOW})
+  endif()
+  foreach(root IN LISTS L_TREES)
     if(EXISTS ${root})
-      target_include_directories(simbra_includes INTERFACE ${root})
+      target_include_directories(${lib} INTERFACE ${root})
       file(GLOB_RECURSE incs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${root}/*)
       foreach(d IN LISTS incs)
         if(IS_DIRECTORY ${d} AND d MATCHES "/inc$")
-          target_include_directories(simbra_includes INTERFACE ${d})
+          target_include_directories(${lib} INTERFACE ${d})
         endif()
       endforeach()
     endif()
   endforeach()
+  foreach(d IN LISTS L_SEAMS)
+    if(EXISTS ${d})
+      target_include_directories(${lib} INTERFACE ${d})
+    endif()
+  endforeach()
+  target_link_libraries(simbra_includes INTERFACE ${lib})
 endfunction()
 
-# simbra_object_library(<name> <glob-root>...) builds every .c/.cpp below the roots
-# into an object library; a placeholder source lets a component exist before its code.
+# simbra_object_library(<name> [LAYER <layer>] <glob-root>...) builds every .c/.cpp below
+# the roots into an object library that sees the include set of its layer (all layers
+# without LAYER); a placeholder source lets a component exist before its code.
 function(simbra_object_library name)
+  cmake_parse_arguments(O "" "LAYER" "" ${ARGN})
   set(srcs "")
-  foreach(root IN LISTS ARGN)
+  foreach(root IN LISTS O_UNPARSED_ARGUMENTS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.c)
     list(APPEND srcs ${found})
   endforeach()
   add_library(${name} OBJECT ${srcs} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
-  target_link_libraries(${name} PUBLIC simbra_includes)
+  if(O_LAYER)
+    target_link_libraries(${name} PUBLIC simbra_layer_${O_LAYER})
+  else()
+    target_link_libraries(${name} PUBLIC simbra_includes)
+  endif()
 endfunction()
 
 # simbra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])

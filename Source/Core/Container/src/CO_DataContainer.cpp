@@ -21,14 +21,42 @@ void reportError(FailureIdConstants id)
     FailureHandler::reportFailure(id, LevelError);
 }
 
-int32_t signExtend16(uint32_t word)
+// Width and signedness of each integer type: the one rule by which a 32-bit word is
+// narrowed to the type, and the type's bounds.
+struct IntegerRow
 {
-    return static_cast<int16_t>(static_cast<uint16_t>(word));
+    unsigned type;
+    unsigned bits;
+    bool isSigned;
+};
+
+constexpr IntegerRow integerRows[] = {
+    {DataContainer::Int32, 32, true},   {DataContainer::Int16, 16, true},   {DataContainer::Int8, 8, true},
+    {DataContainer::UInt32, 32, false}, {DataContainer::UInt16, 16, false}, {DataContainer::UInt8, 8, false},
+};
+
+const IntegerRow* integerRow(unsigned type)
+{
+    for (const IntegerRow& row : integerRows) {
+        if (row.type == type) {
+            return &row;
+        }
+    }
+    return nullptr;
 }
 
-int32_t signExtend8(uint32_t word)
+// The word as the type holds it: sign-extended from the type's width for the signed
+// types, masked to it for the unsigned ones. A type that is no integer keeps the word.
+uint32_t narrow(unsigned type, uint32_t word)
 {
-    return static_cast<int8_t>(static_cast<uint8_t>(word));
+    const IntegerRow* row = integerRow(type);
+    if (row == nullptr || row->bits >= 32) {
+        return word;
+    }
+    const uint32_t mask = (1u << row->bits) - 1u;
+    const uint32_t sign = 1u << (row->bits - 1u);
+    word &= mask;
+    return row->isSigned && (word & sign) != 0 ? (word | ~mask) : word;
 }
 
 // Float to integer conversions saturate and take NaN as 0: a value from the pump
@@ -431,20 +459,12 @@ void DataContainer::setRawData(unsigned int raw)
     switch (type) {
     case Float:
     case Int32:
-    case UInt32:
-        data.uValue = raw;
-        break;
     case Int16:
-        data.iValue = signExtend16(raw);
-        break;
     case Int8:
-        data.iValue = signExtend8(raw);
-        break;
+    case UInt32:
     case UInt16:
-        data.uValue = raw & 0xFFFFu;
-        break;
     case UInt8:
-        data.uValue = raw & 0xFFu;
+        data.uValue = narrow(type, raw);
         break;
     case Bool:
         setBoolWord((raw & 0xFFu) != 0);
@@ -614,20 +634,12 @@ DataContainer& DataContainer::operator=(unsigned int value)
         data.fValue = static_cast<float>(value);
         break;
     case Int32:
-    case UInt32:
-        data.uValue = value;
-        break;
     case Int16:
-        data.iValue = signExtend16(value);
-        break;
     case Int8:
-        data.iValue = signExtend8(value);
-        break;
+    case UInt32:
     case UInt16:
-        data.uValue = value & 0xFFFFu;
-        break;
     case UInt8:
-        data.uValue = value & 0xFFu;
+        data.uValue = narrow(type, value);
         break;
     case Bool:
         setBoolWord(value != 0);
@@ -654,16 +666,16 @@ DataContainer& DataContainer::operator=(float value)
         data.iValue = truncateSaturated<int16_t>(value);
         break;
     case Int8:
-        data.iValue = signExtend8(static_cast<uint32_t>(truncateSaturated<int16_t>(value)));
+        data.uValue = narrow(type, static_cast<uint32_t>(truncateSaturated<int16_t>(value)));
         break;
     case UInt32:
         data.uValue = static_cast<uint32_t>(truncateSaturated<int64_t>(value));
         break;
     case UInt16:
-        data.uValue = static_cast<uint32_t>(truncateSaturated<int32_t>(value)) & 0xFFFFu;
+        data.uValue = narrow(type, static_cast<uint32_t>(truncateSaturated<int32_t>(value)));
         break;
     case UInt8:
-        data.uValue = static_cast<uint32_t>(truncateSaturated<int16_t>(value)) & 0xFFu;
+        data.uValue = narrow(type, static_cast<uint32_t>(truncateSaturated<int16_t>(value)));
         break;
     case Bool:
         setBoolWord(static_cast<uint32_t>(truncateSaturated<int64_t>(value)) != 0);
@@ -734,10 +746,8 @@ void DataContainer::applyArithmetic(const DataContainer& operand, Operation oper
         data.fValue = result;
     } else if (isSignedInteger()) {
         int32_t other = operand.asInt();
-        if (narrowOperand && type == Int16) {
-            other = signExtend16(static_cast<uint32_t>(other));
-        } else if (narrowOperand && type == Int8) {
-            other = signExtend8(static_cast<uint32_t>(other));
+        if (narrowOperand) {
+            other = static_cast<int32_t>(narrow(type, static_cast<uint32_t>(other)));
         }
         // Computed wide and saturated: signed 32-bit overflow has no defined result.
         int64_t result = data.iValue;
@@ -745,10 +755,8 @@ void DataContainer::applyArithmetic(const DataContainer& operand, Operation oper
         data.iValue = saturate32(result);
     } else if (isUnsignedInteger()) {
         uint32_t other = operand.asUInt();
-        if (narrowOperand && type == UInt16) {
-            other &= 0xFFFFu;
-        } else if (narrowOperand && type == UInt8) {
-            other &= 0xFFu;
+        if (narrowOperand) {
+            other = narrow(type, other);
         }
         uint32_t result = data.uValue;
         divided = compute(data.uValue, other, result);
@@ -821,20 +829,12 @@ void DataContainer::stepByOne(int delta)
         data.fValue += static_cast<float>(delta);
         break;
     case Int32:
-    case UInt32:
-        data.uValue = stepped;
-        break;
     case Int16:
-        data.iValue = signExtend16(stepped);
-        break;
     case Int8:
-        data.iValue = signExtend8(stepped);
-        break;
+    case UInt32:
     case UInt16:
-        data.uValue = stepped & 0xFFFFu;
-        break;
     case UInt8:
-        data.uValue = stepped & 0xFFu;
+        data.uValue = narrow(type, stepped);
         break;
     case Bool:
         setBoolWord(firstByte() == 0);
@@ -1071,42 +1071,27 @@ void DataContainer::normalizeToStep(const DataContainer& step)
 
 unsigned int DataContainer::getDefaultRawMinValue2Type(DataType_enum t)
 {
-    switch (t) {
-    case Float:
+    if (t == Float) {
         return getRaw2FloatValue(std::numeric_limits<float>::lowest());
-    case Int32:
-        return 0x80000000u;
-    case Int16:
-        return 0xFFFF8000u;
-    case Int8:
-        return 0xFFFFFF80u;
-    default:
-        return 0;
     }
+    const IntegerRow* row = integerRow(t);
+    return row != nullptr && row->isSigned ? narrow(t, 1u << (row->bits - 1u)) : 0u;
 }
 
 unsigned int DataContainer::getDefaultRawMaxValue2Type(DataType_enum t)
 {
-    switch (t) {
-    case Float:
+    if (t == Float) {
         return getRaw2FloatValue(std::numeric_limits<float>::max());
-    case Int32:
-        return 0x7FFFFFFFu;
-    case Int16:
-        return 32767u;
-    case Int8:
-        return 127u;
-    case UInt32:
-        return 0xFFFFFFFFu;
-    case UInt16:
-        return 65535u;
-    case UInt8:
-        return 255u;
-    case Bool:
-        return 1u;
-    default:
-        return 0;
     }
+    if (t == Bool) {
+        return 1u;
+    }
+    const IntegerRow* row = integerRow(t);
+    if (row == nullptr) {
+        return 0u;
+    }
+    const unsigned valueBits = row->isSigned ? row->bits - 1u : row->bits;
+    return valueBits >= 32 ? 0xFFFFFFFFu : (1u << valueBits) - 1u;
 }
 
 unsigned int DataContainer::sizeofStreamOut() const

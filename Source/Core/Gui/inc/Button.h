@@ -10,7 +10,7 @@
 #include "GuiNamespace.h"
 #include "Image.h"
 #include "Label.h"
-#include "RH_StyleManager.h"
+#include "StyleColors.h"
 
 #include <cstdint>
 
@@ -26,15 +26,15 @@ public:
     {
         uint32_t fontNumber;
         Font::FontManager::FontStyle fontStyle;
-        Service::ResourceHandling::StyleManager::ColorDefinition_enum enabledBgColor;
-        Service::ResourceHandling::StyleManager::ColorDefinition_enum disabledBgColor;
-        Service::ResourceHandling::StyleManager::ColorDefinition_enum selectedEnabledBgColor;
-        Service::ResourceHandling::StyleManager::ColorDefinition_enum selectedDisabledBgColor;
-        Service::ResourceHandling::StyleManager::ColorDefinition_enum enabledTextColor;
-        Service::ResourceHandling::StyleManager::ColorDefinition_enum disabledTextColor;
-        Service::ResourceHandling::StyleManager::ColorDefinition_enum selectedEnabledTextColor;
-        Service::ResourceHandling::StyleManager::ColorDefinition_enum selectedDisabledTextColor;
-        Service::ResourceHandling::StyleManager::ColorDefinition_enum selectedFrameColor;
+        StyleColors::ColorDefinition_enum enabledBgColor;
+        StyleColors::ColorDefinition_enum disabledBgColor;
+        StyleColors::ColorDefinition_enum selectedEnabledBgColor;
+        StyleColors::ColorDefinition_enum selectedDisabledBgColor;
+        StyleColors::ColorDefinition_enum enabledTextColor;
+        StyleColors::ColorDefinition_enum disabledTextColor;
+        StyleColors::ColorDefinition_enum selectedEnabledTextColor;
+        StyleColors::ColorDefinition_enum selectedDisabledTextColor;
+        StyleColors::ColorDefinition_enum selectedFrameColor;
     };
 
     Button(const Entities::Rect& rect, AbstractWidget* parent);

@@ -147,6 +147,7 @@ private:
     std::atomic<bool> pollingTimerRunning;
     Parameter blockingParameter;
     bool blockingParameterRequested;
+    bool blockingParameterAnswered;
     OS_EVENT blockingReadRequest;
     unsigned int blockingReadTimeoutMS;
 

@@ -257,7 +257,7 @@ void ParameterFactory::applyReference(const ParameterReference& ref, ExtendedPar
                                       {ref.rawStepSize, e.rawStepSize},
                                       {ref.rawLargeStepSize, e.rawLargeStepSize}};
         for (const Override& o : overrides) {
-            if (o.value.isValid() && o.value.getType() != DataContainer::String) {
+            if (o.value.isNumeric() || o.value.getType() == DataContainer::Bool) {
                 o.field = o.value.castTo(type).getRawData();
             }
         }

@@ -48,7 +48,8 @@ ParameterService& ParameterService::getInstance()
 
 ParameterService::ParameterService()
     : transactionInProgress(false), transactionScreenId(0), pollingTimer(this, pollingTimerTickMS),
-      pollingTimerRunning(false), blockingParameterRequested(false), blockingReadTimeoutMS(defaultBlockingReadTimeoutMS)
+      pollingTimerRunning(false), blockingParameterRequested(false), blockingParameterAnswered(false),
+      blockingReadTimeoutMS(defaultBlockingReadTimeoutMS)
 {
     responseQueue.init(responseEventQueueMemory, maxHandlerResponseQueueSize);
     OS_EVENT_CreateEx(&blockingReadRequest, OS_EVENT_RESET_MODE_MANUAL);
@@ -431,6 +432,7 @@ bool ParameterService::requestParameterBlockingInternal(Parameter& parameter, bo
         OS_EVENT_Reset(&blockingReadRequest);
         blockingParameter = parameter;
         blockingParameter.setPending(true);
+        blockingParameterAnswered = false;
         blockingParameterRequested = true;
     }
     const bool accepted = handler->requestParameter(parameter);
@@ -447,6 +449,7 @@ bool ParameterService::requestParameterBlockingInternal(Parameter& parameter, bo
         }
         blockingParameter.setParameterId(0);
         blockingParameterRequested = false;
+        blockingParameterAnswered = false;
         OS_EVENT_Reset(&blockingReadRequest);
     }
     if (answered) {
@@ -525,8 +528,12 @@ void ParameterService::addParameterResponse(const Parameter& param, bool writeRe
     bool taken = false;
     {
         Region region;
-        if (blockingParameterRequested && param.getParameterId() == blockingParameter.getParameterId()) {
+        // The first answer of the id ends the wait; a later one must not change what
+        // the woken task is about to take.
+        if (blockingParameterRequested && !blockingParameterAnswered &&
+            param.getParameterId() == blockingParameter.getParameterId()) {
             blockingParameter = param;
+            blockingParameterAnswered = true;
             OS_EVENT_Set(&blockingReadRequest);
         }
         taken = responseQueue.put(record, responseRecordHeadSize + streamed);
@@ -645,6 +652,7 @@ void ParameterService::resetForTest()
         readRequestPendingIds.clear();
         blockingParameter = Parameter();
         blockingParameterRequested = false;
+        blockingParameterAnswered = false;
         OS_EVENT_Reset(&blockingReadRequest);
     }
     transactionInProgress = false;
