@@ -1,6 +1,7 @@
 #include "DA_MsgPackReader.h"
 
 #include "CO_DataContainer.h"
+#include "DA_CursorKeeper.h"
 
 #include <cassert>
 #include <climits>
@@ -208,13 +209,12 @@ void MsgPackReader::setKeyMap(const AbstractKeyMap* map)
 
 bool MsgPackReader::setKeyMapAndMapToFile(AbstractKeyMap* map)
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     if (!gotoKeyMapPosition()) {
         return false;
     }
     size_t pairs = 0;
     if (!streamMapValue(pairs)) {
-        setLexerPosition(start);
         return false;
     }
     bool ok = false;
@@ -233,7 +233,6 @@ bool MsgPackReader::setKeyMapAndMapToFile(AbstractKeyMap* map)
         map->check();
         setKeyMap(map);
     }
-    setLexerPosition(start);
     return ok;
 }
 
@@ -246,7 +245,7 @@ bool MsgPackReader::getVersion(char* interpreterVersion, char* documentVersion, 
             requested = i + 1;
         }
     }
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     size_t count = 0;
     bool ok = seekTo(0) && gotoMapKey(baseStructureVersion) && streamArrayValue(count);
     for (size_t i = 0; ok && i < requested; ++i) {
@@ -255,27 +254,26 @@ bool MsgPackReader::getVersion(char* interpreterVersion, char* documentVersion, 
         ok = i < count && (buffers[i] != nullptr ? streamStringValue(buffers[i], cSize) : streamSkipNextTag());
     }
     ok = ok && interpreterVersion != nullptr;
-    setLexerPosition(start);
     return ok;
 }
 
 bool MsgPackReader::gotoDataPosition()
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     if (seekTo(0) && gotoMapKey(baseStructureData)) {
+        keeper.keep();
         return true;
     }
-    setLexerPosition(start);
     return false;
 }
 
 bool MsgPackReader::gotoKeyMapPosition()
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     if (seekTo(0) && gotoMapKey(baseStructureKeyMap)) {
+        keeper.keep();
         return true;
     }
-    setLexerPosition(start);
     return false;
 }
 
@@ -293,12 +291,12 @@ bool MsgPackReader::setLexerPosition(size_t pos)
 
 bool MsgPackReader::enterMap(const size_t& position)
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     cmp_object_t item;
     if (seekTo(position) && readItem(item) && cmp_object_is_map(&item) && seekTo(position)) {
+        keeper.keep();
         return true;
     }
-    setLexerPosition(start);
     return false;
 }
 
@@ -343,7 +341,7 @@ MsgPackReader::KeyMatch MsgPackReader::compareKey(uint32_t fileKey)
 
 template <typename KeyT> bool MsgPackReader::findKey(KeyT key, size_t* pairsLeft, bool resetPositionOnSuccess)
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     cmp_object_t item;
     uint64_t pairs = 0;
     if (readItem(item) && cmp_object_is_map(&item)) {
@@ -355,8 +353,8 @@ template <typename KeyT> bool MsgPackReader::findKey(KeyT key, size_t* pairsLeft
             if (pairsLeft != nullptr) {
                 *pairsLeft = static_cast<size_t>(pairs - i + 1);
             }
-            if (resetPositionOnSuccess) {
-                setLexerPosition(start);
+            if (!resetPositionOnSuccess) {
+                keeper.keep();
             }
             return true;
         }
@@ -367,7 +365,6 @@ template <typename KeyT> bool MsgPackReader::findKey(KeyT key, size_t* pairsLeft
     if (pairsLeft != nullptr) {
         *pairsLeft = 0;
     }
-    setLexerPosition(start);
     return false;
 }
 
@@ -399,13 +396,11 @@ bool MsgPackReader::streamSkipNextTag()
 
 template <typename KeyT, typename Read> bool MsgPackReader::readMapValue(KeyT key, Read read)
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     if (!gotoMapKey(key)) {
         return false;
     }
-    const bool ok = read();
-    setLexerPosition(start);
-    return ok;
+    return read();
 }
 
 template <typename KeyT> uint32_t MsgPackReader::valuePositionIf(KeyT key, bool (*accept)(const cmp_object_t*))
@@ -607,46 +602,44 @@ std::list<int> MsgPackReader::getIntArrayValues(uint32_t key)
 
 bool MsgPackReader::streamPeekValueType(MsgPackValueTypes& valueType)
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     cmp_object_t item;
     readItem(item);
     valueType = valueKindOf(item);
-    setLexerPosition(start);
     return true;
 }
 
 bool MsgPackReader::streamMapValue(size_t& mapSize)
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     cmp_object_t item;
     if (readItem(item) && cmp_object_is_map(&item)) {
         mapSize = item.as.map_size;
+        keeper.keep();
         return true;
     }
     mapSize = 0;
-    setLexerPosition(start);
     return false;
 }
 
 bool MsgPackReader::streamArrayValue(size_t& arraySize)
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     cmp_object_t item;
     if (readItem(item) && cmp_object_is_array(&item)) {
         arraySize = item.as.array_size;
+        keeper.keep();
         return true;
     }
     arraySize = 0;
-    setLexerPosition(start);
     return false;
 }
 
 bool MsgPackReader::streamPeekStringSize(size_t& size)
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     uint32_t length = 0;
     const bool ok = cmp_read_str_size(&msgPackReader, &length);
-    setLexerPosition(start);
     if (!ok) {
         printError(__LINE__);
         return false;
@@ -657,25 +650,25 @@ bool MsgPackReader::streamPeekStringSize(size_t& size)
 
 bool MsgPackReader::streamStringSize(size_t& size)
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     uint32_t length = 0;
     if (!cmp_read_str_size(&msgPackReader, &length)) {
-        setLexerPosition(start);
         return false;
     }
     size = length;
+    keeper.keep();
     return true;
 }
 
 bool MsgPackReader::streamStringValue(char* data, const size_t& size)
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     uint32_t capacity = capacityOf(size);
     if (!cmp_read_str(&msgPackReader, data, &capacity)) {
         printError(__LINE__);
-        setLexerPosition(start);
         return false;
     }
+    keeper.keep();
     return true;
 }
 
@@ -685,7 +678,7 @@ bool MsgPackReader::streamStringValueSafely(char* data, const size_t& size)
     if (size == 0) {
         return false;
     }
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     uint32_t length = 0;
     bool ok = cmp_read_str_size(&msgPackReader, &length);
     if (ok) {
@@ -697,147 +690,154 @@ bool MsgPackReader::streamStringValueSafely(char* data, const size_t& size)
     }
     if (!ok) {
         printError(__LINE__);
-        setLexerPosition(start);
+    } else {
+        keeper.keep();
     }
     return ok;
 }
 
 bool MsgPackReader::streamUintValue(unsigned int& value)
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     uint32_t v = 0;
     if (!cmp_read_uint(&msgPackReader, &v)) {
-        setLexerPosition(start);
         printError(__LINE__);
         return false;
     }
     value = v;
+    keeper.keep();
     return true;
 }
 
 bool MsgPackReader::streamIntValue(int& value)
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     if (!readInto<int, int32_t, cmp_read_int>(&msgPackReader, value)) {
-        setLexerPosition(start);
         return false;
     }
+    keeper.keep();
     return true;
 }
 
 bool MsgPackReader::streamFloatValue(float& value)
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     if (!readInto<float, float, cmp_read_float>(&msgPackReader, value)) {
-        setLexerPosition(start);
         return false;
     }
+    keeper.keep();
     return true;
 }
 
 bool MsgPackReader::streamBoolValue(bool& value)
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     if (!readInto<bool, bool, cmp_read_bool>(&msgPackReader, value)) {
-        setLexerPosition(start);
         return false;
     }
+    keeper.keep();
     return true;
 }
 
 bool MsgPackReader::streamNumericValue(DataContainer& container)
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     cmp_object_t item;
     readItem(item);
-    switch (item.type) {
-    case CMP_TYPE_POSITIVE_FIXNUM:
-    case CMP_TYPE_UINT8:
-        container.setType(DataContainer::UInt8);
-        container.setNativeUInt(item.as.u8);
-        return true;
-    case CMP_TYPE_UINT16:
-        container.setType(DataContainer::UInt16);
-        container.setNativeUInt(item.as.u16);
-        return true;
-    case CMP_TYPE_UINT32:
-        container.setType(DataContainer::UInt32);
-        container.setNativeUInt(item.as.u32);
-        return true;
-    case CMP_TYPE_NEGATIVE_FIXNUM:
-    case CMP_TYPE_SINT8:
-        container.setType(DataContainer::Int8);
-        container.setNativeInt(item.as.s8);
-        return true;
-    case CMP_TYPE_SINT16:
-        container.setType(DataContainer::Int16);
-        container.setNativeInt(item.as.s16);
-        return true;
-    case CMP_TYPE_SINT32:
-        container.setType(DataContainer::Int32);
-        container.setNativeInt(item.as.s32);
-        return true;
-    case CMP_TYPE_FLOAT:
-        container.setType(DataContainer::Float);
-        container.setNativeFloat(item.as.flt);
-        return true;
-    case CMP_TYPE_BOOLEAN:
-        container.setType(DataContainer::Bool);
-        container.setNativeBool(item.as.boolean);
-        return true;
-    case CMP_TYPE_NIL:
-        container.setType(DataContainer::Nil);
-        return true;
-    case CMP_TYPE_FIXSTR:
-    case CMP_TYPE_STR8:
-    case CMP_TYPE_STR16:
-    case CMP_TYPE_STR32: {
-        container.setType(DataContainer::String);
-        const uint32_t length = item.as.str_size;
-        // A container holds at most 255 bytes of text; a longer string is no value
-        // for it, and the limit also keeps a hostile length from sizing the buffer.
-        if (length <= DataContainer::maxStringLength) {
-            std::unique_ptr<char[]> text(new char[length + 1]);
-            if (length == 0 || cmp_raw_read_data(&msgPackReader, reinterpret_cast<uint8_t*>(text.get()), length)) {
-                text[length] = '\0';
-                container.setNativeString(text.get());
-                return true;
+    const bool ok = [&] {
+        switch (item.type) {
+        case CMP_TYPE_POSITIVE_FIXNUM:
+        case CMP_TYPE_UINT8:
+            container.setType(DataContainer::UInt8);
+            container.setNativeUInt(item.as.u8);
+            return true;
+        case CMP_TYPE_UINT16:
+            container.setType(DataContainer::UInt16);
+            container.setNativeUInt(item.as.u16);
+            return true;
+        case CMP_TYPE_UINT32:
+            container.setType(DataContainer::UInt32);
+            container.setNativeUInt(item.as.u32);
+            return true;
+        case CMP_TYPE_NEGATIVE_FIXNUM:
+        case CMP_TYPE_SINT8:
+            container.setType(DataContainer::Int8);
+            container.setNativeInt(item.as.s8);
+            return true;
+        case CMP_TYPE_SINT16:
+            container.setType(DataContainer::Int16);
+            container.setNativeInt(item.as.s16);
+            return true;
+        case CMP_TYPE_SINT32:
+            container.setType(DataContainer::Int32);
+            container.setNativeInt(item.as.s32);
+            return true;
+        case CMP_TYPE_FLOAT:
+            container.setType(DataContainer::Float);
+            container.setNativeFloat(item.as.flt);
+            return true;
+        case CMP_TYPE_BOOLEAN:
+            container.setType(DataContainer::Bool);
+            container.setNativeBool(item.as.boolean);
+            return true;
+        case CMP_TYPE_NIL:
+            container.setType(DataContainer::Nil);
+            return true;
+        case CMP_TYPE_FIXSTR:
+        case CMP_TYPE_STR8:
+        case CMP_TYPE_STR16:
+        case CMP_TYPE_STR32: {
+            container.setType(DataContainer::String);
+            const uint32_t length = item.as.str_size;
+            // A container holds at most 255 bytes of text; a longer string is no value
+            // for it, and the limit also keeps a hostile length from sizing the buffer.
+            if (length <= DataContainer::maxStringLength) {
+                std::unique_ptr<char[]> text(new char[length + 1]);
+                if (length == 0 || cmp_raw_read_data(&msgPackReader, reinterpret_cast<uint8_t*>(text.get()), length)) {
+                    text[length] = '\0';
+                    container.setNativeString(text.get());
+                    return true;
+                }
             }
+            return false;
         }
-        setLexerPosition(start);
-        return false;
+        default:
+            container.setType(DataContainer::InvalidDataType);
+            return false;
+        }
+    }();
+    if (ok) {
+        keeper.keep();
     }
-    default:
-        container.setType(DataContainer::InvalidDataType);
-        setLexerPosition(start);
-        return false;
-    }
+    return ok;
 }
 
 int MsgPackReader::streamBinaryData(char* data, size_t bufferSize)
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     cmp_object_t item;
     if (readItem(item) && cmp_object_is_bin(&item) && item.as.bin_size <= bufferSize &&
         item.as.bin_size <= static_cast<uint32_t>(INT_MAX) &&
         (item.as.bin_size == 0 ||
          cmp_raw_read_data(&msgPackReader, reinterpret_cast<uint8_t*>(data), item.as.bin_size))) {
+        keeper.keep();
         return static_cast<int>(item.as.bin_size);
     }
-    setLexerPosition(start);
     return -1;
 }
 
 bool MsgPackReader::streamExtendedValue(size_t& offset, size_t& size)
 {
-    const size_t start = getLexerPosition();
-    cmp_object_t item;
-    if (readItem(item) && cmp_object_is_ext(&item)) {
-        offset = getLexerPosition();
-        size = item.as.ext.size;
-        return true;
+    {
+        CursorKeeper keeper(*this);
+        cmp_object_t item;
+        if (readItem(item) && cmp_object_is_ext(&item)) {
+            offset = getLexerPosition();
+            size = item.as.ext.size;
+            keeper.keep();
+            return true;
+        }
     }
-    setLexerPosition(start);
     offset = getLexerPosition();
     return false;
 }
@@ -845,7 +845,7 @@ bool MsgPackReader::streamExtendedValue(size_t& offset, size_t& size)
 MsgPackReader::PositionList MsgPackReader::streamArrayInfo()
 {
     PositionList offsets;
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     uint32_t count = 0;
     if (cmp_read_array(&msgPackReader, &count) && count > 0) {
         offsets.push_back(static_cast<uint32_t>(getLexerPosition()));
@@ -856,7 +856,6 @@ MsgPackReader::PositionList MsgPackReader::streamArrayInfo()
             offsets.push_back(static_cast<uint32_t>(getLexerPosition()));
         }
     }
-    setLexerPosition(start);
     return offsets;
 }
 
@@ -867,7 +866,7 @@ bool MsgPackReader::streamRawData(unsigned char* data, size_t numOfBytes)
 
 bool MsgPackReader::streamRawUintValue(size_t offset, int8_t type, unsigned int& value)
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     bool ok = seekTo(offset);
     if (ok) {
         switch (type) {
@@ -895,8 +894,8 @@ bool MsgPackReader::streamRawUintValue(size_t offset, int8_t type, unsigned int&
             break;
         }
     }
-    if (!ok) {
-        setLexerPosition(start);
+    if (ok) {
+        keeper.keep();
     }
     return ok;
 }
@@ -904,12 +903,10 @@ bool MsgPackReader::streamRawUintValue(size_t offset, int8_t type, unsigned int&
 // --- at an absolute offset ---------------------------------------------------------
 
 namespace {
-template <typename Reader, typename Read> bool onPosition(Reader& reader, size_t position, Read read)
+template <typename Read> bool onPosition(MsgPackReader& reader, size_t position, Read read)
 {
-    const size_t start = reader.getLexerPosition();
-    const bool ok = reader.setLexerPosition(position) && read();
-    reader.setLexerPosition(start);
-    return ok;
+    CursorKeeper keeper(reader);
+    return reader.setLexerPosition(position) && read();
 }
 } // namespace
 

@@ -4,6 +4,8 @@
 
 #include "DA_MsgPackReader.h"
 
+#include "DA_CursorKeeper.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -258,12 +260,12 @@ char* MsgPackReader::getValueAsJson()
 
 char* MsgPackReader::getMapAsJson()
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     cmp_object_t item;
     if (!readItem(item) || !cmp_object_is_map(&item)) {
-        setLexerPosition(start);
         return nullptr;
     }
+    keeper.keep();
     std::string out;
     renderItem(item, out, 0);
     return toHeapText(out);
@@ -271,12 +273,12 @@ char* MsgPackReader::getMapAsJson()
 
 char* MsgPackReader::getArrayAsJson()
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     cmp_object_t item;
     if (!readItem(item) || !cmp_object_is_array(&item)) {
-        setLexerPosition(start);
         return nullptr;
     }
+    keeper.keep();
     std::string out;
     renderItem(item, out, 0);
     return toHeapText(out);
@@ -291,19 +293,18 @@ char* MsgPackReader::getPairAsJson()
 
 char* MsgPackReader::getUIDLAsJson()
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     if (!gotoDataPosition()) {
         setLexerPosition(0);
     }
     std::string out;
     renderValue(out, 0);
-    setLexerPosition(start);
     return toHeapText(out);
 }
 
 char* MsgPackReader::getTopLevelObjectsWithKeyAsJson(uint32_t key)
 {
-    const size_t start = getLexerPosition();
+    CursorKeeper keeper(*this);
     if (!gotoDataPosition()) {
         setLexerPosition(0);
     }
@@ -319,7 +320,6 @@ char* MsgPackReader::getTopLevelObjectsWithKeyAsJson(uint32_t key)
         }
     }
     out += ']';
-    setLexerPosition(start);
     return toHeapText(out);
 }
 

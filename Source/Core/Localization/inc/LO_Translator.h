@@ -63,7 +63,6 @@ public:
     TranslatorError_enum getLastError() const;
 
 private:
-    static constexpr size_t VERSION_TEXT_SIZE = 75;
     static constexpr size_t TEMP_READ_BUFFER_SIZE = 128;
 
     bool readVersionInformation();

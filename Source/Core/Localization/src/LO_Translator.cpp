@@ -1,5 +1,6 @@
 #include "LO_Translator.h"
 
+#include "DA_VersionBanner.h"
 #include "FS_File.h"
 #include "LogManager.h"
 #include "cmp.h"
@@ -81,20 +82,7 @@ bool Translator::openLanguageFile(const char* name)
 
 bool Translator::readVersionInformation()
 {
-    char interpreterVersion[VERSION_TEXT_SIZE];
-    char documentVersion[VERSION_TEXT_SIZE];
-    char generatorVersion[VERSION_TEXT_SIZE];
-    if (!msgPackReader.getVersion(interpreterVersion, documentVersion, generatorVersion, VERSION_TEXT_SIZE)) {
-        HMI_LOG(LOG_LEVEL_ERROR, "Error on reading tr version informations");
-        return false;
-    }
-    HMI_LOG(LOG_LEVEL_INFO, "==========");
-    HMI_LOG(LOG_LEVEL_INFO, "TR INFO");
-    HMI_LOG(LOG_LEVEL_INFO, "TR revision:       %s", documentVersion);
-    HMI_LOG(LOG_LEVEL_INFO, "Generator revision:  %s", generatorVersion);
-    HMI_LOG(LOG_LEVEL_INFO, "Interpreter version: %s", interpreterVersion);
-    HMI_LOG(LOG_LEVEL_INFO, "==========");
-    return true;
+    return Data::readVersionBanner(msgPackReader, {"TR", "TR", "tr"});
 }
 
 bool Translator::readStructure()

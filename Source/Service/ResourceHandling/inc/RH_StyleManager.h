@@ -73,7 +73,6 @@ public:
     };
 
     static constexpr unsigned int maxNumberOfColors = 57;
-    static constexpr size_t VERSION_BUFFER_SIZE = 75;
     static constexpr size_t IMAGE_NAME_BUFFER_SIZE = 256;
 
     static StyleManager& getInstance();

@@ -152,7 +152,6 @@ public:
 private:
     using TablePositionGetter = bool (UidlLookup::*)(uint32_t&) const;
 
-    bool readVersionInformation();
     bool enterTable(TablePositionGetter table);
     template <typename Read> bool readInTable(TablePositionGetter table, Read read);
     bool getParameterIdForSourceId(TablePositionGetter table, const char* arrayName, uint8_t sourceId,

@@ -1,5 +1,6 @@
 #include "RH_StyleManager.h"
 
+#include "DA_VersionBanner.h"
 #include "FH_FailureHandler.h"
 #include "LogManager.h"
 
@@ -71,20 +72,7 @@ void StyleManager::close()
 
 bool StyleManager::readVersion()
 {
-    char interpreterVersion[VERSION_BUFFER_SIZE] = {};
-    char styleRevision[VERSION_BUFFER_SIZE] = {};
-    char generatorRevision[VERSION_BUFFER_SIZE] = {};
-    if (!msgPackReader.getVersion(interpreterVersion, styleRevision, generatorRevision, VERSION_BUFFER_SIZE)) {
-        HMI_LOG(LOG_LEVEL_ERROR, "Error on reading style version informations");
-        return false;
-    }
-    HMI_LOG(LOG_LEVEL_INFO, "==========");
-    HMI_LOG(LOG_LEVEL_INFO, "STYLE INFO");
-    HMI_LOG(LOG_LEVEL_INFO, "STYLE revision:       %s", styleRevision);
-    HMI_LOG(LOG_LEVEL_INFO, "Generator revision:  %s", generatorRevision);
-    HMI_LOG(LOG_LEVEL_INFO, "Interpreter version: %s", interpreterVersion);
-    HMI_LOG(LOG_LEVEL_INFO, "==========");
-    return true;
+    return Core::Data::readVersionBanner(msgPackReader, {"STYLE", "STYLE", "style"});
 }
 
 // Entries past the table's end are read but not stored; a failed entry leaves the

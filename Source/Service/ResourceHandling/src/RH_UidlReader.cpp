@@ -1,5 +1,7 @@
 #include "RH_UidlReader.h"
 
+#include "DA_CursorKeeper.h"
+#include "DA_VersionBanner.h"
 #include "FH_FailureHandler.h"
 #include "LO_Translator.h"
 #include "LogManager.h"
@@ -81,7 +83,6 @@ const char* const UidlReader::valueFixedRequestType = "fix";
 const char* const UidlReader::valueDynamicRequestType = "dyn";
 
 namespace {
-constexpr size_t VERSION_TEXT_SIZE = 75;
 constexpr size_t VIEW_TYPE_BUFFER_SIZE = 64;
 
 const struct
@@ -100,19 +101,6 @@ const struct
     {"func_timestamp", UidlReader::FuncTimestamp},
 };
 
-// Restores the reader's cursor when a reading operation returns.
-class CursorKeeper
-{
-public:
-    explicit CursorKeeper(Core::Data::MsgPackReader& reader) : reader(reader), start(reader.getLexerPosition()) {}
-    ~CursorKeeper() { reader.setLexerPosition(start); }
-    CursorKeeper(const CursorKeeper&) = delete;
-    CursorKeeper& operator=(const CursorKeeper&) = delete;
-
-private:
-    Core::Data::MsgPackReader& reader;
-    size_t start;
-};
 } // namespace
 
 UidlReader& UidlReader::getInstance()
@@ -138,8 +126,8 @@ bool UidlReader::setUidlFile(const char* path)
     if (!fileReadBuffer.setFile(path) || !setDevice(&fileReadBuffer)) {
         return false;
     }
-    if (!readVersionInformation()) {
-        HMI_LOG(LOG_LEVEL_ERROR, "Error on reading uild version informations");
+    // The error line keeps the letters it has always had in the log.
+    if (!Core::Data::readVersionBanner(*this, {"UIDL", "UIDL", "uild"})) {
         return false;
     }
     if (!setKeyMapAndMapToFile(&keyMap)) {
@@ -147,23 +135,6 @@ bool UidlReader::setUidlFile(const char* path)
         return false;
     }
     return uidlLookUp.generateFastLookUps(*this);
-}
-
-bool UidlReader::readVersionInformation()
-{
-    char interpreterVersion[VERSION_TEXT_SIZE];
-    char documentVersion[VERSION_TEXT_SIZE];
-    char generatorVersion[VERSION_TEXT_SIZE];
-    if (!getVersion(interpreterVersion, documentVersion, generatorVersion, VERSION_TEXT_SIZE)) {
-        return false;
-    }
-    HMI_LOG(LOG_LEVEL_INFO, "==========");
-    HMI_LOG(LOG_LEVEL_INFO, "UIDL INFO");
-    HMI_LOG(LOG_LEVEL_INFO, "UIDL revision:       %s", documentVersion);
-    HMI_LOG(LOG_LEVEL_INFO, "Generator revision:  %s", generatorVersion);
-    HMI_LOG(LOG_LEVEL_INFO, "Interpreter version: %s", interpreterVersion);
-    HMI_LOG(LOG_LEVEL_INFO, "==========");
-    return true;
 }
 
 // --- screens, parameters, control functions ---------------------------------------
@@ -301,7 +272,7 @@ template <typename Read> bool UidlReader::readInTable(TablePositionGetter table,
     if (!(uidlLookUp.*table)(position)) {
         return false;
     }
-    CursorKeeper keeper(*this);
+    Core::Data::CursorKeeper keeper(*this);
     return enterMap(position) && read();
 }
 

@@ -17,7 +17,6 @@ namespace UpdateHandling {
 class AbstractPackageFile
 {
 public:
-    static constexpr unsigned int VERSION_TEXT_SIZE = 75;
     static constexpr unsigned int NAME_BUFFER_SIZE = 256;
 
     AbstractPackageFile();

@@ -1,5 +1,6 @@
 #include "UH_AbstractPackageFile.h"
 
+#include "DA_VersionBanner.h"
 #include "LogManager.h"
 
 #include <cstring>
@@ -47,22 +48,7 @@ bool AbstractPackageFile::openDevice(const char* filepath)
 
 bool AbstractPackageFile::readVersion(bool debugOutputEnabled)
 {
-    char interpreterVersion[VERSION_TEXT_SIZE] = {};
-    char uiplRevision[VERSION_TEXT_SIZE] = {};
-    char generatorRevision[VERSION_TEXT_SIZE] = {};
-    if (!msgPackReader.getVersion(interpreterVersion, uiplRevision, generatorRevision, VERSION_TEXT_SIZE)) {
-        HMI_LOG(LOG_LEVEL_ERROR, "Error on reading UIPL version informations");
-        return false;
-    }
-    if (debugOutputEnabled) {
-        HMI_LOG(LOG_LEVEL_INFO, "==========");
-        HMI_LOG(LOG_LEVEL_INFO, "PACKAGE FILE INFO");
-        HMI_LOG(LOG_LEVEL_INFO, "UIPL revision:       %s", uiplRevision);
-        HMI_LOG(LOG_LEVEL_INFO, "Generator revision:  %s", generatorRevision);
-        HMI_LOG(LOG_LEVEL_INFO, "Interpreter version: %s", interpreterVersion);
-        HMI_LOG(LOG_LEVEL_INFO, "==========");
-    }
-    return true;
+    return Core::Data::readVersionBanner(msgPackReader, {"PACKAGE FILE", "UIPL", "UIPL"}, debugOutputEnabled);
 }
 
 void AbstractPackageFile::close()

@@ -1,5 +1,7 @@
 #include "UH_UpdatePackageListFile.h"
 
+#include "DA_CursorKeeper.h"
+
 namespace Hmi {
 namespace Service {
 namespace UpdateHandling {
@@ -66,7 +68,7 @@ bool UpdatePackageListFile::readPackageEntry()
 // Every element must be an array of exactly an ISO code and a file name.
 bool UpdatePackageListFile::readTranslationFiles()
 {
-    const size_t start = msgPackReader.getLexerPosition();
+    Core::Data::CursorKeeper keeper(msgPackReader);
     currentEntry.translationFiles.clear();
     const uint32_t position = msgPackReader.getSubArrayPosition(static_cast<uint32_t>(KeyTranslation));
     size_t count = 0;
@@ -81,7 +83,6 @@ bool UpdatePackageListFile::readTranslationFiles()
             currentEntry.translationFiles.emplace_back(iso, file);
         }
     }
-    msgPackReader.setLexerPosition(start);
     return ok;
 }
 
