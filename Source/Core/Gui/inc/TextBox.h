@@ -5,12 +5,9 @@
 #include "APP_ApplicationTimer.h"
 #include "AbstractWidget.h"
 #include "FontManager.h"
-#include "GuiElement.h"
-#include "ITextureDynamicContentHandler.h"
 #include "Rect.h"
 #include "Size.h"
-#include "TextureEngine.h"
-#include "TextureEngineData.h"
+#include "TextElement.h"
 
 #include <cstdint>
 
@@ -22,7 +19,7 @@ class DynamicText;
 
 // A word-wrapped text in a rectangle of its parent widget. Changes of its dynamic content
 // repaint the parent at most once a refresh period.
-class TextBox : public GuiElement, public TextureDynamicContentObserver, public Application::ApplicationNotifier
+class TextBox : public TextElement, public Application::ApplicationNotifier
 {
 public:
     static constexpr unsigned int REFRESH_INTERVAL_MS = 1200;
@@ -31,31 +28,15 @@ public:
     TextBox(const Entities::Rect& rect, AbstractWidget* parent);
     ~TextBox() override;
 
-    void setRect(const Entities::Rect& rect) override;
-    Entities::Rect getRect() const;
-    void setTextMargin(uint16_t margin);
-    void setAlignment(const Alignment_enum& alignment);
-    void setLinePitch(const uint8_t& pitch);
-    void setFont(const uint8_t& number, const Font::FontManager::FontStyle& style);
-    void setTextColor(const unsigned& color);
     void setText(const char* text);
     void setText(DynamicText* text);
     void clearText();
-    Entities::Size paint() override;
     Entities::Size getPreferredSize();
     int16_t getPreferredHeight(uint16_t width);
     void textureDynamicContentChanged() override;
     void event(Application::Event& e) override;
 
 private:
-    void recalculateAlignment();
-    void dropDynamicContentHandler();
-
-    bool recalcOfAlignmentNecessary;
-    Entities::Rect rect;
-    uint16_t textMargin;
-    TextureEngineData textData;
-    TextureEngine textEngine;
     bool flagDynamicContentChanged;
     Application::ApplicationTimer dynamicTextRefreshTimer;
 };

@@ -11,7 +11,9 @@ namespace Hmi {
 namespace Core {
 namespace Gui {
 
+class DynamicText;
 class ITextureDynamicContentHandler;
+class TextureDynamicContentObserver;
 
 struct FormatOption
 {
@@ -65,6 +67,9 @@ public:
     // The handler belongs to a DynamicText that may go before the widget showing it: once
     // the widget stops showing it, neither keeps a pointer to the other.
     void dropDynamicContentHandler();
+    // Shows the dynamic text (nothing for null) and lets the observer follow its handler;
+    // the handler shown before is dropped. True when the text brings a handler.
+    bool bindDynamicText(DynamicText* text, TextureDynamicContentObserver* observer);
 
 private:
     Entities::Rect rect;

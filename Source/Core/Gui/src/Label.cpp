@@ -2,7 +2,6 @@
 
 #include "AbstractWidget.h"
 #include "DynamicText.h"
-#include "TextPlacement.h"
 
 namespace Hmi {
 namespace Core {
@@ -14,89 +13,7 @@ using Entities::Size;
 Label::Label(AbstractWidget* parent) : Label(Rect(), parent) {}
 
 // The widget is not kept: owners call setParent.
-Label::Label(const Rect& r, AbstractWidget*)
-    : GuiElement(), recalcOfAlignmentNecessary(true), rect(r), textMargin(0), textData(), textEngine()
-{
-    textData.setLineOption(TextureEngineData::CharDotTrunction);
-    textData.setAlignment(AlignHCenter);
-}
-
-Label::~Label()
-{
-    dropDynamicContentHandler();
-}
-
-void Label::dropDynamicContentHandler()
-{
-    textData.dropDynamicContentHandler();
-}
-
-void Label::setRect(const Rect& r)
-{
-    rect = r;
-    recalcOfAlignmentNecessary = true;
-}
-
-Rect Label::getRect() const
-{
-    return rect;
-}
-
-void Label::setTextMargin(uint16_t margin)
-{
-    textMargin = margin;
-    recalcOfAlignmentNecessary = true;
-}
-
-void Label::setAlignment(const Alignment_enum& alignment)
-{
-    textData.setAlignment(alignment);
-    recalcOfAlignmentNecessary = true;
-}
-
-void Label::setLinePitch(const uint8_t& pitch)
-{
-    textData.setLinePitch(pitch);
-}
-
-void Label::setText(const char* text)
-{
-    dropDynamicContentHandler();
-    textData.setText(text);
-    recalcOfAlignmentNecessary = true;
-}
-
-void Label::setText(DynamicText* text)
-{
-    dropDynamicContentHandler();
-    textData.setText(nullptr);
-    if (text == nullptr) {
-        return;
-    }
-    textData.setText(text->getText());
-    ITextureDynamicContentHandler* handler = text->getDynamicContentHandler();
-    textData.setDynamicContentHandler(handler);
-    if (handler != nullptr) {
-        handler->setObserver(this);
-    }
-}
-
-void Label::clearText()
-{
-    dropDynamicContentHandler();
-    textData.setText(nullptr);
-    recalcOfAlignmentNecessary = true;
-}
-
-void Label::setFont(const uint8_t& number, Font::FontManager::FontStyle style)
-{
-    textData.setFont(number, style);
-}
-
-void Label::setTextColor(const unsigned& color)
-{
-    textData.setTextColor(color);
-}
+Label::Label(const Rect& r, AbstractWidget*) : TextElement(r, TextureEngineData::CharDotTrunction, AlignHCenter) {}
 
 void Label::setTransparentBackground(bool transparent)
 {
@@ -106,26 +23,6 @@ void Label::setTransparentBackground(bool transparent)
 void Label::setLineOption(const TextureEngineData::LineOption& option)
 {
     textData.setLineOption(option);
-}
-
-Size Label::paint()
-{
-    const char* text = textData.getText();
-    if (text == nullptr || text[0] == '\0') {
-        return Size(0, 0);
-    }
-    if (recalcOfAlignmentNecessary) {
-        recalculateAlignment();
-        recalcOfAlignmentNecessary = false;
-    }
-    textData.setState(getState());
-    textEngine.setData(&textData);
-    return textEngine.draw();
-}
-
-void Label::recalculateAlignment()
-{
-    textData.setRect(placeText(textEngine, textData, rect, textMargin));
 }
 
 Size Label::simulateTextSize(const char* text)

@@ -64,18 +64,10 @@ void ScrollTextBox::setText(const char* text)
 
 void ScrollTextBox::setText(DynamicText* text)
 {
-    dropDynamicContentHandler();
-    textData.setText(nullptr);
-    if (text == nullptr) {
-        return;
+    textData.bindDynamicText(text, this);
+    if (text != nullptr) {
+        updatePaging();
     }
-    textData.setText(text->getText());
-    ITextureDynamicContentHandler* handler = text->getDynamicContentHandler();
-    textData.setDynamicContentHandler(handler);
-    if (handler != nullptr) {
-        handler->setObserver(this);
-    }
-    updatePaging();
 }
 
 bool ScrollTextBox::canScrollUp() const

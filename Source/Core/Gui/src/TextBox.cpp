@@ -2,7 +2,6 @@
 
 #include "DynamicText.h"
 #include "GUI.h"
-#include "TextPlacement.h"
 
 namespace Hmi {
 namespace Core {
@@ -14,115 +13,35 @@ using Entities::Size;
 TextBox::TextBox(AbstractWidget* parent) : TextBox(Rect(), parent) {}
 
 TextBox::TextBox(const Rect& r, AbstractWidget* parent)
-    : GuiElement(), TextureDynamicContentObserver(), ApplicationNotifier(), recalcOfAlignmentNecessary(true), rect(r),
-      textMargin(0), textData(), textEngine(), flagDynamicContentChanged(false),
-      dynamicTextRefreshTimer(this, REFRESH_INTERVAL_MS)
+    : TextElement(r, TextureEngineData::WordWrap, AlignLeft | AlignTop), ApplicationNotifier(),
+      flagDynamicContentChanged(false), dynamicTextRefreshTimer(this, REFRESH_INTERVAL_MS)
 {
     setParent(parent);
-    textData.setLineOption(TextureEngineData::WordWrap);
-    textData.setAlignment(AlignLeft | AlignTop);
     dynamicTextRefreshTimer.setSingleShot(false);
 }
 
 TextBox::~TextBox()
 {
     dynamicTextRefreshTimer.stopTimer();
-    dropDynamicContentHandler();
-}
-
-void TextBox::dropDynamicContentHandler()
-{
-    textData.dropDynamicContentHandler();
-}
-
-void TextBox::setRect(const Rect& r)
-{
-    rect = r;
-    recalcOfAlignmentNecessary = true;
-}
-
-Rect TextBox::getRect() const
-{
-    return rect;
-}
-
-void TextBox::setTextMargin(uint16_t margin)
-{
-    textMargin = margin;
-    recalcOfAlignmentNecessary = true;
-}
-
-void TextBox::setAlignment(const Alignment_enum& alignment)
-{
-    textData.setAlignment(alignment);
-    recalcOfAlignmentNecessary = true;
-}
-
-void TextBox::setLinePitch(const uint8_t& pitch)
-{
-    textData.setLinePitch(pitch);
-}
-
-void TextBox::setFont(const uint8_t& number, const Font::FontManager::FontStyle& style)
-{
-    textData.setFont(number, style);
-}
-
-void TextBox::setTextColor(const unsigned& color)
-{
-    textData.setTextColor(color);
 }
 
 void TextBox::setText(const char* text)
 {
-    dropDynamicContentHandler();
-    textData.setText(text);
-    recalcOfAlignmentNecessary = true;
+    TextElement::setText(text);
     dynamicTextRefreshTimer.stopTimer();
 }
 
 void TextBox::setText(DynamicText* text)
 {
-    dropDynamicContentHandler();
-    textData.setText(nullptr);
-    if (text == nullptr) {
-        return;
-    }
-    textData.setText(text->getText());
-    ITextureDynamicContentHandler* handler = text->getDynamicContentHandler();
-    textData.setDynamicContentHandler(handler);
-    if (handler != nullptr) {
-        handler->setObserver(this);
+    if (TextElement::setText(text)) {
         dynamicTextRefreshTimer.startTimer();
     }
 }
 
 void TextBox::clearText()
 {
-    dropDynamicContentHandler();
-    textData.setText(nullptr);
-    recalcOfAlignmentNecessary = true;
+    TextElement::clearText();
     dynamicTextRefreshTimer.stopTimer();
-}
-
-Size TextBox::paint()
-{
-    const char* text = textData.getText();
-    if (text == nullptr || text[0] == '\0') {
-        return Size(0, 0);
-    }
-    if (recalcOfAlignmentNecessary) {
-        recalculateAlignment();
-        recalcOfAlignmentNecessary = false;
-    }
-    textData.setState(getState());
-    textEngine.setData(&textData);
-    return textEngine.draw();
-}
-
-void TextBox::recalculateAlignment()
-{
-    textData.setRect(placeText(textEngine, textData, rect, textMargin));
 }
 
 Size TextBox::getPreferredSize()

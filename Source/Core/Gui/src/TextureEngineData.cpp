@@ -1,5 +1,6 @@
 #include "TextureEngineData.h"
 
+#include "DynamicText.h"
 #include "ITextureDynamicContentHandler.h"
 
 namespace Hmi {
@@ -19,6 +20,21 @@ void TextureEngineData::dropDynamicContentHandler()
         dynamicHandler = nullptr;
         handler->setObserver(nullptr);
     }
+}
+
+bool TextureEngineData::bindDynamicText(DynamicText* dynamicText, TextureDynamicContentObserver* observer)
+{
+    dropDynamicContentHandler();
+    text = nullptr;
+    if (dynamicText == nullptr) {
+        return false;
+    }
+    text = dynamicText->getText();
+    dynamicHandler = dynamicText->getDynamicContentHandler();
+    if (dynamicHandler != nullptr) {
+        dynamicHandler->setObserver(observer);
+    }
+    return dynamicHandler != nullptr;
 }
 
 } // namespace Gui
