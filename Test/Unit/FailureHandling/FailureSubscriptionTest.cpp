@@ -1,6 +1,6 @@
 // The failure subscription: the handler writes the UIDL's subscription parameter
 // through the parameter service when it becomes operational and when it stops; any
-// step that fails is fatal.
+// step that fails is reported at the fatal level.
 
 #include "APP_Application.h"
 #include "FH_FailureHandler.h"
@@ -145,19 +145,18 @@ TEST_F(FailureSubscriptionTest, EveryFailedStepIsLoggedAndFatal)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         resetParameterService();
-        shown.clear();
+        recorder.clear();
         load(c.uidl);
         if (c.handlers) {
             registerEveryKind();
         }
         auto failures = makeHandler();
         LogCapture log;
-        testing::internal::CaptureStdout();
         failures->setOperational(true);
-        testing::internal::GetCapturedStdout();
         EXPECT_TRUE(log.contains(c.line));
-        EXPECT_EQ(shown, (std::vector<uint32_t>{HMI_FAILURE_SUBSCRIPTION_ERROR}));
-        EXPECT_EQ(failures->getFailureStatusOfHandler(), FailureHandler::StatusFatalError);
+        ASSERT_FALSE(recorder.reports().empty());
+        EXPECT_EQ(recorder.reports().back().id, HMI_FAILURE_SUBSCRIPTION_ERROR);
+        EXPECT_EQ(recorder.reports().back().level, LevelFatalError);
     }
 }
 

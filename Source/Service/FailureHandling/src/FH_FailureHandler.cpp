@@ -473,11 +473,12 @@ void FailureHandler::unsubscribeForFailures()
 }
 
 // The reason is logged by the write; a handler that cannot subscribe shows no pump
-// failures, which the device treats as fatal.
+// failures, which the device treats as fatal. The report takes the usual road, so
+// it reaches whatever sink is installed (a recorder in other components' tests).
 void FailureHandler::setSubscribeParameter(unsigned value)
 {
     if (!collaborators.writeSubscription(value)) {
-        handleReport(HMI_FAILURE_SUBSCRIPTION_ERROR, LevelFatalError);
+        reportFailure(HMI_FAILURE_SUBSCRIPTION_ERROR, LevelFatalError);
     }
 }
 
