@@ -12,13 +12,17 @@ packages=(
   rapidjson-dev
   libcppunit-dev
   libturbojpeg0-dev libgif-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libmsgpack-dev
   clang-format
   python3 python3-msgpack python3-pil python3-freetype fonts-dejavu-core
   p7zip-full zip
 )
 if [ "${SIMBRA_VISUAL_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb imagemagick)
+fi
+# bench.sh counts instructions with callgrind.
+if [ "${SIMBRA_BENCH_TOOLS:-0}" = 1 ]; then
+  packages+=(valgrind)
 fi
 
 missing=()

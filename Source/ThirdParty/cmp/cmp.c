@@ -207,32 +207,42 @@ bool cmp_read_object(cmp_ctx_t* ctx, cmp_object_t* obj)
         ctx->error = TYPE_MARKER_READING_ERROR;
         return false;
     }
-    memset(&item, 0, sizeof(item));
-    if (marker <= 0x7F) {
-        item.type = CMP_TYPE_POSITIVE_FIXNUM;
-        item.as.u8 = marker;
-    } else if (marker <= 0x8F) {
-        item.type = CMP_TYPE_FIXMAP;
-        item.as.map_size = marker & 0x0Fu;
-    } else if (marker <= 0x9F) {
-        item.type = CMP_TYPE_FIXARRAY;
-        item.as.array_size = marker & 0x0Fu;
-    } else if (marker <= 0xBF) {
-        item.type = CMP_TYPE_FIXSTR;
-        item.as.str_size = marker & 0x1Fu;
-    } else if (marker == 0xC0) {
-        item.type = CMP_TYPE_NIL;
-        item.as.u8 = 0;
-    } else if (marker == 0xC2 || marker == 0xC3) {
-        item.type = CMP_TYPE_BOOLEAN;
-        item.as.boolean = marker == 0xC3;
-    } else if (marker >= 0xE0) {
-        item.type = CMP_TYPE_NEGATIVE_FIXNUM;
-        item.as.s8 = (int8_t)marker;
-    } else if (!read_sized_item(ctx, marker, &item)) {
-        return false;
+    const bool oneByte = marker <= 0xC0 || marker == 0xC2 || marker == 0xC3 || marker >= 0xE0;
+    if (!oneByte) {
+        /* The output stays untouched when the rest of the item cannot be read. */
+        memset(&item, 0, sizeof(item));
+        if (!read_sized_item(ctx, marker, &item)) {
+            return false;
+        }
+        *obj = item;
+        return true;
     }
-    *obj = item;
+    /* A one-byte item cannot fail: filled in place, because a local copied out afterwards
+       made the copy's wide load wait on the narrow stores, the largest single cost of
+       reading a document item by item. */
+    memset(obj, 0, sizeof(*obj));
+    if (marker <= 0x7F) {
+        obj->type = CMP_TYPE_POSITIVE_FIXNUM;
+        obj->as.u8 = marker;
+    } else if (marker <= 0x8F) {
+        obj->type = CMP_TYPE_FIXMAP;
+        obj->as.map_size = marker & 0x0Fu;
+    } else if (marker <= 0x9F) {
+        obj->type = CMP_TYPE_FIXARRAY;
+        obj->as.array_size = marker & 0x0Fu;
+    } else if (marker <= 0xBF) {
+        obj->type = CMP_TYPE_FIXSTR;
+        obj->as.str_size = marker & 0x1Fu;
+    } else if (marker == 0xC0) {
+        obj->type = CMP_TYPE_NIL;
+        obj->as.u8 = 0;
+    } else if (marker == 0xC2 || marker == 0xC3) {
+        obj->type = CMP_TYPE_BOOLEAN;
+        obj->as.boolean = marker == 0xC3;
+    } else {
+        obj->type = CMP_TYPE_NEGATIVE_FIXNUM;
+        obj->as.s8 = (int8_t)marker;
+    }
     return true;
 }
 

@@ -124,6 +124,52 @@ TEST_F(KitText, CoverageMixesTheTextColourIntoTheBackground)
     EXPECT_EQ(pixel(0, 0), dst);
 }
 
+// Coverage 0 to 15 in one glyph row, on the display, cut by its left edge, and in a
+// memory device: every pixel is the text colour mixed in at c / 15.
+TEST_F(KitText, EveryCoverageLevelMixesAtItsFifteenth)
+{
+    uint8_t levels[8];
+    for (int i = 0; i < 8; ++i) {
+        levels[i] = static_cast<uint8_t>((2 * i) << 4 | (2 * i + 1));
+    }
+    const unsigned fg = 0xF0A010;
+    const unsigned bk = 0x204060;
+    auto mix = [](unsigned f, unsigned d, unsigned c) {
+        unsigned out = 0;
+        for (unsigned shift = 0; shift < 24; shift += 8) {
+            out |= (((f >> shift) & 0xFF) * c + ((d >> shift) & 0xFF) * (15 - c) + 7) / 15 << shift;
+        }
+        return out;
+    };
+    for (int x = 0; x < 16; ++x) {
+        setPixel(x, 0, bk | 0xFF000000u);
+        setPixel(x, 1, bk | 0xFF000000u);
+    }
+    GUI_SetColor(fg);
+    GUI_SetTextMode(GUI_TM_TRANS);
+    GUI_DrawCoverage4(0, 0, 16, 1, 8, levels);
+    GUI_DrawCoverage4(-4, 1, 16, 1, 8, levels);
+    for (unsigned c = 0; c < 16; ++c) {
+        EXPECT_EQ(color(static_cast<int>(c), 0), mix(fg, bk, c)) << c;
+        if (c >= 4) {
+            EXPECT_EQ(color(static_cast<int>(c) - 4, 1), mix(fg, bk, c)) << c;
+        }
+    }
+    EXPECT_EQ(color(12, 1), bk);
+
+    const GUI_MEMDEV_Handle h = GUI_MEMDEV_Create(0, 10, 16, 1);
+    GUI_MEMDEV_Select(h);
+    GUI_DrawCoverage4(0, 10, 16, 1, 8, levels);
+    GUI_MEMDEV_Select(0);
+    const auto* p = static_cast<const uint32_t*>(GUI_MEMDEV_GetDataPtr(h));
+    for (unsigned c = 0; c < 16; ++c) {
+        const uint32_t v = p[c];
+        const unsigned asColor = ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+        EXPECT_EQ(asColor, mix(fg, 0, c)) << c;
+    }
+    GUI_MEMDEV_Delete(h);
+}
+
 TEST_F(KitText, Utf8DecodingTakesMalformedBytesAsThemselves)
 {
     const struct

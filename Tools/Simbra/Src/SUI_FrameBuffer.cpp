@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <mutex>
 
 namespace {
@@ -38,6 +39,53 @@ void markPixel(unsigned offset)
 uint32_t clampToU32(uint64_t v)
 {
     return static_cast<uint32_t>(std::min<uint64_t>(v, UINT32_MAX));
+}
+
+uint32_t load32(const uint8_t* p)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// One row of kit-alpha pixels onto the frame buffer. Opaque and invisible pixels need no
+// blend (the rule gives the source and the destination exactly); a row that is opaque
+// throughout, as most rows of artwork are, is copied without a test per pixel.
+// Blocks of a fixed count let the compiler's cheapest vectorisation take the loops.
+constexpr int Block = 16;
+
+void drawRow32(const uint8_t* __restrict src, unsigned* __restrict dst, int n)
+{
+    const int blocked = n - n % Block;
+    uint32_t kitAlphaBits = 0;
+    for (int b = 0; b < blocked; b += Block) {
+        for (int i = b; i < b + Block; ++i) {
+            kitAlphaBits |= load32(src + 4 * i);
+        }
+    }
+    for (int i = blocked; i < n; ++i) {
+        kitAlphaBits |= load32(src + 4 * i);
+    }
+    if ((kitAlphaBits >> 24) == 0) {
+        for (int b = 0; b < blocked; b += Block) {
+            for (int i = b; i < b + Block; ++i) {
+                dst[i] = load32(src + 4 * i) | 0xFF000000u;
+            }
+        }
+        for (int i = blocked; i < n; ++i) {
+            dst[i] = load32(src + 4 * i) | 0xFF000000u;
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const uint32_t v = load32(src + 4 * i);
+        const unsigned kitAlpha = v >> 24;
+        if (kitAlpha == 0) {
+            dst[i] = v | 0xFF000000u;
+        } else if (kitAlpha != 255) {
+            dst[i] = GUI_BlendChannels(v & 0xFFFFFFu, dst[i], 255u - kitAlpha) | 0xFF000000u;
+        }
+    }
 }
 
 } // namespace
@@ -114,8 +162,17 @@ void SUI_fillRect(unsigned x, unsigned y, unsigned width, unsigned height, unsig
     if (!SUI_cutToDisplay(SUI_Rect{x, y, width, height}, &cut)) {
         return;
     }
-    for (unsigned row = cut.y; row < cut.y + cut.h; ++row) {
-        std::fill_n(SUI_frameBuffer_0 + row * SUI_DISPLAY_WIDTH + cut.x, cut.w, color32);
+    // glibc's wmemset fills 32-bit words as fast as memset fills bytes; a loop of stores
+    // took three times as long. Whole rows are one block.
+    static_assert(sizeof(wchar_t) == sizeof(unsigned), "wmemset fills 32-bit pixels");
+    auto* first = reinterpret_cast<wchar_t*>(SUI_frameBuffer_0 + cut.y * SUI_DISPLAY_WIDTH + cut.x);
+    const auto pixel = static_cast<wchar_t>(color32);
+    if (cut.w == SUI_DISPLAY_WIDTH) {
+        std::wmemset(first, pixel, static_cast<size_t>(cut.w) * cut.h);
+    } else {
+        for (unsigned row = 0; row < cut.h; ++row) {
+            std::wmemset(first + row * SUI_DISPLAY_WIDTH, pixel, cut.w);
+        }
     }
     SUI_markDirty(x, y, width, height);
 }
@@ -134,12 +191,7 @@ void SUI_draw32BPP(int x, int y, const unsigned* p, int xSize, int ySize, int By
     const int y1 = std::min(y + ySize, static_cast<int>(SUI_DISPLAY_HEIGHT));
     for (int row = y0; row < y1; ++row) {
         const uint8_t* src = bytes + static_cast<ptrdiff_t>(row - y) * BytesPerLine;
-        for (int col = x0; col < x1; ++col) {
-            const uint8_t* s = src + 4 * (col - x);
-            const uint32_t color = s[0] | s[1] << 8 | s[2] << 16;
-            unsigned& dst = SUI_frameBuffer_0[row * SUI_DISPLAY_WIDTH + col];
-            dst = GUI_BlendChannels(color, dst, 255u - s[3]) | 0xFF000000u;
-        }
+        drawRow32(src + 4 * (x0 - x), SUI_frameBuffer_0 + row * SUI_DISPLAY_WIDTH + x0, x1 - x0);
     }
     if (x0 < x1 && y0 < y1) {
         SUI_markDirty(static_cast<unsigned>(x0), static_cast<unsigned>(y0), static_cast<unsigned>(x1 - x0),

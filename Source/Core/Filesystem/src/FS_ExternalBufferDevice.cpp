@@ -29,7 +29,11 @@ bool ExternalBufferDevice::isOpen() const
 bool ExternalBufferDevice::read(char* buffer, const unsigned int& length, unsigned int* count)
 {
     const unsigned int n = length < remaining() ? length : remaining();
-    if (n > 0) {
+    // Most reads are one marker byte: the library call of memcpy cost more than the copy.
+    if (n == 1) {
+        *buffer = externalBufferPtr[bufferPtrStart];
+        bufferPtrStart += 1;
+    } else if (n > 0) {
         std::memcpy(buffer, externalBufferPtr + bufferPtrStart, n);
         bufferPtrStart += n;
     }

@@ -49,7 +49,11 @@ void FileReadBuffer::refill()
 unsigned int FileReadBuffer::copyFromWindow(char* target, unsigned int length)
 {
     const unsigned int n = length < remaining() ? length : remaining();
-    if (n > 0) {
+    // Most reads are one marker byte: the library call of memcpy cost more than the copy.
+    if (n == 1) {
+        *target = buffer[bufferPtrStart];
+        bufferPtrStart += 1;
+    } else if (n > 0) {
         std::memcpy(target, buffer + bufferPtrStart, n);
         bufferPtrStart += n;
     }

@@ -34,9 +34,11 @@ void GUI_X_Unlock(void)
     pthread_mutex_unlock(&guiMutex);
 }
 
+// Asked on every GUI lock: a system call each time cost more than the drawing it guards.
 unsigned GUI_X_GetTaskId(void)
 {
-    return static_cast<unsigned>(gettid());
+    thread_local const unsigned id = static_cast<unsigned>(gettid());
+    return id;
 }
 
 // The kernel's global time never advances in the emulation.

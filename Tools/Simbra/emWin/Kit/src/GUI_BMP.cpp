@@ -121,33 +121,50 @@ bool readCheckedSize(ImageSource& src, MemorySource* memory, int& width, int& he
     return true;
 }
 
+// Blue, green, red in the file; the kit's colour has red in the low byte.
+uint32_t fromBgr(const uint8_t* p)
+{
+    return p[2] | p[1] << 8 | p[0] << 16;
+}
+
+// One switch a row, not a pixel: the pixel loops are what a full-screen picture costs.
 void decodeRow(const BmpHeader& bh, const uint8_t* row, const std::vector<uint32_t>& palette, uint32_t* out)
 {
-    for (int i = 0; i < bh.width; ++i) {
-        switch (bh.bpp) {
-        case 1:
-        case 4:
-        case 8: {
+    const int w = bh.width;
+    switch (bh.bpp) {
+    case 1:
+    case 4:
+    case 8:
+        for (int i = 0; i < w; ++i) {
             const int bit = i * bh.bpp;
             const unsigned index = (row[bit / 8] >> (8 - bh.bpp - bit % 8)) & ((1u << bh.bpp) - 1);
             out[i] = index < palette.size() ? palette[index] : 0xFF000000u;
-            break;
         }
-        case 16: {
+        break;
+    case 16:
+        for (int i = 0; i < w; ++i) {
             const uint32_t v = u16(row + 2 * i);
             const uint32_t b = v & 0x1F;
             const uint32_t g = bh.is565 ? (v >> 5) & 0x3F : (v >> 5) & 0x1F;
             const uint32_t r = bh.is565 ? (v >> 11) & 0x1F : (v >> 10) & 0x1F;
             const uint32_t g8 = bh.is565 ? (g << 2 | g >> 4) : (g << 3 | g >> 2);
             out[i] = (r << 3 | r >> 2) | g8 << 8 | (b << 3 | b >> 2) << 16;
-            break;
         }
-        default: {
-            const uint8_t* p = row + i * (bh.bpp / 8);
-            out[i] = p[2] | p[1] << 8 | p[0] << 16;
-            break;
+        break;
+    case 24:
+        // One 32-bit load a pixel, but not past the row's last byte.
+        for (int i = 0; i + 1 < w; ++i) {
+            out[i] = __builtin_bswap32(u32(row + 3 * i)) >> 8;
         }
+        if (w > 0) {
+            out[w - 1] = fromBgr(row + 3 * (w - 1));
         }
+        break;
+    default:
+        for (int i = 0; i < w; ++i) {
+            out[i] = fromBgr(row + i * (bh.bpp / 8));
+        }
+        break;
     }
 }
 

@@ -177,8 +177,12 @@ void decodePlainRow(const GUI_BITMAP& bm, int format, const uint8_t* row, uint32
         }
         break;
     case 17:
-        for (int i = 0; i < w; ++i) {
-            out[i] = rgb(row[3 * i], row[3 * i + 1], row[3 * i + 2]);
+        // One 32-bit load a pixel, but not past the row's last byte.
+        for (int i = 0; i + 1 < w; ++i) {
+            out[i] = le32(row + 3 * i) & 0xFFFFFFu;
+        }
+        if (w > 0) {
+            out[w - 1] = rgb(row[3 * w - 3], row[3 * w - 2], row[3 * w - 1]);
         }
         break;
     default:

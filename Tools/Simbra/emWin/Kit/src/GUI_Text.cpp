@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace GuiKit {
 
@@ -38,6 +39,30 @@ void drawCoverage(int x, int y, unsigned c, unsigned den)
         return;
     }
     mixScreenPixel(x + ctx.orgX, y + ctx.orgY, glyphColor(), c, den);
+}
+
+// A glyph as one block of alpha pixels through the target, instead of a clip test and a
+// write per pixel. Coverage c of 15 is kit alpha 255 - 17 c: the alpha rule then gives
+// exactly the mix of c / 15 that drawCoverage makes.
+void blendCoverage4(int x0, int y0, int xSize, int ySize, int bytesPerLine, const uint8_t* data)
+{
+    if (xSize <= 0 || ySize <= 0) {
+        return;
+    }
+    static std::vector<uint32_t> block; // under the GUI lock
+    block.resize(static_cast<size_t>(xSize) * ySize);
+    const uint32_t color = glyphColor() & 0xFFFFFFu;
+    for (int j = 0; j < ySize; ++j) {
+        const uint8_t* row = data + static_cast<ptrdiff_t>(j) * bytesPerLine;
+        uint32_t* out = block.data() + static_cast<size_t>(j) * xSize;
+        for (int i = 0; i < xSize; ++i) {
+            const unsigned c = (i & 1) ? (row[i / 2] & 0x0F) : (row[i / 2] >> 4);
+            out[i] = color | (255u - 17u * c) << 24;
+        }
+    }
+    const Context& ctx = context();
+    blendScreenAlpha32(x0 + ctx.orgX, y0 + ctx.orgY, xSize, ySize, reinterpret_cast<const uint8_t*>(block.data()),
+                       xSize * 4);
 }
 
 int charDistX(const GUI_FONT* font, uint16_t c, int* glyphWidth)
@@ -245,6 +270,10 @@ void GUI_DrawCoverage4(int x0, int y0, int xSize, int ySize, int BytesPerLine, c
 {
     Lock lock;
     if (pData == nullptr || BytesPerLine < (xSize + 1) / 2) {
+        return;
+    }
+    if ((context().textMode & 3) != GUI_TM_XOR) {
+        blendCoverage4(x0, y0, xSize, ySize, BytesPerLine, pData);
         return;
     }
     for (int j = 0; j < ySize; ++j) {

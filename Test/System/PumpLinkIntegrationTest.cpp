@@ -1,0 +1,461 @@
+// The pump link against the real pump simulation, started on ephemeral ports and driven
+// through its control port.
+
+#include "SimulatorParameterHandler.h"
+
+#include "APP_Application.h"
+#include "LogCapture.h"
+#include "RecordingSimulatorHandler.h"
+#include "FH_FailureHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Hmi::Core::Application::Application;
+using Hmi::Core::Application::ApplicationNotifier;
+using Hmi::Core::Application::Event;
+using Hmi::Core::Container::DataContainer;
+using Hmi::Service::FailureHandling::FailureEntry;
+using Hmi::Service::FailureHandling::FailureHandler;
+using Hmi::Service::ParameterService::Parameter;
+
+constexpr auto deadline = 5s;
+
+const std::string readOf101 =
+    "{\"objectType\":\"Parameter\",\"requestType\":0,\"id\":101,\"extId\":202,\"valueType\":7,"
+    "\"value\":50,\"paramType\":2,\"valid\":true}";
+
+bool readLineFrom(int descriptor, std::string& pending, std::string& line, std::chrono::milliseconds wait)
+{
+    const auto until = Clock::now() + wait;
+    for (;;) {
+        const size_t end = pending.find('\n');
+        if (end != std::string::npos) {
+            line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) {
+            return false;
+        }
+        pollfd entry{descriptor, POLLIN, 0};
+        if (poll(&entry, 1, static_cast<int>(left)) <= 0) {
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t got = read(descriptor, buffer, sizeof(buffer));
+        if (got <= 0) {
+            return false;
+        }
+        pending.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+// pump_sim.py on ephemeral ports with a table written here, and one control connection.
+class PumpSimulation
+{
+public:
+    bool start(const std::string& directory)
+    {
+        const std::string table = directory + "/table.json";
+        FILE* file = std::fopen(table.c_str(), "w");
+        if (file == nullptr) {
+            return false;
+        }
+        std::fputs("{\"format\":1,\"parameters\":[{\"id\":101,\"name\":\"pump_speed\",\"paramType\":2,\"extId\":202,"
+                   "\"valueType\":7,\"value\":50,\"min\":0,\"max\":100}]}",
+                   file);
+        std::fclose(file);
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0) {
+            return false;
+        }
+        pid = fork();
+        if (pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+            execl("/usr/bin/python3", "python3", PUMP_SIM, "--table", table.c_str(), "--port", "0", "--control-port",
+                  "0", "--no-stdin", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        output = out[0];
+        std::string pending;
+        std::string line;
+        if (pid < 0 || !readLineFrom(output, pending, line, 20s) ||
+            std::sscanf(line.c_str(), "READY wire=%hu control=%hu", &wirePort, &controlPort) != 2) {
+            return false;
+        }
+        control = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(controlPort);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return connect(control, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    }
+
+    void stop()
+    {
+        if (control >= 0) {
+            close(control);
+        }
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            const auto until = Clock::now() + deadline;
+            while (waitpid(pid, nullptr, WNOHANG) == 0) {
+                if (Clock::now() > until) {
+                    kill(pid, SIGKILL);
+                    waitpid(pid, nullptr, 0);
+                    break;
+                }
+                std::this_thread::sleep_for(10ms);
+            }
+        }
+        if (output >= 0) {
+            close(output);
+        }
+    }
+
+    // One command, its one reply line ("" when none came in time).
+    std::string command(const std::string& text, std::chrono::milliseconds wait = 15s)
+    {
+        const std::string line = text + "\n";
+        if (::send(control, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) {
+            return "";
+        }
+        std::string reply;
+        return readLineFrom(control, replies, reply, wait) ? reply : "";
+    }
+
+    uint16_t wirePort = 0;
+
+private:
+    pid_t pid = -1;
+    int output = -1;
+    int control = -1;
+    uint16_t controlPort = 0;
+    std::string replies;
+};
+
+// The command processor's end of quiet answers: counts the signals and frees the copies.
+class QuietReceiver : public ApplicationNotifier
+{
+public:
+    void event(Event& event) override
+    {
+        std::unique_ptr<Parameter> copy(reinterpret_cast<Parameter*>(event.signalEventData.dataInt));
+        copies.push_back(*copy);
+    }
+    std::vector<Parameter> copies;
+};
+
+Parameter pumpSpeed(unsigned int value = 50)
+{
+    Parameter parameter(101, 202, DataContainer::UInt16, Parameter::CanOpenParameter);
+    parameter.setValue(DataContainer(DataContainer::UInt16, value));
+    return parameter;
+}
+
+template <typename Predicate> bool waitUntil(Predicate ready, std::chrono::milliseconds wait = deadline)
+{
+    const auto until = Clock::now() + wait;
+    while (!ready()) {
+        if (Clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+class PumpLinkIntegration : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/pump_link_XXXXXX";
+        directory = mkdtemp(pattern);
+        simulation = new PumpSimulation;
+        ASSERT_TRUE(simulation->start(directory));
+        client = new TcpClient(200ms, [](const std::string&) {});
+        handler = new RecordingSimulatorHandler(*client, simulation->wirePort, &quiet);
+        ASSERT_TRUE(waitUntil([] { return handler->isOnline(); }));
+    }
+
+    static void TearDownTestSuite()
+    {
+        client->disconnectFromServer();
+        delete handler;
+        delete client;
+        simulation->stop();
+        delete simulation;
+        std::remove((directory + "/table.json").c_str());
+        rmdir(directory.c_str());
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(handler != nullptr && handler->isOnline());
+        seen = handler->answers().size();
+    }
+
+    // The answers that came since the test began.
+    std::vector<RecordingSimulatorHandler::Answer> fresh() const
+    {
+        const auto all = handler->answers();
+        return std::vector<RecordingSimulatorHandler::Answer>(all.begin() + static_cast<long>(seen), all.end());
+    }
+
+    bool waitFresh(size_t count) { return handler->waitForAnswers(seen + count); }
+
+    static std::string directory;
+    static PumpSimulation* simulation;
+    static TcpClient* client;
+    static RecordingSimulatorHandler* handler;
+    static QuietReceiver quiet;
+    size_t seen = 0;
+};
+
+std::string PumpLinkIntegration::directory;
+PumpSimulation* PumpLinkIntegration::simulation = nullptr;
+TcpClient* PumpLinkIntegration::client = nullptr;
+RecordingSimulatorHandler* PumpLinkIntegration::handler = nullptr;
+QuietReceiver PumpLinkIntegration::quiet;
+
+TEST_F(PumpLinkIntegration, Case1ReadGoesOutAsTheExampleAndIsAnswered)
+{
+    ASSERT_EQ(simulation->command("mark"), "OK");
+    ASSERT_TRUE(handler->requestParameter(pumpSpeed()));
+    ASSERT_TRUE(waitFresh(1));
+    EXPECT_EQ(simulation->command("requests"), "OK [" + readOf101 + "]");
+    const auto answer = fresh()[0];
+    EXPECT_EQ(answer.responseType, 0);
+    EXPECT_TRUE(answer.parameter.isValid());
+    EXPECT_FALSE(answer.parameter.isPending());
+    EXPECT_EQ(answer.parameter.getValue().nativeUInt(), 50u);
+    EXPECT_EQ(answer.parameter.getParamExtId(), 202u);
+}
+
+TEST_F(PumpLinkIntegration, Case2WriteIsAnsweredAndStored)
+{
+    ASSERT_TRUE(handler->writeParameter(pumpSpeed(60)));
+    ASSERT_TRUE(waitFresh(1));
+    EXPECT_EQ(fresh()[0].responseType, 1);
+    EXPECT_TRUE(fresh()[0].parameter.isValid());
+    EXPECT_EQ(fresh()[0].parameter.getValue().nativeUInt(), 60u);
+    EXPECT_EQ(simulation->command("get 101"), "OK 60");
+}
+
+TEST_F(PumpLinkIntegration, Case3SubscriptionBringsPushesWithoutReads)
+{
+    ASSERT_TRUE(handler->subscribeParameter(pumpSpeed()));
+    const std::string subscribed = simulation->command("wait-request 2 101");
+    EXPECT_EQ(subscribed.rfind("OK {\"objectType\":\"Parameter\",\"requestType\":2,\"id\":101,", 0), 0u) << subscribed;
+    ASSERT_EQ(simulation->command("mark"), "OK");
+    ASSERT_EQ(simulation->command("set 101 77"), "OK");
+    ASSERT_TRUE(waitFresh(1));
+    EXPECT_EQ(fresh().size(), 1u);
+    EXPECT_EQ(fresh()[0].responseType, 0);
+    EXPECT_EQ(fresh()[0].parameter.getValue().nativeUInt(), 77u);
+    EXPECT_EQ(simulation->command("requests"), "OK []");
+}
+
+TEST_F(PumpLinkIntegration, Case4QuietRequestsPostOneSignalEach)
+{
+    ASSERT_TRUE(handler->readParameterQuiet(pumpSpeed()));
+    ASSERT_TRUE(handler->writeParameterQuiet(pumpSpeed(33)));
+    ASSERT_TRUE(waitUntil([] {
+        Application::getInstance().processEvents();
+        return quiet.copies.size() >= 2;
+    }));
+    // The quiet write changed a subscribed value, so a push may follow; give it a moment.
+    std::this_thread::sleep_for(100ms);
+    Application::getInstance().processEvents();
+    ASSERT_EQ(quiet.copies.size(), 2u);
+    for (const auto& copy : quiet.copies) {
+        EXPECT_EQ(copy.getParameterId(), 101u);
+        EXPECT_TRUE(copy.isValid());
+    }
+    EXPECT_EQ(quiet.copies[1].getValue().nativeUInt(), 33u);
+    EXPECT_EQ(simulation->command("get 101"), "OK 33");
+    for (const auto& answer : fresh()) {
+        EXPECT_EQ(answer.responseType, 0);
+    }
+}
+
+TEST_F(PumpLinkIntegration, Case5FailuresReachTheFailureHandler)
+{
+    LogCapture log;
+    FailureHandler& failures = FailureHandler::getInstance();
+    failures.clear();
+    ASSERT_EQ(simulation->command("fail 404 error"), "OK");
+    ASSERT_TRUE(waitUntil([&] { return failures.getNumOfErrors() == 1; }));
+    const FailureEntry error = failures.getErrorAt(0);
+    EXPECT_EQ(error.getType(), FailureEntry::FailureTypeError);
+    EXPECT_EQ(error.getId(), 404u);
+    EXPECT_EQ(error.getStatus(), FailureEntry::FailureStatusPending);
+    EXPECT_EQ(error.getLocation(), FailureEntry::FailureLocationLocal);
+    EXPECT_LT(std::llabs(static_cast<long long>(error.getTimestamp()) - static_cast<long long>(std::time(nullptr))),
+              600);
+    ASSERT_EQ(simulation->command("clear 404"), "OK");
+    ASSERT_TRUE(waitUntil([&] { return failures.getNumOfErrors() == 0; }));
+
+    ASSERT_EQ(simulation->command("fail 7 warning location=1 timestamp=100"), "OK");
+    ASSERT_TRUE(waitUntil([&] { return failures.getNumOfWarnings() == 1; }));
+    const FailureEntry warning = failures.getWarningAt(0);
+    EXPECT_EQ(warning.getType(), FailureEntry::FailureTypeWarning);
+    EXPECT_EQ(warning.getId(), 7u);
+    EXPECT_EQ(warning.getStatus(), FailureEntry::FailureStatusPending);
+    EXPECT_EQ(warning.getLocation(), FailureEntry::FailureLocationRemote);
+    EXPECT_EQ(warning.getTimestamp(), 100u);
+
+    ASSERT_EQ(simulation->command("send {\"objectType\":\"Failure\",\"failureType\":7,\"id\":9,\"status\":2,"
+                                  "\"location\":0,\"timestamp\":1}"),
+              "OK");
+    ASSERT_TRUE(waitUntil([&] { return log.contains("External failure input data is empty! Failure Id: 9"); }));
+    EXPECT_EQ(failures.getNumOfErrors() + failures.getNumOfWarnings(), 1u);
+    ASSERT_EQ(simulation->command("clear 7 location=1"), "OK");
+    ASSERT_TRUE(waitUntil([&] { return failures.getNumOfWarnings() == 0; }));
+}
+
+TEST_F(PumpLinkIntegration, Case6ADropAnswersTheHeldReadAndTheLinkRecovers)
+{
+    ASSERT_EQ(simulation->command("hold 101"), "OK");
+    ASSERT_EQ(simulation->command("mark"), "OK");
+    ASSERT_TRUE(handler->requestParameter(pumpSpeed()));
+    EXPECT_EQ(simulation->command("wait-request 0 101").rfind("OK ", 0), 0u);
+    EXPECT_FALSE(handler->waitForAnswers(seen + 1, 300ms));
+    ASSERT_EQ(simulation->command("mark"), "OK");
+    ASSERT_EQ(simulation->command("drop"), "OK");
+    ASSERT_TRUE(waitFresh(1));
+    EXPECT_EQ(fresh()[0].responseType, 0);
+    EXPECT_FALSE(fresh()[0].parameter.isValid());
+    EXPECT_TRUE(fresh()[0].parameter.isPending());
+    ASSERT_EQ(simulation->command("wait-connected"), "OK");
+    EXPECT_EQ(simulation->command("wait-request 2 101").rfind("OK ", 0), 0u);
+    ASSERT_EQ(simulation->command("release 101"), "OK");
+    ASSERT_TRUE(waitUntil([] { return handler->isOnline(); }));
+    ASSERT_EQ(simulation->command("mark"), "OK");
+    seen = handler->answers().size();
+    ASSERT_TRUE(handler->requestParameter(pumpSpeed()));
+    EXPECT_EQ(simulation->command("wait-request 0 101").rfind("OK ", 0), 0u);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& answer : fresh()) {
+            if (answer.responseType == 0 && answer.parameter.isValid()) {
+                return true;
+            }
+        }
+        return false;
+    }));
+}
+
+TEST_F(PumpLinkIntegration, Case7WhileTheLinkIsDownEveryRequestIsSettledAtOnce)
+{
+    ASSERT_EQ(simulation->command("drop 2"), "OK");
+    ASSERT_TRUE(waitUntil([] { return !handler->isOnline(); }));
+    seen = handler->answers().size();
+    EXPECT_TRUE(handler->requestParameter(pumpSpeed()));
+    EXPECT_TRUE(handler->writeParameter(pumpSpeed(61)));
+    ASSERT_EQ(fresh().size(), 2u);
+    for (const auto& answer : fresh()) {
+        EXPECT_FALSE(answer.parameter.isValid());
+        EXPECT_TRUE(answer.parameter.isPending());
+    }
+    EXPECT_EQ(fresh()[1].responseType, 1);
+    const size_t quietBefore = quiet.copies.size();
+    EXPECT_FALSE(handler->readParameterQuiet(pumpSpeed()));
+    Application::getInstance().processEvents();
+    EXPECT_EQ(quiet.copies.size(), quietBefore);
+    EXPECT_FALSE(handler->subscribeParameter(pumpSpeed()));
+
+    ASSERT_EQ(simulation->command("wait-connected 10"), "OK");
+    ASSERT_TRUE(waitUntil([] { return handler->isOnline(); }, 10s));
+    seen = handler->answers().size();
+    ASSERT_TRUE(handler->requestParameter(pumpSpeed()));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& answer : fresh()) {
+            if (answer.responseType == 0 && answer.parameter.isValid()) {
+                return true;
+            }
+        }
+        return false;
+    }));
+}
+
+TEST_F(PumpLinkIntegration, Case8BadLinesAreLoggedOnceAndTheLinkStaysUp)
+{
+    LogCapture log;
+    const std::string good = "{\"objectType\":\"Parameter\",\"responseType\":0,\"id\":101,\"extId\":202,"
+                             "\"valueType\":7,\"value\":50,\"paramType\":2,\"valid\":true}";
+    const std::string argument = "{\"type\":0,\"fixedParameterId\":7,\"dynamicParameterId\":0,\"valueType\":8,"
+                                 "\"value\":3}";
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string line = good;
+        line.replace(line.find(from), from.size(), to);
+        return line;
+    };
+    const std::string four = "\"readArguments\":[" + argument + "," + argument + "," + argument + "," + argument + "],";
+    const struct
+    {
+        std::string line;
+        std::string logged;
+    } bad[] = {
+        {"garbage", "Received invalid json string"},
+        {"[]", "Received invalid json string"},
+        {"{}", "Parsed json string is not a valid object"},
+        {edited("\"id\":101,", ""), "Failed to parse json"},
+        {edited("\"responseType\":0", "\"responseType\":2"), "Received object with invalid response type"},
+        {edited("\"paramType\":2", "\"paramType\":4"), "Failed to parse json"},
+        {edited("\"value\":50", "\"value\":70000"), "Could not recover data container from json"},
+        {edited("\"responseType\":0", "\"responseType\":5"), "that no request waits for"},
+        {edited("\"responseType\"", four + "\"responseType\""), "Failed to parse json"},
+    };
+    for (const auto& line : bad) {
+        ASSERT_EQ(simulation->command("send " + line.line), "OK") << line.line;
+    }
+    ASSERT_EQ(simulation->command("set 101 5"), "OK");
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& answer : fresh()) {
+            if (answer.parameter.getValue().nativeUInt() == 5u) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    EXPECT_EQ(fresh().size(), 1u);
+    size_t expectedFailedParse = 0;
+    for (const auto& line : bad) {
+        expectedFailedParse += line.logged == "Failed to parse json" ? 1 : 0;
+    }
+    size_t failedParse = 0;
+    for (const auto& text : log.lines()) {
+        failedParse += text.find("Failed to parse json") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(failedParse, expectedFailedParse);
+    for (const auto& line : bad) {
+        EXPECT_TRUE(log.contains(line.logged)) << line.line;
+    }
+    EXPECT_TRUE(handler->isOnline());
+}
+
+} // namespace

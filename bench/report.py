@@ -1,0 +1,210 @@
+#!/usr/bin/python3
+"""Turns one run's Google Benchmark JSON (and the repaint's callgrind summary) into
+bench/RESULTS.md: every figure with its baseline, ratio and goal."""
+import argparse
+import datetime
+import json
+import math
+import os
+import re
+
+# Where the kit's pixels land in frame buffer 0: the host's device functions and the
+# linear driver's memory hooks. Everything else in a repaint is outside the pixel writes.
+PIXEL_WRITERS = ("SUI_fillRect", "SUI_draw32BPP", "SIM_Lin_WriteMem32", "SIM_Lin_ReadMem32")
+
+
+def load_runs(path):
+    """name -> the run to use: the median of the repetitions, or the one run."""
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    runs = {}
+    for b in data["benchmarks"]:
+        if b.get("error_occurred"):
+            runs.setdefault(b["run_name"], None)
+            continue
+        kind = b.get("run_type")
+        if kind == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        if kind == "iteration" and b["run_name"] in runs:
+            continue
+        runs[b["run_name"]] = b
+    return runs, data.get("context", {})
+
+
+def seconds(run):
+    """The benchmark thread's CPU time: on a shared machine the wall time also counts the
+    time the thread waited for a core."""
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[run["time_unit"]]
+    return run["cpu_time"] * scale
+
+
+def fmt_time(s):
+    if s is None:
+        return "n/a"
+    for unit, f in (("s", 1.0), ("ms", 1e-3), ("µs", 1e-6)):
+        if s >= f:
+            return "%.3g %s" % (s / f, unit)
+    return "%.3g ns" % (s / 1e-9)
+
+
+def ratio_row(figure, runs, ours, base, goal, note=""):
+    a, b = runs.get(ours), runs.get(base)
+    if a is None or b is None:
+        return [figure, "n/a", "n/a", "n/a", goal_text(goal), "not measured", note]
+    r = seconds(a) / seconds(b)
+    return [figure, fmt_time(seconds(a)), fmt_time(seconds(b)), "%.2f" % r, goal_text(goal), verdict(r, goal), note]
+
+
+def goal_text(goal):
+    return "≤ %g" % goal if goal is not None else "—"
+
+
+def verdict(value, goal):
+    if goal is None:
+        return "—"
+    return "met" if value <= goal else "**missed**"
+
+
+def callgrind_share(path):
+    """(instructions of the repaints, those inside the pixel writers) from callgrind_annotate
+    --inclusive=yes of a run that counted inside the repaints only."""
+    if not path or not os.path.exists(path):
+        return None
+    total = None
+    writers = {}
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = re.match(r"\s*([\d,]+) \([^)]*\)\s+(.*)$", line)
+            if not m:
+                continue
+            ir = int(m.group(1).replace(",", ""))
+            where = m.group(2)
+            if where.startswith("=>"):  # a call from the function above, already in its count
+                continue
+            if where.startswith("PROGRAM TOTALS"):
+                total = ir
+                continue
+            name = re.split(r"[( ]", where.split(":", 1)[-1], maxsplit=1)[0]
+            if name in PIXEL_WRITERS:
+                # A function may be listed twice (by source path and by binary): once is enough.
+                writers[name] = max(writers.get(name, 0), ir)
+    if not total:
+        return None
+    return total, sum(writers.values())
+
+
+def fit_exponent(points):
+    xs = [math.log(n) for n, _ in points]
+    ys = [math.log(t) for _, t in points]
+    mx, my = sum(xs) / len(xs), sum(ys) / len(ys)
+    return sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sum((x - mx) ** 2 for x in xs)
+
+
+def machine():
+    model = "unknown"
+    try:
+        with open("/proc/cpuinfo", encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    try:
+        load = os.getloadavg()[0]
+    except OSError:
+        load = float("nan")
+    return model, os.cpu_count(), load
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--kit", required=True)
+    parser.add_argument("--reader", required=True)
+    parser.add_argument("--callgrind")
+    parser.add_argument("--repetitions", default="1")
+    parser.add_argument("--load-before", default="")
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+
+    kit, _ = load_runs(args.kit)
+    reader, _ = load_runs(args.reader)
+    runs = dict(kit)
+    runs.update(reader)
+    rows = []
+    rows.append(ratio_row("1 full-screen fill, kit / memset", runs, "BM_Fill_Kit", "BM_Fill_Memset", 1.5))
+    rows.append(ratio_row("2 bitmap 24 bpp (streamed), kit / memcpy", runs, "BM_Bitmap24_Kit", "BM_Bitmap_Memcpy", 2))
+    rows.append(ratio_row("2 BMP 24 bit, kit / memcpy", runs, "BM_BMP24_Kit", "BM_Bitmap_Memcpy", 2))
+    rows.append(ratio_row("2 bitmap RLE32 (streamed), kit / memcpy", runs, "BM_BitmapRLE32_Kit", "BM_Bitmap_Memcpy",
+                          None, "run-length kind: no goal"))
+    text = runs.get("BM_TextPage_Kit")
+    note = ""
+    if text is not None:
+        note = "%d glyphs a page; %.3g glyphs/s" % (text["glyphs"], text["glyphs"] / seconds(text))
+    rows.append(ratio_row("3 text page, kit / glyph memcpy", runs, "BM_TextPage_Kit", "BM_TextPage_Memcpy", 4, note))
+
+    repaint = runs.get("BM_ScreenRepaint")
+    share = callgrind_share(args.callgrind)
+    share_text = "share outside pixel writes: n/a (no callgrind)"
+    if share is not None:
+        total, pixels = share
+        share_text = "share outside pixel writes: %.0f %% of %s instructions a repaint (callgrind)" % (
+            100.0 * (total - pixels) / total, "{:,}".format(total // 20))
+    if repaint is not None:
+        t = seconds(repaint)
+        rows.append(["4 screen repaint through the window manager", fmt_time(t), "—", "—", "< 2 ms",
+                     "met" if t < 2e-3 else "**missed**", share_text])
+    else:
+        rows.append(["4 screen repaint through the window manager", "n/a", "—", "—", "< 2 ms", "not measured",
+                     share_text])
+
+    rows.append(ratio_row("5 UIDL walk from a buffer / msgpack-c", runs, "BM_MsgPackWalk_Buffer",
+                          "BM_MsgPackUnpack_MsgpackC", 1.0))
+    rows.append(ratio_row("5 UIDL walk from a file / msgpack-c", runs, "BM_MsgPackWalk_File",
+                          "BM_MsgPackUnpack_MsgpackC", 2.0))
+    rows.append(ratio_row("5 UIDL skip from a buffer / msgpack-c", runs, "BM_MsgPackSkip_Buffer",
+                          "BM_MsgPackUnpack_MsgpackC", None, "one skip of the whole document"))
+    rows.append(ratio_row("5 UIDL skip from a file / msgpack-c", runs, "BM_MsgPackSkip_File",
+                          "BM_MsgPackUnpack_MsgpackC", None, "one skip of the whole document"))
+
+    index = [runs.get("BM_UidlIndex/%d" % k) for k in (1, 10, 100)]
+    points = [(r["screens"], seconds(r)) for r in index if r is not None]
+    per_screen = ", ".join("%d screens %s (%s a screen)" % (n, fmt_time(t), fmt_time(t / n)) for n, t in points)
+    if len(points) == 3:
+        k = fit_exponent(points)
+        n0, n1 = points[0][0], points[-1][0]
+        nlogn = math.log((n1 * math.log(n1)) / (n0 * math.log(n0))) / math.log(n1 / n0)
+        base = fmt_time(points[0][1])
+        rows.append(["6 UIDL index (setUidlFile), 1x / 10x / 100x: fitted exponent", "%.2f" % k, base, "—",
+                     "≤ %.2f (n log n)" % nlogn, verdict(k, nlogn), per_screen])
+    else:
+        rows.append(["6 UIDL index (setUidlFile): fitted exponent", "n/a", "n/a", "—", "n log n", "not measured",
+                     per_screen])
+
+    model, cores, load = machine()
+    now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    out = []
+    out.append("# Benchmark results")
+    out.append("")
+    out.append("Written by `./bench.sh` on %s. Machine: %s cores, %s; load average %s before the run, %.1f after"
+               " (other work may share the machine: compare ratios, not times)." % (
+                   now, cores, model, args.load_before or "n/a", load))
+    out.append("Times are the benchmark thread's CPU time, the median of %s repetitions; the raw output is in"
+               " `kit_bench.json` and"
+               " `reader_bench.json` beside this file, the repaint's instruction counts in"
+               " `repaint_callgrind.txt`." % args.repetitions)
+    out.append("")
+    out.append("| figure | ours | baseline | ratio | goal | result | notes |")
+    out.append("|---|---|---|---|---|---|---|")
+    for r in rows:
+        out.append("| " + " | ".join(str(c) for c in r) + " |")
+    out.append("")
+    out.append("Figures 7 and 8 (the running program and its screens) are not measured yet: they need the boot,"
+               " the Lua scripting task and the screens.")
+    with open(args.out, "w", encoding="utf-8") as f:
+        f.write("\n".join(out) + "\n")
+    print("\n".join(out))
+
+
+if __name__ == "__main__":
+    main()
