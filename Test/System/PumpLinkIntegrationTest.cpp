@@ -5,6 +5,8 @@
 
 #include "APP_Application.h"
 #include "LogCapture.h"
+#include "ParameterFakes.h"
+#include "PS_ParameterService.h"
 #include "RecordingSimulatorHandler.h"
 #include "FH_FailureHandler.h"
 
@@ -22,6 +24,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -36,6 +39,10 @@ using Hmi::Core::Container::DataContainer;
 using Hmi::Service::FailureHandling::FailureEntry;
 using Hmi::Service::FailureHandling::FailureHandler;
 using Hmi::Service::ParameterService::Parameter;
+using Hmi::Service::ParameterService::ParameterPoller;
+using Hmi::Service::ParameterService::ParameterRegistry;
+using Hmi::Service::ParameterService::ParameterService;
+using Hmi::Service::ParameterService::SimulatorParameterHandler;
 
 constexpr auto deadline = 5s;
 
@@ -74,9 +81,21 @@ bool readLineFrom(int descriptor, std::string& pending, std::string& line, std::
 class PumpSimulation
 {
 public:
-    bool start(const std::string& directory)
+    // With an empty table path, a table of parameter 101 alone is written into directory.
+    bool start(const std::string& directory, std::string table = "")
     {
-        const std::string table = directory + "/table.json";
+        if (table.empty() && !writeTable(table = directory + "/table.json")) {
+            return false;
+        }
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0) {
+            return false;
+        }
+        return launch(table, out);
+    }
+
+    static bool writeTable(const std::string& table)
+    {
         FILE* file = std::fopen(table.c_str(), "w");
         if (file == nullptr) {
             return false;
@@ -85,10 +104,11 @@ public:
                    "\"valueType\":7,\"value\":50,\"min\":0,\"max\":100}]}",
                    file);
         std::fclose(file);
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0) {
-            return false;
-        }
+        return true;
+    }
+
+    bool launch(const std::string& table, int out[2])
+    {
         pid = fork();
         if (pid == 0) {
             dup2(out[1], STDOUT_FILENO);
@@ -456,6 +476,216 @@ TEST_F(PumpLinkIntegration, Case8BadLinesAreLoggedOnceAndTheLinkStaysUp)
         EXPECT_TRUE(log.contains(line.logged)) << line.line;
     }
     EXPECT_TRUE(handler->isOnline());
+}
+
+// ---------------------------------------------------------------- with the parameter service
+
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The parameter service singleton on the test's thread, a handler registered for every
+// kind the pump serves, and the minimal demo's table in the simulation.
+class PumpLinkWithService : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        resetParameterService();
+        const char* demo = std::getenv("SIMBRA_DEMO_DIR");
+        ASSERT_NE(demo, nullptr);
+        char pattern[] = "/tmp/pump_link_service_XXXXXX";
+        directory = mkdtemp(pattern);
+        simulation = new PumpSimulation;
+        ASSERT_TRUE(simulation->start(directory, std::string(demo) + "/minimal/pump_parameters.json"));
+        client = new TcpClient(200ms, [](const std::string&) {});
+        handler = new SimulatorParameterHandler(*client, simulation->wirePort);
+        ASSERT_TRUE(waitUntil([] { return handler->isOnline(); }));
+        for (auto kind : {Parameter::LocalParameter, Parameter::CanOpenParameter, Parameter::CfpParameter,
+                          Parameter::CanOpenHmiParameter, Parameter::TestHdlrParameter}) {
+            ASSERT_TRUE(ParameterService::getInstance().registerHandler(kind, handler));
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        resetParameterService();
+        client->disconnectFromServer();
+        delete handler;
+        delete client;
+        simulation->stop();
+        delete simulation;
+        rmdir(directory.c_str());
+    }
+
+    void TearDown() override
+    {
+        observer.deregisterParameterConsumer();
+        observer.deregisterForParameterPolling();
+        Application::getInstance().processEvents();
+    }
+
+    // Runs the application loop's work on the test's thread until ready.
+    template <typename Predicate> static bool pumpUntil(Predicate ready, std::chrono::milliseconds wait = deadline)
+    {
+        return waitUntil(
+            [&] {
+                Application::getInstance().processEvents();
+                return ready();
+            },
+            wait);
+    }
+
+    static Parameter pumpSpeed() { return Parameter(101, 202, DataContainer::UInt16, Parameter::CanOpenParameter); }
+    static Parameter setpoint() { return Parameter(1000, 4096, DataContainer::Float, Parameter::CanOpenParameter); }
+
+    static std::string directory;
+    static PumpSimulation* simulation;
+    static TcpClient* client;
+    static SimulatorParameterHandler* handler;
+    RecordingObserver observer;
+};
+
+std::string PumpLinkWithService::directory;
+PumpSimulation* PumpLinkWithService::simulation = nullptr;
+TcpClient* PumpLinkWithService::client = nullptr;
+SimulatorParameterHandler* PumpLinkWithService::handler = nullptr;
+
+TEST_F(PumpLinkWithService, HeldReadsOfOneIdGoOutOnceAndTheObserverGetsTheValue)
+{
+    ParameterService& service = ParameterService::getInstance();
+    Parameter speed = pumpSpeed();
+    observer.registerParameterConsumer(speed, ParameterRegistry::AllRequests, ParameterRegistry::AllReceiveModes);
+    ASSERT_EQ(simulation->command("hold 101"), "OK");
+    ASSERT_EQ(simulation->command("mark"), "OK");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(service.requestParameter(speed, false));
+    }
+    ASSERT_EQ(simulation->command("wait-request 0 101").rfind("OK ", 0), 0u);
+    ASSERT_EQ(simulation->command("release 101"), "OK");
+    ASSERT_TRUE(pumpUntil([&] { return observer.count() >= 1; }));
+    EXPECT_EQ(occurrences(simulation->command("requests"), "\"requestType\":0"), 1u);
+    const auto received = observer.received();
+    EXPECT_EQ(received[0].value().getType(), DataContainer::UInt16);
+    EXPECT_EQ(received[0].value().nativeUInt(), 50u);
+    EXPECT_TRUE(received[0].valid());
+}
+
+TEST_F(PumpLinkWithService, TransactionWritesGoOutAtTheCommit)
+{
+    ParameterService& service = ParameterService::getInstance();
+    Parameter speed = pumpSpeed();
+    observer.registerParameterConsumer(speed, ParameterRegistry::WriteRequestsOnly, ParameterRegistry::AllReceiveModes);
+    ASSERT_EQ(simulation->command("mark"), "OK");
+    service.startTransaction(11);
+    speed.setValue(DataContainer(DataContainer::UInt16, 60u));
+    ASSERT_TRUE(service.setParameter(speed, false));
+    Application::getInstance().processEvents();
+    EXPECT_EQ(simulation->command("requests"), "OK []");
+    service.commitTransaction();
+    EXPECT_EQ(simulation->command("wait-request 1 101").rfind("OK ", 0), 0u);
+    ASSERT_TRUE(pumpUntil([&] { return observer.count() >= 1; }));
+    EXPECT_EQ(observer.received()[0].value().nativeUInt(), 60u);
+    EXPECT_EQ(simulation->command("get 101"), "OK 60");
+}
+
+TEST_F(PumpLinkWithService, APolledParameterIsSubscribedAndPushed)
+{
+    Parameter flow(1001, 4097, DataContainer::Float, Parameter::CfpParameter);
+    ASSERT_EQ(simulation->command("mark"), "OK");
+    observer.registerParameterConsumerAndRead(flow, ParameterRegistry::ReadRequestsOnly,
+                                              ParameterRegistry::AllReceiveModes);
+    ASSERT_TRUE(observer.registerForParameterPolling(flow, ParameterPoller::PollingTime2S));
+    ASSERT_EQ(simulation->command("wait-request 2 1001").rfind("OK ", 0), 0u);
+    // The ramp moves once a second; the pushes carry its values.
+    ASSERT_TRUE(pumpUntil([&] { return observer.count() >= 3; }, 10s));
+    const std::string requests = simulation->command("requests");
+    EXPECT_EQ(occurrences(requests, "\"requestType\":0"), 1u);
+    EXPECT_EQ(occurrences(requests, "\"requestType\":2"), 1u);
+    for (const auto& received : observer.received()) {
+        EXPECT_TRUE(received.valid());
+        EXPECT_EQ(received.id(), 1001u);
+    }
+}
+
+TEST_F(PumpLinkWithService, BlockingReadsAnswerOrTimeOut)
+{
+    LogCapture log;
+    ParameterService& service = ParameterService::getInstance();
+    Parameter late = setpoint();
+    observer.registerParameterConsumer(late, ParameterRegistry::AllRequests, ParameterRegistry::AllReceiveModes);
+    Parameter value = setpoint();
+    ASSERT_TRUE(service.requestParameterBlocking(value, false));
+    EXPECT_FLOAT_EQ(value.getValue().nativeFloat(), 4.0f);
+    ASSERT_TRUE(pumpUntil([&] { return observer.count() >= 1; }));
+    observer.clear();
+
+    // A changed value: an observer hears only news.
+    ASSERT_EQ(simulation->command("set 1000 5.5"), "OK");
+    ASSERT_EQ(simulation->command("hold 1000"), "OK");
+    service.setBlockingReadTimeout(300);
+    EXPECT_FALSE(service.requestParameterBlocking(late, false));
+    service.setBlockingReadTimeout(ParameterService::defaultBlockingReadTimeoutMS);
+    EXPECT_TRUE(log.contains("PS: Blocking request timed out for param-Id: 1000"));
+    ASSERT_EQ(simulation->command("release 1000"), "OK");
+    ASSERT_TRUE(pumpUntil([&] { return observer.count() >= 1; }));
+    EXPECT_FLOAT_EQ(observer.received()[0].value().nativeFloat(), 5.5f);
+}
+
+TEST_F(PumpLinkWithService, AnInvalidAnswerReachesTheObserverInvalid)
+{
+    Parameter speed = pumpSpeed();
+    observer.registerParameterConsumer(speed, ParameterRegistry::AllRequests, ParameterRegistry::AllReceiveModes);
+    ASSERT_EQ(simulation->command("invalid 101 on"), "OK");
+    ASSERT_TRUE(ParameterService::getInstance().requestParameter(speed, false));
+    ASSERT_TRUE(pumpUntil([&] { return observer.count() >= 1; }));
+    EXPECT_FALSE(observer.received()[0].valid());
+    ASSERT_EQ(simulation->command("invalid 101 off"), "OK");
+}
+
+TEST_F(PumpLinkWithService, AfterADropEveryIdIsReadAgain)
+{
+    ParameterService& service = ParameterService::getInstance();
+    Parameter held = setpoint();
+    ASSERT_EQ(simulation->command("hold 1000"), "OK");
+    ASSERT_EQ(simulation->command("mark"), "OK");
+    // The blocking read waits for an answer the simulation holds; the drop answers it.
+    std::string dropped;
+    std::thread dropper([&] {
+        if (simulation->command("wait-request 0 1000").rfind("OK ", 0) == 0) {
+            dropped = simulation->command("drop 2");
+        }
+    });
+    const unsigned timeoutMs = 8000;
+    service.setBlockingReadTimeout(timeoutMs);
+    const auto before = Clock::now();
+    EXPECT_FALSE(service.requestParameterBlocking(held, false));
+    const auto waited = Clock::now() - before;
+    service.setBlockingReadTimeout(ParameterService::defaultBlockingReadTimeoutMS);
+    dropper.join();
+    ASSERT_EQ(dropped, "OK");
+    EXPECT_LT(waited, std::chrono::milliseconds(timeoutMs));
+    ASSERT_TRUE(pumpUntil([] { return !handler->isOnline() && !ParameterService::getInstance().isReadPending(1000); }));
+
+    Parameter speed = pumpSpeed();
+    ASSERT_TRUE(service.requestParameter(speed, false));
+    ASSERT_TRUE(pumpUntil([&] { return !service.isReadPending(101); }));
+
+    ASSERT_EQ(simulation->command("wait-connected 10"), "OK");
+    ASSERT_TRUE(waitUntil([] { return handler->isOnline(); }, 10s));
+    ASSERT_EQ(simulation->command("release 1000"), "OK");
+    ASSERT_EQ(simulation->command("mark"), "OK");
+    Parameter again = setpoint();
+    ASSERT_TRUE(service.requestParameter(speed, false));
+    ASSERT_TRUE(service.requestParameter(again, false));
+    EXPECT_EQ(simulation->command("wait-request 0 101").rfind("OK ", 0), 0u);
+    EXPECT_EQ(simulation->command("wait-request 0 1000").rfind("OK ", 0), 0u);
+    ASSERT_TRUE(pumpUntil([&] { return !service.isReadPending(101) && !service.isReadPending(1000); }));
 }
 
 } // namespace
