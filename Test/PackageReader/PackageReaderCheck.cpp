@@ -7,6 +7,9 @@
 #include "GUI_StreamedBitmap.h"
 #include "LO_Translator.h"
 #include "LogCapture.h"
+#include "PS_ExtendedParameter.h"
+#include "PS_ParameterFactory.h"
+#include "PS_ParameterReference.h"
 #include "RH_UidlReader.h"
 #include "TempVolume.h"
 #include "UidlKeys.h"
@@ -387,6 +390,65 @@ TEST_P(DemoReaders, TranslationFilesGiveTheirTextsAndFonts)
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoReaders, ::testing::Values(SIMBRA_DEMO_VARIANTS));
 INSTANTIATE_TEST_SUITE_P(Fixture, DemoReaders, ::testing::ValuesIn(fixturePackages()));
+
+// The parameter factory reads through the UIDL reader singleton; its parameters are
+// checked against the builder's own table of the variant.
+class DemoParameters : public DemoReaders
+{
+};
+
+TEST_P(DemoParameters, EveryDefinitionBuildsAndAgreesWithThePumpTable)
+{
+    using Hmi::Core::Container::DataContainer;
+    using namespace Hmi::Service::ParameterService;
+    ASSERT_TRUE(UidlReader::getInstance().setUidlFile(uidlPath.c_str()));
+    const std::vector<uint8_t> text = readFile(dir + "/pump_parameters.json");
+    rapidjson::Document table;
+    table.Parse(reinterpret_cast<const char*>(text.data()), text.size());
+    ASSERT_FALSE(table.HasParseError());
+    ASSERT_TRUE(table.IsObject() && table.HasMember("parameters") && table["parameters"].IsArray());
+
+    std::set<uint32_t> compared;
+    for (const auto& entry : table["parameters"].GetArray()) {
+        const uint32_t id = entry["id"].GetUint();
+        SCOPED_TRACE(id);
+        const Parameter p = ParameterFactory::createParameter(id);
+        ExtendedParameter e;
+        ParameterFactory::createExtendedParameter(ParameterReference(static_cast<int32_t>(id)), e);
+        EXPECT_TRUE(p.isValid());
+        EXPECT_TRUE(e.isValid());
+        const unsigned int kind = entry["paramType"].GetUint();
+        EXPECT_EQ(static_cast<unsigned int>(p.getParameterType()), kind);
+        EXPECT_EQ(p.getParamExtId(), kind == Parameter::LocalParameter ? 0u : entry["extId"].GetUint());
+        EXPECT_EQ(static_cast<unsigned int>(p.getDataType()), entry["valueType"].GetUint());
+        const bool isFloat = p.getDataType() == DataContainer::Float;
+        for (const char* limit : {"min", "max"}) {
+            if (!entry.HasMember(limit)) {
+                continue;
+            }
+            const DataContainer value = std::string(limit) == "min" ? e.getMinValue() : e.getMaxValue();
+            if (isFloat) {
+                EXPECT_EQ(value.asFloat(), static_cast<float>(entry[limit].GetDouble())) << limit;
+            } else {
+                EXPECT_EQ(value.asInt(), static_cast<int>(entry[limit].GetInt64())) << limit;
+            }
+        }
+        compared.insert(id);
+    }
+    // Every definition builds, also those the table does not hold (control-function parameters).
+    for (auto it = index["parameters"].MemberBegin(); it != index["parameters"].MemberEnd(); ++it) {
+        const uint32_t id = it->value.GetUint();
+        if (compared.count(id) == 0) {
+            ExtendedParameter e;
+            ParameterFactory::createExtendedParameter(ParameterReference(static_cast<int32_t>(id)), e);
+            EXPECT_TRUE(ParameterFactory::createParameter(id).isValid()) << it->name.GetString();
+            EXPECT_TRUE(e.isValid()) << it->name.GetString();
+        }
+    }
+    EXPECT_FALSE(compared.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, DemoParameters, ::testing::Values(SIMBRA_DEMO_VARIANTS));
 
 // The UIDL of one named variant, opened by the HMI's reader.
 class VariantUidl : public ::testing::Test

@@ -4,7 +4,7 @@
 #include "DynamicText.h"
 #include "FontManager.h"
 #include "GuiTestSupport.h"
-#include "KitFixture.h"
+#include "TextWidgetFakes.h"
 
 #include <string>
 #include <vector>
@@ -16,54 +16,13 @@ using Hmi::Core::Font::FontManager;
 using Hmi::Core::Gui::AbstractWidget;
 using Hmi::Core::Gui::Alignment_enum;
 using Hmi::Core::Gui::DynamicText;
-using Hmi::Core::Gui::ITextureDynamicContentHandler;
 using Hmi::Core::Gui::Label;
-using Hmi::Core::Gui::TextureDynamicContentObserver;
 
 namespace {
 
-class Handler : public ITextureDynamicContentHandler
-{
-public:
-    explicit Handler(std::vector<std::string>& log) : log(log) {}
-    bool isValid() const override { return true; }
-    bool isDataPending() const override { return false; }
-    std::string getArgumentText(unsigned short) override { return "12"; }
-    void setObserver(TextureDynamicContentObserver* o) override
-    {
-        observer = o;
-        log.push_back(o != nullptr ? "observed" : "detached");
-    }
-    void setPaintActive(bool) override {}
-    bool refreshParameters() override { return true; }
-
-    std::vector<std::string>& log;
-    TextureDynamicContentObserver* observer = nullptr;
-};
-
-class CountingWidget : public AbstractWidget
-{
-public:
-    CountingWidget() : AbstractWidget(Rect(0, 0, 100, 50), nullptr) {}
-    void update() override { ++updates; }
-    void paintEvent(LCD_RECT*) override {}
-    int updates = 0;
-};
-
-class LabelTest : public KitTest
+class LabelTest : public FontKitTest
 {
 protected:
-    void SetUp() override
-    {
-        KitTest::SetUp();
-        installFonts();
-    }
-    void TearDown() override
-    {
-        FontManager::getInstance().unloadAllFonts();
-        KitTest::TearDown();
-    }
-
     std::vector<DrawnChar> paint(Label& label)
     {
         GUI_REC_Start();
@@ -135,11 +94,11 @@ TEST_F(LabelTest, observesOnlyTheHandlerOfItsCurrentText)
     std::vector<std::string> log;
     DynamicText first;
     first.setText("v=\\arg1");
-    auto* firstHandler = new Handler(log);
+    auto* firstHandler = new FakeDynamicHandler("12", &log);
     first.setDynamicContentHandler(firstHandler);
     DynamicText second;
     second.setText("w");
-    auto* secondHandler = new Handler(log);
+    auto* secondHandler = new FakeDynamicHandler("12", &log);
     second.setDynamicContentHandler(secondHandler);
     {
         Label label(Rect(0, 0, 100, 30), nullptr);

@@ -3,7 +3,7 @@
 #include "DynamicText.h"
 #include "FontManager.h"
 #include "GuiTestSupport.h"
-#include "KitFixture.h"
+#include "TextWidgetFakes.h"
 #include "WM.h"
 #include "MemoryManager.h"
 
@@ -13,23 +13,9 @@ using namespace GuiTest;
 using Hmi::Core::Entities::Rect;
 using Hmi::Core::Font::FontManager;
 using Hmi::Core::Gui::DynamicText;
-using Hmi::Core::Gui::ITextureDynamicContentHandler;
 using Hmi::Core::Gui::ScrollTextBox;
-using Hmi::Core::Gui::TextureDynamicContentObserver;
 
 namespace {
-
-class Handler : public ITextureDynamicContentHandler
-{
-public:
-    bool isValid() const override { return true; }
-    bool isDataPending() const override { return false; }
-    std::string getArgumentText(unsigned short) override { return "x"; }
-    void setObserver(TextureDynamicContentObserver* o) override { observer = o; }
-    void setPaintActive(bool) override {}
-    bool refreshParameters() override { return true; }
-    TextureDynamicContentObserver* observer = nullptr;
-};
 
 // Lines "L0" to "L<n-1>", one per "\line".
 std::string numberedLines(int n, const char* word = "L")
@@ -70,7 +56,7 @@ TEST_F(ScrollTextBoxTest, scrollsPageByPageAndReturnsToTheFirstOnAChange)
     const std::string text = numberedLines(50);
     DynamicText dynamic;
     dynamic.setText(text);
-    auto* handler = new Handler;
+    auto* handler = new FakeDynamicHandler;
     dynamic.setDynamicContentHandler(handler);
     ScrollTextBox box(Rect(0, 0, 200, 60), nullptr);
     box.setBackgroundColor(0x202020);

@@ -3,7 +3,7 @@
 #include "DynamicText.h"
 #include "FontManager.h"
 #include "GuiTestSupport.h"
-#include "KitFixture.h"
+#include "TextWidgetFakes.h"
 #include "WM.h"
 
 #include <string>
@@ -13,49 +13,14 @@ using Hmi::Core::Application::Event;
 using Hmi::Core::Entities::Rect;
 using Hmi::Core::Entities::Size;
 using Hmi::Core::Font::FontManager;
-using Hmi::Core::Gui::AbstractWidget;
 using Hmi::Core::Gui::DynamicText;
-using Hmi::Core::Gui::ITextureDynamicContentHandler;
 using Hmi::Core::Gui::TextBox;
 using Hmi::Core::Gui::TextBoxWidget;
-using Hmi::Core::Gui::TextureDynamicContentObserver;
 
 namespace {
 
-class Handler : public ITextureDynamicContentHandler
+class TextBoxTest : public FontKitTest
 {
-public:
-    bool isValid() const override { return true; }
-    bool isDataPending() const override { return false; }
-    std::string getArgumentText(unsigned short) override { return "x"; }
-    void setObserver(TextureDynamicContentObserver* o) override { observer = o; }
-    void setPaintActive(bool) override {}
-    bool refreshParameters() override { return true; }
-    TextureDynamicContentObserver* observer = nullptr;
-};
-
-class CountingWidget : public AbstractWidget
-{
-public:
-    CountingWidget() : AbstractWidget(Rect(0, 0, 100, 50), nullptr) {}
-    void update() override { ++updates; }
-    void paintEvent(LCD_RECT*) override {}
-    int updates = 0;
-};
-
-class TextBoxTest : public KitTest
-{
-protected:
-    void SetUp() override
-    {
-        KitTest::SetUp();
-        installFonts();
-    }
-    void TearDown() override
-    {
-        FontManager::getInstance().unloadAllFonts();
-        KitTest::TearDown();
-    }
 };
 
 TEST_F(TextBoxTest, wrapsWordsFromTheTopLeft)
@@ -79,7 +44,7 @@ TEST_F(TextBoxTest, repaintsTheParentOnceATickForManyChanges)
     CountingWidget parent;
     DynamicText text;
     text.setText("v=\\arg1");
-    auto* handler = new Handler;
+    auto* handler = new FakeDynamicHandler;
     text.setDynamicContentHandler(handler);
     TextBox box(Rect(0, 0, 60, 30), &parent);
     box.setText(&text);
