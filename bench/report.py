@@ -32,8 +32,10 @@ def load_runs(path):
 
 
 def seconds(run):
+    """The benchmark thread's CPU time: on a shared machine the wall time also counts the
+    time the thread waited for a core."""
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[run["time_unit"]]
-    return run["real_time"] * scale
+    return run["cpu_time"] * scale
 
 
 def fmt_time(s):
@@ -77,6 +79,8 @@ def callgrind_share(path):
                 continue
             ir = int(m.group(1).replace(",", ""))
             where = m.group(2)
+            if where.startswith("=>"):  # a call from the function above, already in its count
+                continue
             if where.startswith("PROGRAM TOTALS"):
                 total = ir
                 continue
@@ -136,7 +140,7 @@ def main():
     text = runs.get("BM_TextPage_Kit")
     note = ""
     if text is not None:
-        note = "%d glyphs a page; %.3g glyphs/s" % (text["glyphs"], text["glyphs_per_s"])
+        note = "%d glyphs a page; %.3g glyphs/s" % (text["glyphs"], text["glyphs"] / seconds(text))
     rows.append(ratio_row("3 text page, kit / glyph memcpy", runs, "BM_TextPage_Kit", "BM_TextPage_Memcpy", 4, note))
 
     repaint = runs.get("BM_ScreenRepaint")
@@ -185,7 +189,8 @@ def main():
     out.append("Written by `./bench.sh` on %s. Machine: %s cores, %s; load average %s before the run, %.1f after"
                " (other work may share the machine: compare ratios, not times)." % (
                    now, cores, model, args.load_before or "n/a", load))
-    out.append("Times are the median of %s repetitions; the raw output is in `kit_bench.json` and"
+    out.append("Times are the benchmark thread's CPU time, the median of %s repetitions; the raw output is in"
+               " `kit_bench.json` and"
                " `reader_bench.json` beside this file, the repaint's instruction counts in"
                " `repaint_callgrind.txt`." % args.repetitions)
     out.append("")

@@ -1,5 +1,6 @@
 #include "FailureRecorder.h"
 #include "LogCapture.h"
+#include "NavigationRecorder.h"
 #include "RH_UidlActionFactory.h"
 #include "RH_UidlReader.h"
 #include "TempVolume.h"
@@ -325,3 +326,36 @@ TEST(UidlActionSlots, OneNavigationActionStaysInTheLastFilledSlot)
 }
 
 } // namespace
+
+TEST(UidlActionNavigation, EachNavigationKindReachesTheSeam)
+{
+    using R = NavigationRecorder;
+    const struct
+    {
+        UidlAction::ActionType type;
+        R::Call call;
+    } cases[] = {
+        {UidlAction::Navigate, {R::NavigateToScreen, 12}},
+        {UidlAction::ShowHelpScreen, {R::NavigateToScreen, 12}},
+        {UidlAction::ShowDefaultHelpScreen, {R::NavigateToScreen, 12}},
+        {UidlAction::NavigateBack2Menu, {R::NavigateToLastMenu, 0, false}},
+        {UidlAction::NavigateHome, {R::NavigateHome}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        NavigationRecorder recorder;
+        UidlAction set;
+        UidlAction::Action action;
+        action.type = c.type;
+        action.navigationData.targetScreenId = 12;
+        set.addAction(action);
+        set.executeAll();
+        EXPECT_EQ(recorder.count(), 0u) << "a set that is not valid does nothing";
+        set.setNull(false);
+        set.setValid(true);
+        set.executeNoneNavigationActions();
+        EXPECT_EQ(recorder.count(), 0u);
+        set.executeAll();
+        EXPECT_EQ(recorder.calls(), std::vector<R::Call>{c.call});
+    }
+}

@@ -86,10 +86,20 @@ public:
     const Action& getFirstAction() const { return actionArray[0]; }
     const Action& getAction(unsigned int slot) const { return actionArray[slot]; }
 
+    // Nothing runs on a set that is not valid. Navigation comes last: it replaces the
+    // screen whose actions these are.
+    void executeAll() const;
+    void executeNoneNavigationActions() const;
+    void executeNavigationAction() const;
+
     static uint32_t getCommonNavigationActionBitMask();
     static bool isNavigationActionType(ActionType type);
 
 private:
+    static void executeSingleAction(const Action& action);
+    static void executeSetParameter(const SetParameterData& data, bool immediate);
+    static void executeAssignParameter(const AssignParameterData& data, bool immediate);
+
     bool actionIsNull;
     bool actionIsValid;
     Action actionArray[maxUIDLActions];

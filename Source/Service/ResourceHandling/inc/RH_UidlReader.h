@@ -3,7 +3,6 @@
 
 #include "DA_MsgPackReader.h"
 #include "FS_FileReadBuffer.h"
-#include "RH_UidlAction.h"
 #include "RH_UidlLookup.h"
 #include "ScreenKeys.h"
 #include "UidlKeys.h"
@@ -16,6 +15,11 @@
 namespace Hmi {
 namespace Service {
 namespace ResourceHandling {
+
+// Built by their factories, which callers include; Core reads this header for the
+// default strings and must not see what an activation holds.
+class UidlAction;
+class UidlActivation;
 
 // The one reader of the UIDL file. Users position it on a screen, parameter, control
 // function or table entry and read that entry's values by UIDL key; it has a single
@@ -148,6 +152,8 @@ public:
 
     // The action set of the map at the cursor; the cursor is kept.
     UidlAction getUidlAction();
+    // The activation of the map at the cursor, both parts default without one; the cursor is kept.
+    UidlActivation getUidlActivation();
 
 private:
     using TablePositionGetter = bool (UidlLookup::*)(uint32_t&) const;

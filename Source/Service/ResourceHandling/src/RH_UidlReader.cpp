@@ -6,6 +6,7 @@
 #include "LO_Translator.h"
 #include "LogManager.h"
 #include "RH_UidlActionFactory.h"
+#include "RH_UidlActivationFactory.h"
 
 #include <cstring>
 
@@ -402,6 +403,11 @@ bool UidlReader::getParameterIdForSourceIdSensor2(uint8_t sourceId, uint32_t& pa
 UidlAction UidlReader::getUidlAction()
 {
     return UidlActionFactory::getUidlAction(*this);
+}
+
+UidlActivation UidlReader::getUidlActivation()
+{
+    return UidlActivationFactory::getUidlActivation(*this);
 }
 
 } // namespace ResourceHandling
