@@ -39,8 +39,6 @@ using Hmi::Core::Container::DataContainer;
 using Hmi::Service::FailureHandling::FailureEntry;
 using Hmi::Service::FailureHandling::FailureHandler;
 using Hmi::Service::ParameterService::Parameter;
-using Hmi::Service::ParameterService::ParameterPoller;
-using Hmi::Service::ParameterService::ParameterRegistry;
 using Hmi::Service::ParameterService::ParameterService;
 using Hmi::Service::ParameterService::SimulatorParameterHandler;
 
@@ -480,17 +478,9 @@ TEST_F(PumpLinkIntegration, Case8BadLinesAreLoggedOnceAndTheLinkStaysUp)
 
 // ---------------------------------------------------------------- with the parameter service
 
-size_t occurrences(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
-// The parameter service singleton on the test's thread, a handler registered for every
-// kind the pump serves, and the minimal demo's table in the simulation.
+// The parameter service singleton on the test's thread with a handler registered for
+// every kind the pump serves, against the minimal demo's table. The service's own checks
+// with the simulation are parameter_service_pump; this one is the link's drop.
 class PumpLinkWithService : public ::testing::Test
 {
 protected:
@@ -523,13 +513,6 @@ protected:
         rmdir(directory.c_str());
     }
 
-    void TearDown() override
-    {
-        observer.deregisterParameterConsumer();
-        observer.deregisterForParameterPolling();
-        Application::getInstance().processEvents();
-    }
-
     // Runs the application loop's work on the test's thread until ready.
     template <typename Predicate> static bool pumpUntil(Predicate ready, std::chrono::milliseconds wait = deadline)
     {
@@ -548,7 +531,6 @@ protected:
     static PumpSimulation* simulation;
     static TcpClient* client;
     static SimulatorParameterHandler* handler;
-    RecordingObserver observer;
 };
 
 std::string PumpLinkWithService::directory;
@@ -556,99 +538,7 @@ PumpSimulation* PumpLinkWithService::simulation = nullptr;
 TcpClient* PumpLinkWithService::client = nullptr;
 SimulatorParameterHandler* PumpLinkWithService::handler = nullptr;
 
-TEST_F(PumpLinkWithService, HeldReadsOfOneIdGoOutOnceAndTheObserverGetsTheValue)
-{
-    ParameterService& service = ParameterService::getInstance();
-    Parameter speed = pumpSpeed();
-    observer.registerParameterConsumer(speed, ParameterRegistry::AllRequests, ParameterRegistry::AllReceiveModes);
-    ASSERT_EQ(simulation->command("hold 101"), "OK");
-    ASSERT_EQ(simulation->command("mark"), "OK");
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(service.requestParameter(speed, false));
-    }
-    ASSERT_EQ(simulation->command("wait-request 0 101").rfind("OK ", 0), 0u);
-    ASSERT_EQ(simulation->command("release 101"), "OK");
-    ASSERT_TRUE(pumpUntil([&] { return observer.count() >= 1; }));
-    EXPECT_EQ(occurrences(simulation->command("requests"), "\"requestType\":0"), 1u);
-    const auto received = observer.received();
-    EXPECT_EQ(received[0].value().getType(), DataContainer::UInt16);
-    EXPECT_EQ(received[0].value().nativeUInt(), 50u);
-    EXPECT_TRUE(received[0].valid());
-}
-
-TEST_F(PumpLinkWithService, TransactionWritesGoOutAtTheCommit)
-{
-    ParameterService& service = ParameterService::getInstance();
-    Parameter speed = pumpSpeed();
-    observer.registerParameterConsumer(speed, ParameterRegistry::WriteRequestsOnly, ParameterRegistry::AllReceiveModes);
-    ASSERT_EQ(simulation->command("mark"), "OK");
-    service.startTransaction(11);
-    speed.setValue(DataContainer(DataContainer::UInt16, 60u));
-    ASSERT_TRUE(service.setParameter(speed, false));
-    Application::getInstance().processEvents();
-    EXPECT_EQ(simulation->command("requests"), "OK []");
-    service.commitTransaction();
-    EXPECT_EQ(simulation->command("wait-request 1 101").rfind("OK ", 0), 0u);
-    ASSERT_TRUE(pumpUntil([&] { return observer.count() >= 1; }));
-    EXPECT_EQ(observer.received()[0].value().nativeUInt(), 60u);
-    EXPECT_EQ(simulation->command("get 101"), "OK 60");
-}
-
-TEST_F(PumpLinkWithService, APolledParameterIsSubscribedAndPushed)
-{
-    Parameter flow(1001, 4097, DataContainer::Float, Parameter::CfpParameter);
-    ASSERT_EQ(simulation->command("mark"), "OK");
-    observer.registerParameterConsumerAndRead(flow, ParameterRegistry::ReadRequestsOnly,
-                                              ParameterRegistry::AllReceiveModes);
-    ASSERT_TRUE(observer.registerForParameterPolling(flow, ParameterPoller::PollingTime2S));
-    ASSERT_EQ(simulation->command("wait-request 2 1001").rfind("OK ", 0), 0u);
-    // The ramp moves once a second; the pushes carry its values.
-    ASSERT_TRUE(pumpUntil([&] { return observer.count() >= 3; }, 10s));
-    const std::string requests = simulation->command("requests");
-    EXPECT_EQ(occurrences(requests, "\"requestType\":0"), 1u);
-    EXPECT_EQ(occurrences(requests, "\"requestType\":2"), 1u);
-    for (const auto& received : observer.received()) {
-        EXPECT_TRUE(received.valid());
-        EXPECT_EQ(received.id(), 1001u);
-    }
-}
-
-TEST_F(PumpLinkWithService, BlockingReadsAnswerOrTimeOut)
-{
-    LogCapture log;
-    ParameterService& service = ParameterService::getInstance();
-    Parameter late = setpoint();
-    observer.registerParameterConsumer(late, ParameterRegistry::AllRequests, ParameterRegistry::AllReceiveModes);
-    Parameter value = setpoint();
-    ASSERT_TRUE(service.requestParameterBlocking(value, false));
-    EXPECT_FLOAT_EQ(value.getValue().nativeFloat(), 4.0f);
-    ASSERT_TRUE(pumpUntil([&] { return observer.count() >= 1; }));
-    observer.clear();
-
-    // A changed value: an observer hears only news.
-    ASSERT_EQ(simulation->command("set 1000 5.5"), "OK");
-    ASSERT_EQ(simulation->command("hold 1000"), "OK");
-    service.setBlockingReadTimeout(300);
-    EXPECT_FALSE(service.requestParameterBlocking(late, false));
-    service.setBlockingReadTimeout(ParameterService::defaultBlockingReadTimeoutMS);
-    EXPECT_TRUE(log.contains("PS: Blocking request timed out for param-Id: 1000"));
-    ASSERT_EQ(simulation->command("release 1000"), "OK");
-    ASSERT_TRUE(pumpUntil([&] { return observer.count() >= 1; }));
-    EXPECT_FLOAT_EQ(observer.received()[0].value().nativeFloat(), 5.5f);
-}
-
-TEST_F(PumpLinkWithService, AnInvalidAnswerReachesTheObserverInvalid)
-{
-    Parameter speed = pumpSpeed();
-    observer.registerParameterConsumer(speed, ParameterRegistry::AllRequests, ParameterRegistry::AllReceiveModes);
-    ASSERT_EQ(simulation->command("invalid 101 on"), "OK");
-    ASSERT_TRUE(ParameterService::getInstance().requestParameter(speed, false));
-    ASSERT_TRUE(pumpUntil([&] { return observer.count() >= 1; }));
-    EXPECT_FALSE(observer.received()[0].valid());
-    ASSERT_EQ(simulation->command("invalid 101 off"), "OK");
-}
-
-TEST_F(PumpLinkWithService, AfterADropEveryIdIsReadAgain)
+TEST_F(PumpLinkWithService, ADropEndsABlockingReadAndEveryIdIsReadAgain)
 {
     ParameterService& service = ParameterService::getInstance();
     Parameter held = setpoint();
