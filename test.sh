@@ -34,6 +34,9 @@ fi
 
 step "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 if build build-asan -- -DSIMBRA_SANITIZE=address,undefined -DSIMBRA_UNIT_TESTS_ONLY=ON; then
+  # allocator_may_return_null: tests fill the heap on purpose and expect null back.
+  # detect_leaks=0: the singletons (built on first use, never destroyed) and the tasks' and
+  # timers' threads still hold their memory at exit, so every run would report them.
   (cd build-asan &&
     ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=0 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
