@@ -132,6 +132,12 @@ uint32_t StyleManager::getColor(const ColorDefinition_enum& index) const
 
 uint32_t StyleManager::getFormatedTextColor2Num(const uint16_t& number) const
 {
+    // The number comes from a text's markup; beyond the enumeration's range it is no value
+    // of the type at all, so it is refused before the conversion.
+    if (number >= maxNumberOfColors) {
+        FailureHandler::reportFailure(HMI_SM_UNDEFINED_COLOR_REQUESTED, LevelError);
+        return 0;
+    }
     return getColor(static_cast<ColorDefinition_enum>(number));
 }
 
