@@ -1,8 +1,11 @@
 #include "RH_StyleManager.h"
 
+#include "APP_Application.h"
 #include "DA_VersionBanner.h"
 #include "FH_FailureHandler.h"
 #include "LogManager.h"
+
+#include <cassert>
 
 using Hmi::Service::FailureHandling::FailureHandler;
 
@@ -143,6 +146,7 @@ uint32_t StyleManager::getFormatedTextColor2Num(const uint16_t& number) const
 
 const char* StyleManager::getImageToDefinition(const ImageDefinition_enum& slot)
 {
+    assert(Core::Application::Application::mayUseApplicationTaskState());
     imageNameBuffer[0] = '\0';
     // Position 0 is the file's top-level map, never the image map.
     if (!ready || imageObjectPosition == 0 || !msgPackReader.enterMap(imageObjectPosition)) {
