@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build with all
 # tests, the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and the threaded unit tests under ThreadSanitizer. Exits non-zero on any failure.
+# the threaded unit tests under ThreadSanitizer, and every fuzz target for a short
+# time (clang, libFuzzer). Exits non-zero on any failure.
 set -uo pipefail
 cd "$(dirname "$0")"
 ./Tools/install-deps.sh || exit 1
@@ -58,6 +59,9 @@ if [ ${#tsan_targets[@]} -gt 0 ]; then
     status=1
   fi
 fi
+
+step "fuzz targets, 20 seconds each"
+./Tools/fuzz.sh --ci 20 || status=1
 
 echo
 if [ $status -eq 0 ]; then echo "test.sh: every test passed"; else echo "test.sh: FAILED"; fi
