@@ -1,5 +1,7 @@
 #include "PM_ProcessQueries.h"
 
+#include "NH_WelcomeHandler.h"
+
 #include <atomic>
 
 namespace Hmi {
@@ -8,15 +10,21 @@ namespace PowerManagement {
 
 namespace {
 
-class NoHandlers : public IProcessQueries
+using NotificationHandling::WelcomeHandler;
+
+// The handlers themselves; the status handler is not built yet, so no process runs.
+class HandlerQueries : public IProcessQueries
 {
 public:
     bool isShortTermProcessActive() override { return false; }
-    bool showWelcomeScreen() override { return false; }
-    bool setInitialConfigurationDone(bool) override { return true; }
+    bool showWelcomeScreen() override { return WelcomeHandler::getInstance().showWelcomeScreen(); }
+    bool setInitialConfigurationDone(bool done) override
+    {
+        return WelcomeHandler::getInstance().setInitialConfigurationDone(done);
+    }
 };
 
-NoHandlers noHandlers;
+HandlerQueries handlerQueries;
 std::atomic<IProcessQueries*> installed{nullptr};
 
 } // namespace
@@ -24,7 +32,7 @@ std::atomic<IProcessQueries*> installed{nullptr};
 IProcessQueries& IProcessQueries::get()
 {
     IProcessQueries* queries = installed.load();
-    return queries != nullptr ? *queries : noHandlers;
+    return queries != nullptr ? *queries : handlerQueries;
 }
 
 void IProcessQueries::install(IProcessQueries* queries)
