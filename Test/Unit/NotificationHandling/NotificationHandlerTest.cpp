@@ -1,4 +1,5 @@
 #include "NH_NotificationHandler.h"
+#include "NH_StatusHandler.h"
 #include "NH_WelcomeHandler.h"
 
 #include "APP_Application.h"
@@ -21,6 +22,7 @@ using Hmi::Core::Application::ApplicationNotifier;
 using Hmi::Core::Application::Event;
 using Hmi::Core::Container::DataContainer;
 using Hmi::Service::NotificationHandling::NotificationHandler;
+using Hmi::Service::NotificationHandling::StatusHandler;
 using Hmi::Service::NotificationHandling::WelcomeHandler;
 using Hmi::Service::ParameterService::Parameter;
 using Hmi::Service::ParameterService::ParameterService;
@@ -33,7 +35,11 @@ enum : uint32_t
     TriggerA = 1500,
     TriggerB = 1502,
     TriggerC = 1504,
-    InitialConfigurationDone = 900
+    InitialConfigurationDone = 900,
+    StatusShort = 1501,
+    StatusLong = 1505,
+    StatusFirst = 1506,
+    StatusSecond = 1507
 };
 
 // What reached the application's receivers of the three event types.
@@ -97,6 +103,26 @@ UidlEntry notification(uint32_t screenId, uint32_t trigger, uint32_t value)
     return screen(screenId, "notification").value(KeyParamRef, reference(trigger)).u(KeyValue, value);
 }
 
+MsgPackWriter condition(uint32_t id)
+{
+    return MsgPackWriter().array(4).str("parameter").uint(id).sint(1).str("==");
+}
+
+// A visible part: the operator when not empty, then the conditions.
+MsgPackWriter visible(const std::string& op, const std::vector<uint32_t>& ids)
+{
+    MsgPackWriter w;
+    w.map(op.empty() ? 1 : 2);
+    if (!op.empty()) {
+        w.uint(fileKey(KeyOperator)).str(op);
+    }
+    w.uint(fileKey(KeyCondition)).array(static_cast<uint32_t>(ids.size()));
+    for (uint32_t id : ids) {
+        w.append(condition(id));
+    }
+    return w;
+}
+
 class NotificationHandlerTest : public ::testing::Test
 {
 protected:
@@ -105,6 +131,7 @@ protected:
     void TearDown() override
     {
         notifications.reset();
+        status.reset();
         welcome.reset();
         resetParameterService();
         dispatch();
@@ -124,8 +151,16 @@ protected:
             // Its variant for the active control function is no notification.
             notification(25, TriggerC, 3).ints(KeyControlIds, {7}).build(),
             screen(25, "screen_home").build(),
+            screen(30, "screen_status").value(KeyVisible, visible("", {StatusShort})).build(),
+            screen(31, "screen_status")
+                .b(KeyLongTermProcess, true)
+                .value(KeyVisible, visible("", {StatusLong}))
+                .build(),
+            screen(32, "screen_status").value(KeyVisible, visible("&", {StatusFirst, StatusSecond})).build(),
+            // Broken: nothing says when it is visible.
+            screen(33, "screen_status").build(),
         };
-        for (uint32_t id : {TriggerA, TriggerB, TriggerC}) {
+        for (uint32_t id : {TriggerA, TriggerB, TriggerC, StatusShort, StatusLong, StatusFirst, StatusSecond}) {
             elements.push_back(parameterDefinition(id, "cfp", "uint8").u(KeyParameterExtId, id).build());
         }
         elements.push_back(parameterDefinition(InitialConfigurationDone, "local", "bool").build());
@@ -141,7 +176,7 @@ protected:
         ParameterService& service = ParameterService::getInstance();
         ASSERT_TRUE(service.registerHandler(Parameter::CfpParameter, &pump));
         ASSERT_TRUE(service.registerHandler(Parameter::LocalParameter, &local));
-        for (uint32_t id : {TriggerA, TriggerB, TriggerC}) {
+        for (uint32_t id : {TriggerA, TriggerB, TriggerC, StatusShort, StatusLong, StatusFirst, StatusSecond}) {
             pump.setValue(id, DataContainer(DataContainer::UInt8, 0));
         }
         local.setValue(InitialConfigurationDone, DataContainer(DataContainer::Bool, 0));
@@ -161,6 +196,7 @@ protected:
     FakeParameterHandler pump{FakeParameterHandler::Subscribing};
     FakeParameterHandler local{FakeParameterHandler::Subscribing};
     std::unique_ptr<NotificationHandler> notifications;
+    std::unique_ptr<StatusHandler> status;
     std::unique_ptr<WelcomeHandler> welcome;
 };
 
@@ -281,4 +317,48 @@ TEST_F(NotificationHandlerTest, WithoutTheWelcomeParameterThereIsNoWelcomePhase)
     dispatch();
     EXPECT_TRUE(events.entries.empty());
     EXPECT_TRUE(local.callsOf(HandlerCall::Write).empty());
+}
+
+TEST_F(NotificationHandlerTest, StatusScreensFollowTheirConditions)
+{
+    LogCapture log;
+    status = std::make_unique<StatusHandler>();
+    EXPECT_TRUE(log.contains("Status screen 33 skipped: no valid visible activation"));
+    EventLog events;
+    for (uint32_t id : {StatusShort, StatusLong, StatusFirst, StatusSecond}) {
+        set(id, 0);
+    }
+    const Event::Type_enum S = Event::StatusEvent;
+    const uint32_t on = Event::StatusEventData::StatusActivated;
+    const uint32_t off = Event::StatusEventData::StatusRejected;
+    struct Step
+    {
+        uint32_t id;
+        uint32_t value;
+        std::vector<Call> calls;
+        std::vector<Entry> events;
+        bool anyActive;
+        bool shortTerm;
+    };
+    const Step steps[] = {
+        {StatusShort, 1, {{NavigationRecorder::ActivateStatusScreen, 30, true}}, {{S, on, 30, true}}, true, true},
+        {StatusShort, 0, {{NavigationRecorder::ActivateStatusScreen, 30, false}}, {{S, off, 30, false}}, false, false},
+        // A long-term process is no short-term one.
+        {StatusLong, 1, {{NavigationRecorder::ActivateStatusScreen, 31, true}}, {{S, on, 31, true}}, true, false},
+        {StatusLong, 0, {{NavigationRecorder::ActivateStatusScreen, 31, false}}, {{S, off, 31, false}}, false, false},
+        // Two parameters, one transition each way.
+        {StatusFirst, 1, {}, {}, false, false},
+        {StatusSecond, 1, {{NavigationRecorder::ActivateStatusScreen, 32, true}}, {{S, on, 32, true}}, true, true},
+        {StatusFirst, 0, {{NavigationRecorder::ActivateStatusScreen, 32, false}}, {{S, off, 32, false}}, false, false},
+        {StatusSecond, 0, {}, {}, false, false},
+    };
+    for (const Step& step : steps) {
+        navigation.clear();
+        events.entries.clear();
+        set(step.id, step.value);
+        EXPECT_EQ(navigation.calls(), step.calls) << step.id << " = " << step.value;
+        EXPECT_EQ(events.entries, step.events) << step.id << " = " << step.value;
+        EXPECT_EQ(status->isStatusActive(), step.anyActive) << step.id << " = " << step.value;
+        EXPECT_EQ(status->isShortTermProcessActive(), step.shortTerm) << step.id << " = " << step.value;
+    }
 }

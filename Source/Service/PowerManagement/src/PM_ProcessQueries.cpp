@@ -1,5 +1,6 @@
 #include "PM_ProcessQueries.h"
 
+#include "NH_StatusHandler.h"
 #include "NH_WelcomeHandler.h"
 
 #include <atomic>
@@ -10,13 +11,14 @@ namespace PowerManagement {
 
 namespace {
 
+using NotificationHandling::StatusHandler;
 using NotificationHandling::WelcomeHandler;
 
-// The handlers themselves; the status handler is not built yet, so no process runs.
+// The handlers themselves; asking creates them if the boot has not.
 class HandlerQueries : public IProcessQueries
 {
 public:
-    bool isShortTermProcessActive() override { return false; }
+    bool isShortTermProcessActive() override { return StatusHandler::getInstance().isShortTermProcessActive(); }
     bool showWelcomeScreen() override { return WelcomeHandler::getInstance().showWelcomeScreen(); }
     bool setInitialConfigurationDone(bool done) override
     {
