@@ -120,14 +120,13 @@ MainMenuModel::MainMenuModel()
 // Never destroyed in the program; tests build their own.
 MainMenuModel::~MainMenuModel()
 {
+    // The kit deletes child windows, not the widgets: the tiles go first, then the column.
     for (View::Widget::MainMenuItem* tile : itemViews) {
-        tile->setModel(nullptr);
+        delete tile;
     }
     for (MainMenuItemModel* item : itemModels) {
         delete item;
     }
-    // Deleting the column deletes its tiles with it.
-    mainMenu->setModel(nullptr);
     delete mainMenu;
 }
 
