@@ -4,6 +4,7 @@
 #include "PS_ParameterDynamicMinMaxProvider.h"
 #include "PS_ParameterReference.h"
 #include "RH_UidlReader.h"
+#include "DA_CursorKeeper.h"
 
 #include <cassert>
 #include <cstring>
@@ -13,25 +14,12 @@ namespace Service {
 namespace ParameterService {
 
 using Core::Container::DataContainer;
+using Core::Data::CursorKeeper;
 using Core::Localization::UnitClass_enum;
 using Core::Localization::UnitIdent_enum;
 using ResourceHandling::UidlReader;
 
 namespace {
-
-// Puts the reader's cursor back on every path out of a factory operation.
-class CursorKeeper
-{
-public:
-    explicit CursorKeeper(UidlReader& reader) : reader(reader), position(reader.getLexerPosition()) {}
-    ~CursorKeeper() { reader.setLexerPosition(position); }
-    CursorKeeper(const CursorKeeper&) = delete;
-    CursorKeeper& operator=(const CursorKeeper&) = delete;
-
-private:
-    UidlReader& reader;
-    size_t position;
-};
 
 template <typename Value> struct NameEntry
 {

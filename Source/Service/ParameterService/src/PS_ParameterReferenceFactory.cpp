@@ -4,6 +4,7 @@
 #include "PS_ParameterFactory.h"
 #include "PS_ParameterPoller.h"
 #include "RH_UidlReader.h"
+#include "DA_CursorKeeper.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,22 +15,10 @@ namespace Service {
 namespace ParameterService {
 
 using Core::Container::DataContainer;
+using Core::Data::CursorKeeper;
 using ResourceHandling::UidlReader;
 
 namespace {
-
-class CursorKeeper
-{
-public:
-    explicit CursorKeeper(UidlReader& reader) : reader(reader), position(reader.getLexerPosition()) {}
-    ~CursorKeeper() { reader.setLexerPosition(position); }
-    CursorKeeper(const CursorKeeper&) = delete;
-    CursorKeeper& operator=(const CursorKeeper&) = delete;
-
-private:
-    UidlReader& reader;
-    size_t position;
-};
 
 uint32_t key(UIDL::UIDLKey_enum k)
 {

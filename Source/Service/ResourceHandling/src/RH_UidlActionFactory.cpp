@@ -1,5 +1,6 @@
 #include "RH_UidlActionFactory.h"
 
+#include "DA_CursorKeeper.h"
 #include "LogManager.h"
 #include "RH_UidlElementReading.h"
 
@@ -85,7 +86,7 @@ UidlAction::ActionType UidlActionFactory::getActionType2String(const char* name)
 
 bool UidlActionFactory::setActionData2Type(UidlReader& reader, UidlAction::Action& action, PositionList& positions)
 {
-    const size_t start = reader.getLexerPosition();
+    const Core::Data::CursorKeeper keeper(reader);
     bool ok = false;
     switch (action.type) {
     case UidlAction::Navigate:
@@ -122,7 +123,6 @@ bool UidlActionFactory::setActionData2Type(UidlReader& reader, UidlAction::Actio
         HMI_LOG(LOG_LEVEL_WARNING, "Unspecified type for getting action parameter(s)");
         break;
     }
-    reader.setLexerPosition(start);
     return ok;
 }
 

@@ -29,12 +29,11 @@ const struct
 // The position of the value of `key` in the map at `mapPosition`, 0 when absent.
 uint32_t subMapPositionIn(UidlReader& reader, uint32_t mapPosition, UIDL::UIDLKey_enum key)
 {
-    const size_t start = reader.getLexerPosition();
+    const Core::Data::CursorKeeper keeper(reader);
     uint32_t position = 0;
     if (reader.setLexerPosition(mapPosition)) {
         position = reader.getSubMapPosition(static_cast<uint32_t>(key));
     }
-    reader.setLexerPosition(start);
     return position;
 }
 } // namespace

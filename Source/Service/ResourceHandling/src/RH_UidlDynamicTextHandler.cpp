@@ -339,7 +339,7 @@ void UidlDynamicTextHandler::applyFormat(uint32_t position, FormatConfig_struct&
     if (position == 0 || valueTypeAt(reader, position) != Core::Data::MSG_PACK_MAP) {
         return;
     }
-    const size_t start = reader.getLexerPosition();
+    const Core::Data::CursorKeeper keeper(reader);
     reader.setLexerPosition(position);
     unsigned int number = 0;
     if (reader.getMapUIntValue(static_cast<uint32_t>(UIDL::KeyFloatPrecision), number)) {
@@ -363,7 +363,6 @@ void UidlDynamicTextHandler::applyFormat(uint32_t position, FormatConfig_struct&
     if (reader.getMapUIntValue(static_cast<uint32_t>(UIDL::KeyHexWidth), number)) {
         format.hexWidth = static_cast<uint8_t>(number);
     }
-    reader.setLexerPosition(start);
 }
 
 std::string UidlDynamicTextHandler::getEnumArgumentText(const ArgumentData& argument)

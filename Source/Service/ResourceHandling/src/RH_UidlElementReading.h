@@ -2,6 +2,7 @@
 #define RH_UIDL_ELEMENT_READING_H
 
 #include "CO_DataContainer.h"
+#include "DA_CursorKeeper.h"
 #include "RH_UidlReader.h"
 
 #include <cstddef>
@@ -19,12 +20,11 @@ namespace ElementReading {
 
 inline Core::Data::MsgPackValueTypes valueTypeAt(UidlReader& reader, size_t position)
 {
-    const size_t start = reader.getLexerPosition();
+    const Core::Data::CursorKeeper keeper(reader);
     Core::Data::MsgPackValueTypes kind = Core::Data::MSG_PACK_UNKNOWN;
     if (!reader.setLexerPosition(position) || !reader.streamPeekValueType(kind)) {
         kind = Core::Data::MSG_PACK_UNKNOWN;
     }
-    reader.setLexerPosition(start);
     return kind;
 }
 
@@ -49,11 +49,10 @@ inline bool readBoolAt(UidlReader& reader, size_t position, bool& value)
 // `size` counts the terminator; a longer text is no text.
 inline bool readStringAt(UidlReader& reader, size_t position, char* text, size_t size)
 {
-    const size_t start = reader.getLexerPosition();
+    const Core::Data::CursorKeeper keeper(reader);
     size_t length = 0;
     const bool ok = valueTypeAt(reader, position) == Core::Data::MSG_PACK_STRING && reader.setLexerPosition(position) &&
         reader.streamPeekStringSize(length) && length < size && reader.streamStringValue(text, size);
-    reader.setLexerPosition(start);
     return ok;
 }
 
@@ -61,12 +60,11 @@ inline bool readStringAt(UidlReader& reader, size_t position, char* text, size_t
 // nil would become a String or Nil container, which holds no number.
 inline bool readNumberAt(UidlReader& reader, size_t position, Core::Container::DataContainer& value)
 {
-    const size_t start = reader.getLexerPosition();
+    const Core::Data::CursorKeeper keeper(reader);
     Core::Container::DataContainer read;
     const bool ok = reader.setLexerPosition(position) && reader.streamNumericValue(read) &&
         read.getType() != Core::Container::DataContainer::String &&
         read.getType() != Core::Container::DataContainer::Nil;
-    reader.setLexerPosition(start);
     if (ok) {
         value = read;
     }

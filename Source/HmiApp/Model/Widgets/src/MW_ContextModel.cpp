@@ -1,5 +1,6 @@
 #include "MW_ContextModel.h"
 
+#include "DA_CursorKeeper.h"
 #include "UidlKeys.h"
 
 namespace Hmi {
@@ -13,7 +14,7 @@ ContextModel::ContextModel() : text(), contextHintStr(), uidlMenuListPosition(0)
 
 bool ContextModel::collectUidlContextData(UidlReader& reader)
 {
-    const size_t start = reader.getLexerPosition();
+    const Core::Data::CursorKeeper keeper(reader);
     bool found = false;
     const uint32_t contextPosition = reader.getSubMapPosition(static_cast<uint32_t>(UIDL::KeyContext));
     if (contextPosition != 0 && reader.enterMap(contextPosition)) {
@@ -21,7 +22,6 @@ bool ContextModel::collectUidlContextData(UidlReader& reader)
         found = reader.getTranslatedString(UIDL::KeyTName, contextHintStr, sizeof(contextHintStr), true);
         uidlMenuListPosition = reader.getSubArrayPosition(static_cast<uint32_t>(UIDL::KeyMenu));
     }
-    reader.setLexerPosition(start);
     return found;
 }
 
