@@ -49,7 +49,7 @@ runner=$!
 pids=
 for _ in $(seq 1100); do
   pids=$(sed -n 's/^run.sh: pump simulation pid \([0-9]*\) .*, simbra pid \([0-9]*\)$/\1 \2/p' "$work/out")
-  [ -n "$pids" ] && grep -q "HMI stand-in task running" "$work/out" && break
+  [ -n "$pids" ] && grep -q "Starting Application Task" "$work/out" && break
   kill -0 "$runner" 2>/dev/null || fail "run.sh ended before it started the program"
   sleep 0.1
 done
