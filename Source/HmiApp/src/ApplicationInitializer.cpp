@@ -77,8 +77,7 @@ void registerWhenActive(UIDL::UIDLKey_enum key, Parameter::ParameterType_enum ki
     }
 }
 
-template <typename Start>
-void startWhenActive(UIDL::UIDLKey_enum key, const char* name, Start start)
+template <typename Start> void startWhenActive(UIDL::UIDLKey_enum key, const char* name, Start start)
 {
     if (UidlReader::getInstance().isServiceActive(key)) {
         HMI_LOG(LOG_LEVEL_INFO, "Activate %s", name);
@@ -171,8 +170,7 @@ bool ApplicationInitializer::initApplicationInternal()
     }
 
     boot.setStateProgress(50, 100);
-    if (!Service::ResourceHandling::StyleManager::getInstance().setFilename(
-            runtimeConfig.getStyleFilepath().c_str())) {
+    if (!Service::ResourceHandling::StyleManager::getInstance().setFilename(runtimeConfig.getStyleFilepath().c_str())) {
         HMI_LOG(LOG_LEVEL_ERROR, "Error setting style file: %s", runtimeConfig.getStyleFilepath().c_str());
         FailureHandler::reportFailure(HMI_STARTUP_ERROR_BY_SETTING_STYLE_FILE, LevelFatalFileError);
         return false;

@@ -40,7 +40,7 @@ bool onTask()
 bool isHelpType(UIDL::ScreenType type)
 {
     return type == UIDL::SCREEN_TYPE_HELP || type == UIDL::SCREEN_TYPE_DEFAULT_HELP ||
-           type == UIDL::SCREEN_TYPE_HELP_DYNAMIC;
+        type == UIDL::SCREEN_TYPE_HELP_DYNAMIC;
 }
 
 } // namespace
@@ -52,14 +52,9 @@ NavigationService* NavigationService::getInstance()
 }
 
 NavigationService::NavigationService()
-    : mainMenuModel(nullptr),
-      lastNavigationCommand(Navigation::NavigateHome),
-      lastNavigationTrigger(NavigationTriggerUndefined),
-      currentFocus(NO_FOCUS),
-      failureId(HMI_FAILURE_UNDEFINED),
-      welcomeScreenState(0),
-      welcomeScreenId(0),
-      failedWithEmptyHistory(false)
+    : mainMenuModel(nullptr), lastNavigationCommand(Navigation::NavigateHome),
+      lastNavigationTrigger(NavigationTriggerUndefined), currentFocus(NO_FOCUS), failureId(HMI_FAILURE_UNDEFINED),
+      welcomeScreenState(0), welcomeScreenId(0), failedWithEmptyHistory(false)
 {
     Application& application = Application::getInstance();
     application.registerEventReceiver(this, Event::FailureEvent);
@@ -395,7 +390,7 @@ bool NavigationService::isWarningScreenVisible() const
 bool NavigationService::isStatusScreenVisible()
 {
     return mainMenuModel != nullptr && mainMenuModel->isStatusItemSelected() &&
-           navHistory.get().getType() == UIDL::SCREEN_TYPE_STATUS;
+        navHistory.get().getType() == UIDL::SCREEN_TYPE_STATUS;
 }
 
 bool NavigationService::isNotificationVisible()
@@ -633,12 +628,11 @@ void NavigationService::synchronousUpdateScreen(bool forceRedraw)
     const UIDL::ScreenType oldType = currentScreen.getScreenType();
     const int32_t oldControlId = currentScreen.getScreenControlId();
     // The check uses the target's control mode, as the creation does.
-    const int32_t controlId =
-        StandIn::getActiveControlFunctionId(UidlReader::getInstance().getControlMode(target));
+    const int32_t controlId = StandIn::getActiveControlFunctionId(UidlReader::getInstance().getControlMode(target));
 
     if (!isNavigationValid(target, controlId)) {
-        HMI_LOG(LOG_LEVEL_WARNING, "-- Invalid screen navigation for screen/control id: %lu/%ld",
-                (unsigned long)target, (long)controlId);
+        HMI_LOG(LOG_LEVEL_WARNING, "-- Invalid screen navigation for screen/control id: %lu/%ld", (unsigned long)target,
+                (long)controlId);
         if (historyEmpty) {
             // Stepping back from an empty history would come here again for ever.
             if (!currentScreen.isValid()) {
@@ -672,9 +666,8 @@ void NavigationService::synchronousUpdateScreen(bool forceRedraw)
     currentScreen.deleteScreen();
     updateMainMenuAppearance(target);
     ParameterService::getInstance().clearScreenCache();
-    const bool success =
-        currentScreen.createScreen(target, static_cast<uint32_t>(navHistory.depth()), targetIcon,
-                                   isWelcomeMenuItemActive());
+    const bool success = currentScreen.createScreen(target, static_cast<uint32_t>(navHistory.depth()), targetIcon,
+                                                    isWelcomeMenuItemActive());
     if (success) {
         failedWithEmptyHistory = false;
         changeFocus(newFocus);
@@ -797,7 +790,8 @@ void NavigationService::screenChangeTransactionHandling(uint32_t oldScreenId, UI
         } else if (lastCommand == Navigation::NavigateBack) {
             service.rejectTransactionParameter(oldScreenId);
             service.startTransaction(newScreenId);
-            HMI_LOG(LOG_LEVEL_TRACE, "TH: Reject old and restart new transaction (Navigate back from editor to editor)");
+            HMI_LOG(LOG_LEVEL_TRACE,
+                    "TH: Reject old and restart new transaction (Navigate back from editor to editor)");
         } else if (oldType == UIDL::SCREEN_TYPE_HOME) {
             service.startTransaction(newScreenId);
             HMI_LOG(LOG_LEVEL_TRACE, "TH: Start new transaction (Home screen gets focused)");
@@ -807,8 +801,8 @@ void NavigationService::screenChangeTransactionHandling(uint32_t oldScreenId, UI
             service.startTransaction(newScreenId);
             HMI_LOG(LOG_LEVEL_TRACE, "TH: Cancel and restart transaction (Navigate home and cancel)");
         } else {
-            HMI_LOG(LOG_LEVEL_WARNING, "Undefined transaction handling (%d,%d,%d,%d)", oldHas ? 1 : 0,
-                    newHas ? 1 : 0, static_cast<int>(trigger), static_cast<int>(lastCommand));
+            HMI_LOG(LOG_LEVEL_WARNING, "Undefined transaction handling (%d,%d,%d,%d)", oldHas ? 1 : 0, newHas ? 1 : 0,
+                    static_cast<int>(trigger), static_cast<int>(lastCommand));
             return;
         }
     } else if (trigger == NavigationTriggerOk) {

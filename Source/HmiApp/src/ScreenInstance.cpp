@@ -30,8 +30,8 @@ bool ScreenInstance::createScreen(uint32_t screenId, uint32_t navigationDepth, c
         failure = ScreenFactory::createScreen(type, screenId, &model, &view, targetIcon, navigationDepth,
                                               initialConfigurationPending);
     } else {
-        HMI_LOG(LOG_LEVEL_ERROR, "-- Unable to create screen for screen/control id: %lu/%ld",
-                (unsigned long)screenId, (long)controlId);
+        HMI_LOG(LOG_LEVEL_ERROR, "-- Unable to create screen for screen/control id: %lu/%ld", (unsigned long)screenId,
+                (long)controlId);
         // Without a screen map nothing may restore a state into the missing view.
         failure = HMI_FAILURE_UNDEFINED;
     }

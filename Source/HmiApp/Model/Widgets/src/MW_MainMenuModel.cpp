@@ -20,10 +20,9 @@ MainMenuItemModel* MainMenuItemModel::createItem(const uint32_t& position)
     unsigned int offset = 0;
     unsigned int target = 0;
     bool complete = reader.enterMap(position) &&
-                    reader.getMapStringValue(UIDL::KeyIcon, item->iconFilename, fileNameSize) &&
-                    reader.getMapUIntValue(UIDL::KeyIconOffset, offset) &&
-                    reader.getMapUIntValue(UIDL::KeyTarget, target) &&
-                    reader.getMapStringValue(UIDL::KeyTargetIcon, item->targetIconFilename, fileNameSize);
+        reader.getMapStringValue(UIDL::KeyIcon, item->iconFilename, fileNameSize) &&
+        reader.getMapUIntValue(UIDL::KeyIconOffset, offset) && reader.getMapUIntValue(UIDL::KeyTarget, target) &&
+        reader.getMapStringValue(UIDL::KeyTargetIcon, item->targetIconFilename, fileNameSize);
     if (complete) {
         item->iconOffset = offset;
         item->targetScreenId = target;
