@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build with all
 # tests, the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and the threaded unit tests under ThreadSanitizer. Exits non-zero on any failure.
+# the threaded unit tests under ThreadSanitizer, and every fuzz target for a short
+# time (clang, libFuzzer). Exits non-zero on any failure.
 set -uo pipefail
 cd "$(dirname "$0")"
 ./Tools/install-deps.sh || exit 1
@@ -34,6 +35,9 @@ fi
 
 step "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 if build build-asan -- -DSIMBRA_SANITIZE=address,undefined -DSIMBRA_UNIT_TESTS_ONLY=ON; then
+  # allocator_may_return_null: tests fill the heap on purpose and expect null back.
+  # detect_leaks=0: the singletons (built on first use, never destroyed) and the tasks' and
+  # timers' threads still hold their memory at exit, so every run would report them.
   (cd build-asan &&
     ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=0 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -55,6 +59,9 @@ if [ ${#tsan_targets[@]} -gt 0 ]; then
     status=1
   fi
 fi
+
+step "fuzz targets, 20 seconds each"
+./Tools/fuzz.sh --ci 20 || status=1
 
 echo
 if [ $status -eq 0 ]; then echo "test.sh: every test passed"; else echo "test.sh: FAILED"; fi

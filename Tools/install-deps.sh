@@ -13,7 +13,7 @@ packages=(
   libcppunit-dev
   libturbojpeg0-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmsgpack-dev
-  clang-format
+  clang-format clang libclang-rt-14-dev
   python3 python3-msgpack python3-pil python3-freetype fonts-dejavu-core
   p7zip-full zip
 )

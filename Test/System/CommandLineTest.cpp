@@ -17,7 +17,10 @@ struct ProgramRun
 };
 
 // Runs the program with standard output and error captured; kills it after a deadline.
-ProgramRun runSimbra(const std::vector<std::string>& arguments)
+// A run that starts the window goes on until it is ended: it gets SIGTERM, as from a
+// user's shell, once its output holds stopAfter (the kit's start, when the window's
+// signal handling stands).
+ProgramRun runSimbra(const std::vector<std::string>& arguments, const char* stopAfter = nullptr)
 {
     ProgramRun run;
     int pipeEnds[2];
@@ -41,6 +44,7 @@ ProgramRun runSimbra(const std::vector<std::string>& arguments)
     close(pipeEnds[1]);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     char chunk[4096];
+    bool stopped = false;
     for (;;) {
         pollfd readable{pipeEnds[0], POLLIN, 0};
         const auto left =
@@ -54,6 +58,10 @@ ProgramRun runSimbra(const std::vector<std::string>& arguments)
             break;
         }
         run.output.append(chunk, static_cast<size_t>(got));
+        if (stopAfter != nullptr && !stopped && run.output.find(stopAfter) != std::string::npos) {
+            kill(child, SIGTERM);
+            stopped = true;
+        }
     }
     close(pipeEnds[0]);
     int status = 0;
@@ -78,7 +86,10 @@ struct CommandLineCase
     std::vector<std::string> printed;
     bool logsSettings;
     int status; // 0 for help and a run, 2 for a refused command line
+    const char* stopAfter = nullptr;
 };
+
+const char* const KIT_STARTED = "GUI_X: the GUI kit's operating-system binding is ready";
 
 const CommandLineCase CASES[] = {
     {"Help", {"-h"}, {"argv[ 1 ]: -h\n", "USAGE: example [options]\n", "Print usage and exit."}, false, 0},
@@ -94,8 +105,9 @@ const CommandLineCase CASES[] = {
      {"argv[ 0 ]: ", " INFO: arguments.getBaseDiretory(): ../UIDL\n",
       " INFO: arguments.getUnittestFileName(): Testsresults.xml\n\n"},
      true,
-     0},
-    {"Settings", {"-b", "..\\demo", "--log_level=WARNING"}, {"argv[ 2 ]: ..\\demo\n"}, false, 0},
+     0,
+     KIT_STARTED},
+    {"Settings", {"-b", "..\\demo", "--log_level=WARNING"}, {"argv[ 2 ]: ..\\demo\n"}, false, 0, KIT_STARTED},
 };
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase>
@@ -104,7 +116,7 @@ class CommandLine : public ::testing::TestWithParam<CommandLineCase>
 
 TEST_P(CommandLine, EndsWithItsStatusAfterItsMessages)
 {
-    const ProgramRun run = runSimbra(GetParam().arguments);
+    const ProgramRun run = runSimbra(GetParam().arguments, GetParam().stopAfter);
     EXPECT_EQ(run.status, GetParam().status) << run.output;
     for (const auto& text : GetParam().printed) {
         EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n---\n" << run.output;

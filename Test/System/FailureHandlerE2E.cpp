@@ -1,6 +1,7 @@
 // The failure handler in a running program: the real window loop on the main thread,
-// the kernel and "AppTask", the kit and the demo's bold font two, the real handler as
-// the report sink, made operational. The driver thread clicks the two failure buttons,
+// the kernel and "AppTask", the kit, the full demo's UIDL and bold font two, the
+// parameter service with a fake handler for every kind, the real handler as the
+// report sink, made operational. The driver thread clicks the two failure buttons,
 // then files a fatal failure from its own thread and watches the static error screen,
 // the ten-second halt and the banner, and ends the program with SIGTERM as a user
 // would. The exit status is the number of failed checks.
@@ -11,11 +12,14 @@
 #include "FH_FailureHandler.h"
 #include "FontManager.h"
 #include "LogCapture.h"
+#include "PS_ParameterService.h"
+#include "ParameterFakes.h"
 #include "SUI_FrameBuffer.h"
 #include "SifFontWriter.h"
 #include "SimbraArguments.h"
 #include "Simbra_ui.h"
 #include "TempVolume.h"
+#include "UidlFixture.h"
 
 #include <SDL.h>
 
@@ -42,6 +46,8 @@ using Hmi::Core::Application::Event;
 using Hmi::Core::Font::FontManager;
 using Hmi::Service::FailureHandling::FailureEntry;
 using Hmi::Service::FailureHandling::FailureHandler;
+using Hmi::Service::ParameterService::Parameter;
+using Hmi::Service::ParameterService::ParameterService;
 using Clock = std::chrono::steady_clock;
 
 const char* const BANNER = "\n\n--------------------------------\n HMI HALTED \n-----------------------------\n";
@@ -99,6 +105,8 @@ private:
 };
 
 FailureEvents failureEvents;
+// Stands for the pump link behind every kind of parameter.
+FakeParameterHandler parameterHandler;
 
 // What the boot would do, on "AppTask": the font, the receiver, the operational handler.
 class Setup : public ApplicationNotifier
@@ -140,6 +148,9 @@ void drive(Setup& setup)
     check(AppLoopRunner::drain(), "the setup ran on the task");
     check(setup.fontLoaded, "the demo's bold font two is loaded");
     check(FailureHandler::getInstance().isOperational(), "the handler is operational");
+    const std::vector<HandlerCall> writes = parameterHandler.callsOf(HandlerCall::Write);
+    check(writes.size() == 1 && writes[0].id == 913 && writes[0].value.asUInt() == 1,
+          "the subscription parameter 913 is written with 1");
 
     FailureHandler& handler = FailureHandler::getInstance();
     LogCapture log;
@@ -198,11 +209,22 @@ int main(int argc, char** argv)
     Simbra::SimbraArguments::getInstance()->setArguments(1, arguments);
 
     const char* demo = std::getenv("SIMBRA_DEMO_DIR");
-    const std::string font =
-        readHostFile(std::string(demo != nullptr ? demo : "../demo") + "/full/simbra_update_source/Files/f2b.sif");
+    const std::string files = std::string(demo != nullptr ? demo : "../demo") + "/full/simbra_update_source/Files/";
     TempVolume volume;
     volume.makeDirectory("\\resources");
-    volume.writeFile("\\resources\\f2b.sif", font);
+    volume.writeFile("\\resources\\f2b.sif", readHostFile(files + "f2b.sif"));
+    const std::string uidl = readHostFile(files + "DemoFull.uidl");
+    UidlFile uidlFile;
+    uidlFile.bytes.assign(uidl.begin(), uidl.end());
+    if (!loadUidl(volume, uidlFile)) {
+        std::fprintf(stderr, "the demo's UIDL does not load\n");
+        return 1;
+    }
+    for (Parameter::ParameterType_enum kind :
+         {Parameter::LocalParameter, Parameter::CanOpenParameter, Parameter::CfpParameter, Parameter::CfunctParameter,
+          Parameter::CanOpenHmiParameter, Parameter::TestHdlrParameter}) {
+        ParameterService::getInstance().registerHandler(kind, &parameterHandler);
+    }
 
     const int realStdout = dup(STDOUT_FILENO);
     std::fflush(stdout);

@@ -323,14 +323,18 @@ TEST_F(FailureHandlerTest, ClearAnnouncesAndHidesOnlyWhenSomethingWasListed)
     EXPECT_EQ(fakes.hidden, 1);
 }
 
-TEST_F(FailureHandlerTest, AFailedSubscriptionIsFatal)
+TEST_F(FailureHandlerTest, AFailedSubscriptionIsReportedAsFatal)
 {
+    FailureRecorder recorder;
     fakes.subscriptionWritten = false;
-    testing::internal::CaptureStdout();
     handler->setOperational(true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), BANNER);
-    EXPECT_EQ(fakes.shown, (std::vector<uint32_t>{HMI_FAILURE_SUBSCRIPTION_ERROR}));
-    EXPECT_TRUE(handler->isFatalErrorHandlingActive());
+    const auto reports = recorder.reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].id, HMI_FAILURE_SUBSCRIPTION_ERROR);
+    EXPECT_EQ(reports[0].level, LevelFatalError);
+
+    handler->asSink()->reportFailure(reports[0].id, reports[0].level);
+    EXPECT_EQ(fakes.shown, (std::vector<uint32_t>{HMI_FAILURE_SUBSCRIPTION_ERROR})) << "through the handler: fatal";
 }
 
 TEST_F(FailureHandlerTest, AFatalReportHaltsReportingForGoodButRemovalsGoOn)

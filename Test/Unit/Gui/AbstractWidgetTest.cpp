@@ -191,7 +191,7 @@ TEST_F(AbstractWidgetCallback, SizeFocusAndApplicationMessagesReachTheHooks)
         Event ev(Event::KeyReleaseEvent);
         ev.keyEventData.keyType = Event::KeyEventData::Back;
         WM_MESSAGE msg{};
-        msg.MsgId = WM_USER + 1;
+        msg.MsgId = Hmi::Core::Gui::ApplicationEventMessage;
         msg.Data.p = &ev;
         WM_SendMessage(child.getHandle(), &msg);
         EXPECT_FALSE(ev.isAccepted());

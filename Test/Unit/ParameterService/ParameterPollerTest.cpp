@@ -198,3 +198,148 @@ TEST_F(ParameterPollerTest, DestroyedObserversEndTheirPolling)
     }
     EXPECT_TRUE(service().getInternalPollingMap().empty());
 }
+
+namespace {
+
+// The built-in unit-test mode's poller cases: a subscribing handler for kind 1 and a
+// refusing one for kind 2, Float parameters made without the UIDL.
+class PollerModeCasesTest : public ParameterServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        ParameterServiceTest::SetUp();
+        ASSERT_TRUE(service().registerHandler(Parameter::LocalParameter, &subscribing));
+        ASSERT_TRUE(service().registerHandler(Parameter::CanOpenParameter, &refusing));
+    }
+
+    static Parameter param(uint32_t id, Parameter::ParameterType_enum kind)
+    {
+        return Parameter(id, 0, DataContainer::Float, kind);
+    }
+
+    static std::pair<ParameterPoller::PollingTime_enum, const void*> active(uint32_t id)
+    {
+        for (const auto& entry : service().getInternalPollingMap()) {
+            if (entry.second.parameter.getParameterId() == id && entry.second.active) {
+                return {entry.first, entry.second.observer};
+            }
+        }
+        return {ParameterPoller::PollingTimeInvalid, nullptr};
+    }
+
+    size_t subscribed() const
+    {
+        return subscribing.callsOf(HandlerCall::Subscribe).size() -
+            subscribing.callsOf(HandlerCall::Unsubscribe).size();
+    }
+
+    FakeParameterHandler subscribing{FakeParameterHandler::Subscribing};
+    FakeParameterHandler refusing{FakeParameterHandler::Inline};
+    RecordingObserver obs1;
+    RecordingObserver obs2;
+    RecordingObserver obs3;
+};
+
+} // namespace
+
+TEST_F(PollerModeCasesTest, HandlerPolling)
+{
+    const auto map = [] { return service().getHandlerPollingMap().size(); };
+    std::vector<Parameter> ps;
+    for (uint32_t id = 1; id <= 4; ++id) {
+        ps.push_back(param(id, Parameter::LocalParameter));
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        service().registerForPolling(&obs1, ps[i], ParameterPoller::PollingTime1S);
+        EXPECT_EQ(map(), i + 1);
+    }
+    for (auto time : {ParameterPoller::PollingTime1S, ParameterPoller::PollingTime2S}) {
+        for (Parameter& p : ps) {
+            service().registerForPolling(&obs1, p, time);
+            EXPECT_EQ(map(), 4u);
+        }
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        service().registerForPolling(&obs2, ps[i], ParameterPoller::PollingTime2S);
+        EXPECT_EQ(map(), 5 + i);
+    }
+    EXPECT_EQ(subscribed(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        service().deregisterForPolling(&obs1, ps[i]);
+        EXPECT_EQ(map(), 7 - i);
+        EXPECT_EQ(subscribed(), 4u);
+    }
+    for (size_t i = 0; i < 2; ++i) {
+        service().deregisterForPolling(&obs2, ps[i]);
+        EXPECT_EQ(map(), 3 - i);
+        EXPECT_EQ(subscribed(), 3 - i);
+    }
+    service().deregisterForPolling(&obs2);
+    EXPECT_EQ(map(), 0u);
+    EXPECT_EQ(subscribed(), 0u);
+}
+
+TEST_F(PollerModeCasesTest, ServicePolling)
+{
+    using P = ParameterPoller;
+    const auto map = [] { return service().getInternalPollingMap().size(); };
+    std::vector<Parameter> ps;
+    for (uint32_t id = 10; id <= 13; ++id) {
+        ps.push_back(param(id, Parameter::CanOpenParameter));
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        service().registerForPolling(&obs1, ps[i], P::PollingTime2S);
+        EXPECT_EQ(map(), i + 1);
+        EXPECT_EQ(active(ps[i].getParameterId()), std::make_pair(P::PollingTime2S, (const void*)&obs1));
+    }
+    for (Parameter& p : ps) {
+        service().registerForPolling(&obs1, p, P::PollingTime2S);
+        EXPECT_EQ(map(), 4u);
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        service().registerForPolling(&obs1, ps[i], P::PollingTime4S);
+        EXPECT_EQ(map(), 5 + i);
+        EXPECT_EQ(active(13), std::make_pair(P::PollingTime2S, (const void*)&obs1));
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        service().registerForPolling(&obs2, ps[i], P::PollingTime2S);
+        EXPECT_EQ(map(), 9 + i);
+        EXPECT_EQ(active(ps[i].getParameterId()), std::make_pair(P::PollingTime2S, (const void*)&obs1));
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        service().registerForPolling(&obs2, ps[i], P::PollingTime1S);
+        EXPECT_EQ(map(), 13 + i);
+        EXPECT_EQ(active(ps[i].getParameterId()), std::make_pair(P::PollingTime1S, (const void*)&obs2));
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        service().deregisterForPolling(&obs2, ps[i]);
+        EXPECT_EQ(map(), 15 - i);
+        EXPECT_EQ(active(ps[i].getParameterId()), std::make_pair(P::PollingTime2S, (const void*)&obs1));
+    }
+    service().deregisterForPolling(&obs1);
+    EXPECT_EQ(map(), 4u);
+    for (Parameter& p : ps) {
+        EXPECT_EQ(active(p.getParameterId()), std::make_pair(P::PollingTime2S, (const void*)&obs2));
+    }
+    service().deregisterForPolling(&obs2);
+    EXPECT_EQ(map(), 0u);
+}
+
+TEST_F(PollerModeCasesTest, MultimapOrdering)
+{
+    using P = ParameterPoller;
+    Parameter p = param(10, Parameter::CanOpenParameter);
+    service().registerForPolling(&obs1, p, P::PollingTime4S);
+    EXPECT_EQ(active(10), std::make_pair(P::PollingTime4S, (const void*)&obs1));
+    service().registerForPolling(&obs2, p, P::PollingTime2S);
+    EXPECT_EQ(active(10), std::make_pair(P::PollingTime2S, (const void*)&obs2));
+    service().registerForPolling(&obs3, p, P::PollingTime1S);
+    EXPECT_EQ(active(10), std::make_pair(P::PollingTime1S, (const void*)&obs3));
+    service().deregisterForPolling(&obs3, p);
+    EXPECT_EQ(active(10), std::make_pair(P::PollingTime2S, (const void*)&obs2));
+    service().deregisterForPolling(&obs2, p);
+    EXPECT_EQ(active(10), std::make_pair(P::PollingTime4S, (const void*)&obs1));
+    service().deregisterForPolling(&obs1, p);
+    EXPECT_TRUE(service().getInternalPollingMap().empty());
+}

@@ -68,6 +68,7 @@ enum : uint32_t
     DemoInactivity = 937,
     RemoteEstablishing = 938,
     PinStatus = 939,
+    FailureSubscription = 913,
     Brightness = 1100
 };
 
@@ -87,6 +88,8 @@ const DefaultParameter defaults[] = {
     {KeyModeOfRemoteConEstablishing, RemoteEstablishing},
     {KeyModeOfPINStatus, PinStatus},
     {KeyBrightness, Brightness},
+    // Power management makes the failure handler operational, which writes it.
+    {KeyFailureServiceSubscription, FailureSubscription},
 };
 
 class FakeQueries : public IProcessQueries

@@ -147,6 +147,15 @@ TEST_F(StyleManagerTest, refusesAColourIndexBeyondTheTable)
     failures.clear();
     style.getColor(StyleManager::COLOR_56);
     EXPECT_EQ(0u, failures.count());
+
+    // A text's markup names any number; past the table it is refused the same way, before
+    // it is taken for a colour name.
+    for (uint16_t number : {uint16_t{57}, uint16_t{64}, uint16_t{0xFFFF}}) {
+        SCOPED_TRACE(number);
+        failures.clear();
+        EXPECT_EQ(0u, style.getFormatedTextColor2Num(number));
+        EXPECT_TRUE(failures.wasReported(HMI_SM_UNDEFINED_COLOR_REQUESTED));
+    }
 }
 
 struct ColourArrayCase

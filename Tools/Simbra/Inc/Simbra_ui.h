@@ -45,6 +45,8 @@ void SUI_init();
 // The window loop on the main thread; returns when the window is closed or on Escape.
 void SUI_runEventDispatching();
 void SUI_deinit();
+// Ends the program with the status, output flushed and no static destructors run.
+[[noreturn]] void SUI_leave(int status);
 
 SIB_GraphicsContext& SUI_getGraphicsContext();
 

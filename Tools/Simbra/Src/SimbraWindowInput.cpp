@@ -14,6 +14,37 @@ using Key = Event::KeyEventData;
 
 constexpr uint32_t LONG_PRESS_SECONDS = 2;
 
+// The keyboard's stand-ins for the front panel: a key either presses a pictured button at
+// its centre while it is held, or posts a key event when it goes down.
+struct KeyboardKey
+{
+    SDL_Keycode key;
+    bool pressesButton;
+    ButtonArrayIndex button;
+    KeyType posted;
+};
+
+const KeyboardKey KEYBOARD[] = {
+    {SDLK_RETURN, true, ENTER, Key::Enter},
+    {SDLK_RIGHT, true, ENTER, Key::Enter},
+    {SDLK_KP_ENTER, true, ENTER, Key::Enter},
+    {SDLK_LEFT, true, BACK, Key::Back},
+    {SDLK_KP_0, true, CONTEXT_MENU, Key::ContextMenu},
+    {SDLK_DOWN, false, ENTER, Key::WheelRight},
+    {SDLK_UP, false, ENTER, Key::WheelLeft},
+    {SDLK_l, false, ENTER, Key::KeyLock},
+};
+
+const KeyboardKey* keyboardKey(SDL_Keycode key)
+{
+    for (const KeyboardKey& k : KEYBOARD) {
+        if (k.key == key) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
 Button makeButton(const char* normal, const char* pressed, SDL_Rect rect, KeyType key, KeyType longKey,
                   void (*handler)())
 {
@@ -94,48 +125,22 @@ bool WindowInput::handleEvent(const SDL_Event& event)
 
 void WindowInput::handleKeyDown(SDL_Keycode key)
 {
-    switch (key) {
-    case SDLK_RETURN:
-    case SDLK_RIGHT:
-    case SDLK_KP_ENTER:
-        pressCentreOf(ENTER);
-        break;
-    case SDLK_LEFT:
-        pressCentreOf(BACK);
-        break;
-    case SDLK_KP_0:
-        pressCentreOf(CONTEXT_MENU);
-        break;
-    case SDLK_DOWN:
-        postKey(Key::WheelRight);
-        break;
-    case SDLK_UP:
-        postKey(Key::WheelLeft);
-        break;
-    case SDLK_l:
-        postKey(Key::KeyLock);
-        break;
-    default:
-        break;
+    const KeyboardKey* k = keyboardKey(key);
+    if (k == nullptr) {
+        return;
+    }
+    if (k->pressesButton) {
+        pressCentreOf(k->button);
+    } else {
+        postKey(k->posted);
     }
 }
 
 void WindowInput::handleKeyUp(SDL_Keycode key)
 {
-    switch (key) {
-    case SDLK_RETURN:
-    case SDLK_RIGHT:
-    case SDLK_KP_ENTER:
-        releaseCentreOf(ENTER);
-        break;
-    case SDLK_LEFT:
-        releaseCentreOf(BACK);
-        break;
-    case SDLK_KP_0:
-        releaseCentreOf(CONTEXT_MENU);
-        break;
-    default:
-        break;
+    const KeyboardKey* k = keyboardKey(key);
+    if (k != nullptr && k->pressesButton) {
+        releaseCentreOf(k->button);
     }
 }
 

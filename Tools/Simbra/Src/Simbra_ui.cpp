@@ -27,13 +27,6 @@ constexpr int WAIT_TIMEOUT_MS = 50;
 SIB_GraphicsContext context;
 std::unique_ptr<Simbra::WindowInput> input;
 
-[[noreturn]] void leave(int status)
-{
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(status);
-}
-
 void resetGraphicsContext()
 {
     std::memset(&context, 0, sizeof(context));
@@ -57,7 +50,7 @@ void openWindow()
     context.mainRenderer = context.mainSurface ? SDL_CreateSoftwareRenderer(context.mainSurface) : nullptr;
     if (context.mainRenderer == nullptr) {
         std::fprintf(stderr, "ERROR: Cannot create window (error: %s)\n", SDL_GetError());
-        leave(1);
+        SUI_leave(1);
     }
     SDL_SetRenderDrawBlendMode(context.mainRenderer, SDL_BLENDMODE_BLEND);
 }
@@ -134,16 +127,24 @@ Simbra::WindowInput::Hooks windowHooks()
 
 } // namespace
 
+// Tasks and timer threads may still be blocked: static destructors must not run.
+void SUI_leave(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
+}
+
 void SUI_init()
 {
     resetGraphicsContext();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "ERROR: Cannot initialise SDL library (error: %s)\n", SDL_GetError());
-        leave(1);
+        SUI_leave(1);
     }
     if (TTF_Init() != 0) {
         std::fprintf(stderr, "ERROR: Cannot initialise TTF library (error: %s)\n", TTF_GetError());
-        leave(1);
+        SUI_leave(1);
     }
     openWindow();
     context.surface = SUI_createFrameBufferSurface();

@@ -27,14 +27,6 @@ const char* const MAIN_SIGNATURE = "int main(int, char**)";
 
 using Hmi::Analysis::Logging::LogManager;
 
-// Tasks and timer threads may still be blocked: static destructors must not run.
-[[noreturn]] void leave(int status)
-{
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(status);
-}
-
 // The archive password never reaches the console, in either spelling of the option.
 void echoArguments(int argc, char** argv)
 {
@@ -131,7 +123,7 @@ int main(int argc, char** argv)
 
     Simbra::SimbraArguments& arguments = *Simbra::SimbraArguments::getInstance();
     if (arguments.setArguments(argc, argv) == -1) {
-        leave(arguments.getStopStatus());
+        SUI_leave(arguments.getStopStatus());
     }
     arguments.reportDoubtfulSettings();
     FS_File_setTargetBaseDirectory(arguments.getBaseDiretory().c_str(), nullptr);
@@ -156,5 +148,5 @@ int main(int argc, char** argv)
         SUI_runEventDispatching();
     }
     SUI_deinit();
-    leave(0);
+    SUI_leave(0);
 }

@@ -68,6 +68,9 @@ public:
     void eventReceiverDeleted(ApplicationNotifier* receiver);
 
     bool isEventTask() const;
+    // For the static buffers that only the application task may use: true on that task,
+    // and while it does not run yet (start-up, tests without the loop).
+    static bool mayUseApplicationTaskState();
     bool hasEvent();
     // Dispatches on the calling thread until the queue is empty, for the built-in
     // unit tests, which drive the loop without the task.

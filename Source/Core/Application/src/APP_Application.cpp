@@ -4,6 +4,7 @@
 #include "LogManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace Hmi {
@@ -73,6 +74,17 @@ void Application::setNavigationService(INavigationService* navigationService)
     ns = navigationService;
 }
 
+namespace {
+// Set once the task exists; read from any thread.
+std::atomic<const OS_TASK*> startedApplicationTask{nullptr};
+} // namespace
+
+bool Application::mayUseApplicationTaskState()
+{
+    const OS_TASK* task = startedApplicationTask.load();
+    return task == nullptr || OS_GetTaskID() == task;
+}
+
 void Application::exec()
 {
     if (taskRunning) {
@@ -81,6 +93,7 @@ void Application::exec()
     OS_CreateTask_DP(&applicationTask, "AppTask", applicationTaskPriority, staticTaskCallback, applicationTaskStack,
                      applicationTaskStackSize, applicationTaskTimeSlice);
     taskRunning = true;
+    startedApplicationTask.store(&applicationTask);
 }
 
 void Application::staticTaskCallback()

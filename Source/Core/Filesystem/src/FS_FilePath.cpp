@@ -1,8 +1,10 @@
 #include "FS_FilePath.h"
 
 #include "FS_Dir.h"
+#include "APP_Application.h"
 #include "FS_File.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace Hmi {
@@ -176,7 +178,10 @@ unsigned int FilePath::extractPath(char* buffer, const unsigned int& size) const
 
 const char* FilePath::create(const char* directory, const char* name)
 {
+    // One buffer for every caller: application task only (services on other threads
+    // build their paths in a FilePath of their own).
     static char joined[MAX_PATH_LENGTH + 2];
+    assert(Application::Application::mayUseApplicationTaskState());
     if (!directory || !name) {
         return nullptr;
     }

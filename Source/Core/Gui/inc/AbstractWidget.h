@@ -27,6 +27,10 @@ class AbstractModel;
 namespace Core {
 namespace Gui {
 
+// The window message by which the window manager hands an application event to the
+// focused widget: the first message number the kit leaves to the program.
+constexpr int ApplicationEventMessage = WM_USER + 1;
+
 struct WidgetColorProperty
 {
     bool enabled = false; // the colour has been set

@@ -11,8 +11,9 @@ namespace Gui {
 
 typedef GUI_COLOR Color;
 
-// A bit set; what each bit means is decided by the user of the flags.
-enum Alignment_enum
+// A bit set; what each bit means is decided by the user of the flags. The fixed type
+// makes every combination a value, also the complements that clear a bit.
+enum Alignment_enum : unsigned
 {
     AlignLeft = 1,
     AlignRight = 2,

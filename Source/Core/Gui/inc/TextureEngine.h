@@ -110,6 +110,8 @@ private:
 
     Font::FontManager& fontManager;
 
+    // The working state of every engine at once: only the application task lays out and
+    // draws texts (the GUI kit is not reentrant either).
     static TextureEngineData* data;
     static Entities::Rect rect;
     static Text::FormatedTextParser rtfParser;

@@ -13,9 +13,6 @@ namespace Gui {
 
 namespace {
 
-// The first message number the kit leaves to the program carries application events.
-constexpr int ApplicationEventMessage = WM_USER + 1;
-
 std::atomic<AbstractWidget::FlushHook> flushHook{nullptr};
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "WindowManager.h"
 
+#include "AbstractWidget.h"
 #include "WM.h"
 
 namespace Hmi {
@@ -33,7 +34,7 @@ void WindowManager::event(Application::Event& event)
         target = WM_GetDesktopWindow();
     }
     WM_MESSAGE msg{};
-    msg.MsgId = WM_USER + 1;
+    msg.MsgId = ApplicationEventMessage;
     msg.Data.p = &event;
     WM_SendMessage(target, &msg);
 }

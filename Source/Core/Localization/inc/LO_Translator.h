@@ -92,6 +92,7 @@ private:
     };
     Span nonTextSpans[3];
 
+    // Shared by every translator: texts are read on the application task only.
     static char tempReadBuffer[TEMP_READ_BUFFER_SIZE];
     static const char* const uidlNameKey;
     static const char* const uidlFontsKey;

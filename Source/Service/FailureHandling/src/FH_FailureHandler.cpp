@@ -5,6 +5,9 @@
 #include "HAL.h"
 #include "INavigationSeam.h"
 #include "LogManager.h"
+#include "PS_ParameterFactory.h"
+#include "PS_ParameterService.h"
+#include "RH_UidlReader.h"
 #include "RTOS.h"
 
 #include <cassert>
@@ -29,10 +32,28 @@ bool isFatalType(FailureEntry::FailureType_enum type)
     return type == FailureEntry::FailureTypeFatalError || type == FailureEntry::FailureTypeFatalFileError;
 }
 
-// Until the parameter service exists nothing can be subscribed; the pump then
-// sends its failures unasked.
-bool writeNoSubscription(unsigned)
+// The parameter is created pending, and only a value set through the container
+// clears that: a native write would leave it pending, and the service would refuse
+// the write.
+bool writeSubscriptionParameter(unsigned value)
 {
+    uint32_t id = 0;
+    if (!ResourceHandling::UidlReader::getInstance().getDefaultParameterId(UIDL::KeyFailureServiceSubscription, id)) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Unable to get subscription parameter from uidl; Failure Handling not operational");
+        return false;
+    }
+    ParameterService::Parameter parameter = ParameterService::ParameterFactory::createParameter(id);
+    if (!parameter.isValid()) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Invalid uidl parameter for failure subscription; Failure Handling not operational");
+        return false;
+    }
+    Core::Container::DataContainer content(Core::Container::DataContainer::UInt32);
+    content.setNativeUInt(value);
+    parameter.setValue(content);
+    if (!ParameterService::ParameterService::getInstance().setParameter(parameter, true)) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Can not write subscription parameter; Failure Handling not operational");
+        return false;
+    }
     return true;
 }
 
@@ -82,7 +103,7 @@ FailureHandler::Collaborators FailureHandler::realCollaborators()
     real.showErrorScreen = StaticErrorScreen::showGeneralErrorScreen;
     real.hideErrorScreen = StaticErrorScreen::hideErrorScreen;
     real.delay = [](int milliseconds) { OS_Delay(milliseconds); };
-    real.writeSubscription = writeNoSubscription;
+    real.writeSubscription = writeSubscriptionParameter;
     real.postEvent = [](ApplicationNotifier* receiver, const Event& event) {
         if (receiver != nullptr) {
             Application::getInstance().postEvent(receiver, event);
@@ -452,11 +473,12 @@ void FailureHandler::unsubscribeForFailures()
 }
 
 // The reason is logged by the write; a handler that cannot subscribe shows no pump
-// failures, which the device treats as fatal.
+// failures, which the device treats as fatal. The report takes the usual road, so
+// it reaches whatever sink is installed (a recorder in other components' tests).
 void FailureHandler::setSubscribeParameter(unsigned value)
 {
     if (!collaborators.writeSubscription(value)) {
-        handleReport(HMI_FAILURE_SUBSCRIPTION_ERROR, LevelFatalError);
+        reportFailure(HMI_FAILURE_SUBSCRIPTION_ERROR, LevelFatalError);
     }
 }
 

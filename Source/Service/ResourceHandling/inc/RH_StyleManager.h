@@ -105,6 +105,7 @@ private:
     Style::StyleKeys keyMap;
 
     static uint32_t colorArray[maxNumberOfColors];
+    // Application task only: getImageToDefinition returns it, and asserts its caller.
     static char imageNameBuffer[IMAGE_NAME_BUFFER_SIZE];
 };
 

@@ -1,8 +1,11 @@
 #include "RH_StyleManager.h"
 
+#include "APP_Application.h"
 #include "DA_VersionBanner.h"
 #include "FH_FailureHandler.h"
 #include "LogManager.h"
+
+#include <cassert>
 
 using Hmi::Service::FailureHandling::FailureHandler;
 
@@ -132,11 +135,18 @@ uint32_t StyleManager::getColor(const ColorDefinition_enum& index) const
 
 uint32_t StyleManager::getFormatedTextColor2Num(const uint16_t& number) const
 {
+    // The number comes from a text's markup; beyond the enumeration's range it is no value
+    // of the type at all, so it is refused before the conversion.
+    if (number >= maxNumberOfColors) {
+        FailureHandler::reportFailure(HMI_SM_UNDEFINED_COLOR_REQUESTED, LevelError);
+        return 0;
+    }
     return getColor(static_cast<ColorDefinition_enum>(number));
 }
 
 const char* StyleManager::getImageToDefinition(const ImageDefinition_enum& slot)
 {
+    assert(Core::Application::Application::mayUseApplicationTaskState());
     imageNameBuffer[0] = '\0';
     // Position 0 is the file's top-level map, never the image map.
     if (!ready || imageObjectPosition == 0 || !msgPackReader.enterMap(imageObjectPosition)) {

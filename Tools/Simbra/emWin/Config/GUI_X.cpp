@@ -22,6 +22,9 @@ void GUI_X_InitOS(void) {}
 void GUI_X_Init(void)
 {
     printf("GUI_X: the GUI kit's operating-system binding is ready\n");
+    // The kit's start-up lines reach a pipe now, not at the program's end: whoever watches
+    // the output learns that the kit, and the window before it, are up.
+    fflush(stdout);
 }
 
 void GUI_X_Lock(void)
