@@ -23,6 +23,8 @@ fail() { echo "FAIL: $*"; echo "--- stdout"; tail -n 30 "$work/out"; echo "--- s
 /usr/bin/python3 -c '
 import socket, sys, time
 s = socket.socket()
+# A closed pump connection of an earlier run leaves 8891 in TIME_WAIT; that is no listener.
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
 try:
     s.bind(("127.0.0.1", 8891)); s.listen(1)
 except OSError:
