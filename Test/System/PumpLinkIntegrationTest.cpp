@@ -5,6 +5,8 @@
 
 #include "APP_Application.h"
 #include "LogCapture.h"
+#include "ParameterFakes.h"
+#include "PS_ParameterService.h"
 #include "RecordingSimulatorHandler.h"
 #include "FH_FailureHandler.h"
 
@@ -22,6 +24,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -36,6 +39,8 @@ using Hmi::Core::Container::DataContainer;
 using Hmi::Service::FailureHandling::FailureEntry;
 using Hmi::Service::FailureHandling::FailureHandler;
 using Hmi::Service::ParameterService::Parameter;
+using Hmi::Service::ParameterService::ParameterService;
+using Hmi::Service::ParameterService::SimulatorParameterHandler;
 
 constexpr auto deadline = 5s;
 
@@ -74,9 +79,21 @@ bool readLineFrom(int descriptor, std::string& pending, std::string& line, std::
 class PumpSimulation
 {
 public:
-    bool start(const std::string& directory)
+    // With an empty table path, a table of parameter 101 alone is written into directory.
+    bool start(const std::string& directory, std::string table = "")
     {
-        const std::string table = directory + "/table.json";
+        if (table.empty() && !writeTable(table = directory + "/table.json")) {
+            return false;
+        }
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0) {
+            return false;
+        }
+        return launch(table, out);
+    }
+
+    static bool writeTable(const std::string& table)
+    {
         FILE* file = std::fopen(table.c_str(), "w");
         if (file == nullptr) {
             return false;
@@ -85,10 +102,11 @@ public:
                    "\"valueType\":7,\"value\":50,\"min\":0,\"max\":100}]}",
                    file);
         std::fclose(file);
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0) {
-            return false;
-        }
+        return true;
+    }
+
+    bool launch(const std::string& table, int out[2])
+    {
         pid = fork();
         if (pid == 0) {
             dup2(out[1], STDOUT_FILENO);
@@ -456,6 +474,108 @@ TEST_F(PumpLinkIntegration, Case8BadLinesAreLoggedOnceAndTheLinkStaysUp)
         EXPECT_TRUE(log.contains(line.logged)) << line.line;
     }
     EXPECT_TRUE(handler->isOnline());
+}
+
+// ---------------------------------------------------------------- with the parameter service
+
+// The parameter service singleton on the test's thread with a handler registered for
+// every kind the pump serves, against the minimal demo's table. The service's own checks
+// with the simulation are parameter_service_pump; this one is the link's drop.
+class PumpLinkWithService : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        resetParameterService();
+        const char* demo = std::getenv("SIMBRA_DEMO_DIR");
+        ASSERT_NE(demo, nullptr);
+        char pattern[] = "/tmp/pump_link_service_XXXXXX";
+        directory = mkdtemp(pattern);
+        simulation = new PumpSimulation;
+        ASSERT_TRUE(simulation->start(directory, std::string(demo) + "/minimal/pump_parameters.json"));
+        client = new TcpClient(200ms, [](const std::string&) {});
+        handler = new SimulatorParameterHandler(*client, simulation->wirePort);
+        ASSERT_TRUE(waitUntil([] { return handler->isOnline(); }));
+        for (auto kind : {Parameter::LocalParameter, Parameter::CanOpenParameter, Parameter::CfpParameter,
+                          Parameter::CanOpenHmiParameter, Parameter::TestHdlrParameter}) {
+            ASSERT_TRUE(ParameterService::getInstance().registerHandler(kind, handler));
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        resetParameterService();
+        client->disconnectFromServer();
+        delete handler;
+        delete client;
+        simulation->stop();
+        delete simulation;
+        rmdir(directory.c_str());
+    }
+
+    // Runs the application loop's work on the test's thread until ready.
+    template <typename Predicate> static bool pumpUntil(Predicate ready, std::chrono::milliseconds wait = deadline)
+    {
+        return waitUntil(
+            [&] {
+                Application::getInstance().processEvents();
+                return ready();
+            },
+            wait);
+    }
+
+    static Parameter pumpSpeed() { return Parameter(101, 202, DataContainer::UInt16, Parameter::CanOpenParameter); }
+    static Parameter setpoint() { return Parameter(1000, 4096, DataContainer::Float, Parameter::CanOpenParameter); }
+
+    static std::string directory;
+    static PumpSimulation* simulation;
+    static TcpClient* client;
+    static SimulatorParameterHandler* handler;
+};
+
+std::string PumpLinkWithService::directory;
+PumpSimulation* PumpLinkWithService::simulation = nullptr;
+TcpClient* PumpLinkWithService::client = nullptr;
+SimulatorParameterHandler* PumpLinkWithService::handler = nullptr;
+
+TEST_F(PumpLinkWithService, ADropEndsABlockingReadAndEveryIdIsReadAgain)
+{
+    ParameterService& service = ParameterService::getInstance();
+    Parameter held = setpoint();
+    ASSERT_EQ(simulation->command("hold 1000"), "OK");
+    ASSERT_EQ(simulation->command("mark"), "OK");
+    // The blocking read waits for an answer the simulation holds; the drop answers it.
+    std::string dropped;
+    std::thread dropper([&] {
+        if (simulation->command("wait-request 0 1000").rfind("OK ", 0) == 0) {
+            dropped = simulation->command("drop 2");
+        }
+    });
+    const unsigned timeoutMs = 8000;
+    service.setBlockingReadTimeout(timeoutMs);
+    const auto before = Clock::now();
+    EXPECT_FALSE(service.requestParameterBlocking(held, false));
+    const auto waited = Clock::now() - before;
+    service.setBlockingReadTimeout(ParameterService::defaultBlockingReadTimeoutMS);
+    dropper.join();
+    ASSERT_EQ(dropped, "OK");
+    EXPECT_LT(waited, std::chrono::milliseconds(timeoutMs));
+    ASSERT_TRUE(pumpUntil([] { return !handler->isOnline() && !ParameterService::getInstance().isReadPending(1000); }));
+
+    Parameter speed = pumpSpeed();
+    ASSERT_TRUE(service.requestParameter(speed, false));
+    ASSERT_TRUE(pumpUntil([&] { return !service.isReadPending(101); }));
+
+    ASSERT_EQ(simulation->command("wait-connected 10"), "OK");
+    ASSERT_TRUE(waitUntil([] { return handler->isOnline(); }, 10s));
+    ASSERT_EQ(simulation->command("release 1000"), "OK");
+    ASSERT_EQ(simulation->command("mark"), "OK");
+    Parameter again = setpoint();
+    ASSERT_TRUE(service.requestParameter(speed, false));
+    ASSERT_TRUE(service.requestParameter(again, false));
+    EXPECT_EQ(simulation->command("wait-request 0 101").rfind("OK ", 0), 0u);
+    EXPECT_EQ(simulation->command("wait-request 0 1000").rfind("OK ", 0), 0u);
+    ASSERT_TRUE(pumpUntil([&] { return !service.isReadPending(101) && !service.isReadPending(1000); }));
 }
 
 } // namespace

@@ -7,7 +7,7 @@ from io import BytesIO
 
 from . import TOOL_VERSION, container, dta, pumptable, records, sif, skin, translation
 from .artwork import Artwork
-from .keytables import CFP_KEYS, GENERIC_KEYS, STYLE_KEYS, STYLE_IMAGE_SLOTS, UIDL_KEYS
+from .keytables import CFP_KEYS, GENERIC_KEYS, GENERIC_NUMBERS, STYLE_KEYS, STYLE_IMAGE_SLOTS, UIDL_KEYS
 from .problems import Problems, join
 from .sources import Texts, file_name_problem, load_json
 from .uidl import Uidl
@@ -27,6 +27,11 @@ PACKAGE_MEMBERS = {"name": str, "description": str, "uidl": str, "style": str, "
                    "translation": list, "languages": dict}
 FONT_MEMBERS = {"file": str, "number": int, "style": str, "ttf": str, "size": int}
 
+
+
+def _generic(entry):
+    """The entry with its names turned into the generic key table's numbers, in order."""
+    return {GENERIC_NUMBERS[name]: value for name, value in entry.items()}
 
 class Package:
     def __init__(self, sources, variant, font_dir=DEFAULT_FONT_DIR):
@@ -242,7 +247,8 @@ class Package:
             self.file_ids[name] = next_id
             next_id += 1
         self.description = container.pack_container(v, GENERIC_KEYS, [
-            {0: name, 1: len(data), 2: self.file_ids[name]} for name, data in self.files.items()])
+            _generic({"filename": name, "size": len(data), "id": self.file_ids[name]})
+            for name, data in self.files.items()])
         self.package_size = len(self.description) + sum(len(d) for d in self.files.values())
         self.package_list = container.pack_container(v, GENERIC_KEYS, [self._list_entry()])
         self._check_sizes()
@@ -263,15 +269,15 @@ class Package:
 
     def _list_entry(self):
         p = self.pkg
-        entry = {8: p.get("interpreter_version", 1), 3: p["description"], 1: self.package_size,
-                 2: p.get("list_id", 100), 4: p["uidl"], 5: p["style"], 6: p["cfp"],
-                 7: [list(pair) for pair in p["translation"]]}
+        entry = {"interpreter_version": p.get("interpreter_version", 1), "description": p["description"],
+                 "size": self.package_size, "id": p.get("list_id", 100), "uidl": p["uidl"], "style": p["style"],
+                 "cfp": p["cfp"], "translation": [list(pair) for pair in p["translation"]]}
         if p.get("bootup_image"):
-            entry[9] = p["bootup_image"]
+            entry["bootup_image"] = p["bootup_image"]
         if p.get("package_download_image"):
-            entry[10] = p["package_download_image"]
-        entry[11] = p.get("brand_id", 1)
-        return entry
+            entry["package_download_image"] = p["package_download_image"]
+        entry["brand_id"] = p.get("brand_id", 1)
+        return _generic(entry)
 
     def _check_sizes(self):
         src = self.pkg_rel

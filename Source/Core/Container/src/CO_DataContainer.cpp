@@ -78,6 +78,24 @@ template <typename Int> Int truncateSaturated(float value)
     return static_cast<Int>(value);
 }
 
+// A float as an integer type holds it: saturated at the bounds of the type the value
+// goes through for that type, then narrowed.
+uint32_t integerWordOf(unsigned type, float value)
+{
+    switch (type) {
+    case DataContainer::Int32:
+        return static_cast<uint32_t>(truncateSaturated<int32_t>(value));
+    case DataContainer::Int16:
+    case DataContainer::Int8:
+    case DataContainer::UInt8:
+        return narrow(type, static_cast<uint32_t>(truncateSaturated<int16_t>(value)));
+    case DataContainer::UInt16:
+        return narrow(type, static_cast<uint32_t>(truncateSaturated<int32_t>(value)));
+    default:
+        return static_cast<uint32_t>(truncateSaturated<int64_t>(value));
+    }
+}
+
 int32_t saturate32(int64_t value)
 {
     if (value > std::numeric_limits<int32_t>::max()) {
@@ -539,22 +557,14 @@ int DataContainer::asInt() const
 
 unsigned int DataContainer::asUInt() const
 {
-    switch (type) {
-    case Float:
+    if (type == Float) {
         // Through a signed 64-bit value, so that -1.0 gives 0xFFFFFFFF.
         return static_cast<uint32_t>(truncateSaturated<int64_t>(data.fValue));
-    case Int32:
-    case Int16:
-    case Int8:
-    case UInt32:
-    case UInt16:
-    case UInt8:
-        return data.uValue;
-    case Bool:
-        return firstByte() != 0 ? 1u : 0u;
-    default:
-        return 0;
     }
+    if (integerRow(type) != nullptr) {
+        return data.uValue;
+    }
+    return type == Bool && firstByte() != 0 ? 1u : 0u;
 }
 
 float DataContainer::asFloat() const
@@ -629,90 +639,35 @@ DataContainer DataContainer::castTo(DataType_enum targetType) const
 
 DataContainer& DataContainer::operator=(unsigned int value)
 {
-    switch (type) {
-    case Float:
+    if (type == Float) {
         data.fValue = static_cast<float>(value);
-        break;
-    case Int32:
-    case Int16:
-    case Int8:
-    case UInt32:
-    case UInt16:
-    case UInt8:
+    } else if (integerRow(type) != nullptr) {
         data.uValue = narrow(type, value);
-        break;
-    case Bool:
+    } else if (type == Bool) {
         setBoolWord(value != 0);
-        break;
-    case String:
-        break;
-    default:
+    } else if (type != String) {
         clearValue();
-        break;
     }
     return *this;
 }
 
 DataContainer& DataContainer::operator=(float value)
 {
-    switch (type) {
-    case Float:
+    if (type == Float) {
         data.fValue = value;
-        break;
-    case Int32:
-        data.iValue = truncateSaturated<int32_t>(value);
-        break;
-    case Int16:
-        data.iValue = truncateSaturated<int16_t>(value);
-        break;
-    case Int8:
-        data.uValue = narrow(type, static_cast<uint32_t>(truncateSaturated<int16_t>(value)));
-        break;
-    case UInt32:
-        data.uValue = static_cast<uint32_t>(truncateSaturated<int64_t>(value));
-        break;
-    case UInt16:
-        data.uValue = narrow(type, static_cast<uint32_t>(truncateSaturated<int32_t>(value)));
-        break;
-    case UInt8:
-        data.uValue = narrow(type, static_cast<uint32_t>(truncateSaturated<int16_t>(value)));
-        break;
-    case Bool:
-        setBoolWord(static_cast<uint32_t>(truncateSaturated<int64_t>(value)) != 0);
-        break;
-    case String:
-        break;
-    default:
-        clearValue();
-        break;
+    } else if (integerRow(type) != nullptr) {
+        data.uValue = integerWordOf(type, value);
+    } else {
+        // A truth value, a text or no type takes the float as the number it truncates to.
+        *this = static_cast<unsigned int>(truncateSaturated<int64_t>(value));
     }
     return *this;
 }
 
+// A truth value is the number 1 or 0 in every type.
 DataContainer& DataContainer::operator=(bool value)
 {
-    switch (type) {
-    case Float:
-        data.fValue = value ? 1.0f : 0.0f;
-        break;
-    case Int32:
-    case Int16:
-    case Int8:
-    case UInt32:
-    case UInt16:
-    case UInt8:
-        data.uValue = value ? 1u : 0u;
-        break;
-    case Bool:
-        setBoolWord(value);
-        break;
-    case String:
-        break;
-    default:
-        clearValue();
-        break;
-    }
-    return *this;
+    return *this = value ? 1u : 0u;
 }
 
 void DataContainer::applyArithmetic(const DataContainer& operand, Operation operation, bool narrowOperand)
@@ -823,24 +778,12 @@ DataContainer& DataContainer::operator-=(const DataContainer& operand)
 
 void DataContainer::stepByOne(int delta)
 {
-    const uint32_t stepped = data.uValue + static_cast<uint32_t>(delta);
-    switch (type) {
-    case Float:
+    if (type == Float) {
         data.fValue += static_cast<float>(delta);
-        break;
-    case Int32:
-    case Int16:
-    case Int8:
-    case UInt32:
-    case UInt16:
-    case UInt8:
-        data.uValue = narrow(type, stepped);
-        break;
-    case Bool:
+    } else if (integerRow(type) != nullptr) {
+        data.uValue = narrow(type, data.uValue + static_cast<uint32_t>(delta));
+    } else if (type == Bool) {
         setBoolWord(firstByte() == 0);
-        break;
-    default:
-        break;
     }
 }
 

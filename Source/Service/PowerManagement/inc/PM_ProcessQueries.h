@@ -5,8 +5,8 @@ namespace Hmi {
 namespace Service {
 namespace PowerManagement {
 
-// What power management asks of the status and welcome handlers. Until those are
-// installed, no process runs and the welcome screen is not due.
+// What power management asks of the status and welcome handlers; by default the
+// handlers' singletons answer, tests install their own.
 class IProcessQueries
 {
 public:

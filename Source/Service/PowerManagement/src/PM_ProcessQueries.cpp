@@ -1,5 +1,8 @@
 #include "PM_ProcessQueries.h"
 
+#include "NH_StatusHandler.h"
+#include "NH_WelcomeHandler.h"
+
 #include <atomic>
 
 namespace Hmi {
@@ -8,15 +11,22 @@ namespace PowerManagement {
 
 namespace {
 
-class NoHandlers : public IProcessQueries
+using NotificationHandling::StatusHandler;
+using NotificationHandling::WelcomeHandler;
+
+// The handlers themselves; asking creates them if the boot has not.
+class HandlerQueries : public IProcessQueries
 {
 public:
-    bool isShortTermProcessActive() override { return false; }
-    bool showWelcomeScreen() override { return false; }
-    bool setInitialConfigurationDone(bool) override { return true; }
+    bool isShortTermProcessActive() override { return StatusHandler::getInstance().isShortTermProcessActive(); }
+    bool showWelcomeScreen() override { return WelcomeHandler::getInstance().showWelcomeScreen(); }
+    bool setInitialConfigurationDone(bool done) override
+    {
+        return WelcomeHandler::getInstance().setInitialConfigurationDone(done);
+    }
 };
 
-NoHandlers noHandlers;
+HandlerQueries handlerQueries;
 std::atomic<IProcessQueries*> installed{nullptr};
 
 } // namespace
@@ -24,7 +34,7 @@ std::atomic<IProcessQueries*> installed{nullptr};
 IProcessQueries& IProcessQueries::get()
 {
     IProcessQueries* queries = installed.load();
-    return queries != nullptr ? *queries : noHandlers;
+    return queries != nullptr ? *queries : handlerQueries;
 }
 
 void IProcessQueries::install(IProcessQueries* queries)
