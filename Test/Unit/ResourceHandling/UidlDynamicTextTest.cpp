@@ -98,6 +98,11 @@ std::vector<TextCase> textCases()
     malformed.array(2).str("x").uint(5001);
     malformed.array(3).uint(1).uint(5001).uint(7);
     malformed.array(2).uint(1).uint(5002);
+    MsgPackWriter hex;
+    hex.map(3).uint(fileKey(KeyHexPresentation)).str("leading_zeros").uint(fileKey(KeyHexWidth)).uint(4);
+    hex.uint(fileKey(KeyIntPrecision)).uint(3);
+    MsgPackWriter digits;
+    digits.map(1).uint(fileKey(KeyIntPrecision)).uint(5);
     const MsgPackWriter doubleDefault = table({{-1, -1, 6000}, {1, 2, 6001}});
     const MsgPackWriter doubleMatch = table({{1, -1, 6001}, {-1, -1, 6000}});
     return {
@@ -125,6 +130,8 @@ std::vector<TextCase> textCases()
          "",
          "The requested scu timestamp is not processable: 1000"},
         {"value", argument(100, "value"), {{100, 42}}, "42", ""},
+        {"hexadecimal with leading zeros", argument(100, "value", &hex), {{100, 255}}, "00FF", ""},
+        {"integer digits", argument(100, "value", &digits), {{100, 42}}, "00042", ""},
         {"undefined view type", argument(100, "VALUE"), {{100, 42}}, "", ""},
         {"value with unit", argument(103, "valueunit"), {{103, 42}}, "42 %", ""},
     };

@@ -115,8 +115,9 @@ public:
     void setBlockingReadTimeout(unsigned int ms) { blockingReadTimeoutMS = ms; }
     bool isReadPending(uint32_t parameterId);
     size_t queuedEntries() const;
-    // Back to the state after construction: no handlers, queues, pending ids, cache
-    // entries, registrations, polling or transaction; the timer stopped.
+    // Back to the state after construction: no handlers (dropped without being told),
+    // queues, pending ids, cache entries, registrations, polling or transaction; the
+    // timer stopped.
     void resetForTest();
 
 private:

@@ -644,9 +644,8 @@ void ParameterService::resetForTest()
 {
     stopPollingTimer();
     clearQueues();
-    while (!handlerMap.empty()) {
-        deregisterHandler(handlerMap.begin()->first);
-    }
+    // The handlers of a finished test may be gone already, so they are not called.
+    handlerMap.clear();
     {
         Region region;
         readRequestPendingIds.clear();
