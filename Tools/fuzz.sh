@@ -14,7 +14,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 targets=(msgpack uidl translator sif streamed_bitmap image style_settings markup datacontainer archive
-         package_files)
+         package_files pumplink)
 
 max_len() {
   case $1 in
@@ -29,6 +29,7 @@ dictionary() {
   case $1 in
   msgpack | uidl | translator | package_files) echo "-dict=Test/Fuzz/dict/msgpack.dict" ;;
   markup) echo "-dict=Test/Fuzz/dict/markup.dict" ;;
+  pumplink) echo "-dict=Test/Fuzz/dict/pumplink.dict" ;;
   esac
 }
 

@@ -146,6 +146,15 @@ def archives(source_files):
     return seeds
 
 
+def pump_link_lines():
+    """Answers of the pump simulation as the link carries them, one JSON object a line."""
+    base = '{"objectType":"Parameter","responseType":%d,"id":101,"extId":202,"valueType":%d,' \
+           '"value":%s,"paramType":2,"valid":true}\n'
+    lines = [base % (0, 7, "50"), base % (1, 7, "65535"), base % (2, 10, '"text"'), base % (0, 11, "1.5"),
+             base % (5, 7, "-1"), base % (4, 3, "true")]
+    return [line.encode() for line in lines] + ["".join(lines[:3]).encode(), b'{"objectType":"Parameter"']
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -165,6 +174,7 @@ def main():
         "datacontainer": texts_of(translations)[:10] + [bytes(range(12)), b"\x05\x00\x00\x00\x04\x00\x00\x00abcd"],
         "archive": archives(sorted(ext(".sif", ".sty"))),
         "package_files": unique_contents(ext(".uipl", ".uipd")),
+        "pumplink": pump_link_lines(),
     }
     for target, items in seeds.items():
         folder = os.path.join(corpus, target)

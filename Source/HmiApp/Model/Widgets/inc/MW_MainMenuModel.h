@@ -2,12 +2,24 @@
 #define MW_MAIN_MENU_MODEL_H
 
 #include "AbstractModel.h"
+#include "Rect.h"
 #include "RH_UidlReader.h"
 #include "ScreenKeys.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+
+namespace Hmi {
+namespace App {
+namespace View {
+namespace Widget {
+class MainMenu;
+class MainMenuItem;
+} // namespace Widget
+} // namespace View
+} // namespace App
+} // namespace Hmi
 
 namespace Hmi {
 namespace App {
@@ -33,6 +45,7 @@ public:
     void setSelected(bool value);
     bool isSelectable() const { return selectable && bindable; }
     void setSelectable(bool value);
+    bool needsLockIcon(bool lockActive) const { return lockActive && targetType == UIDL::SCREEN_TYPE_HOME; }
 
 private:
     char iconFilename[fileNameSize] = {};
@@ -45,25 +58,25 @@ private:
     bool selected = false;
 };
 
-// The entries of the main-menu column and which of them is selected. The column's
-// views (tiles, scrolling, backgrounds) come with the screen views; until then the
-// model keeps the entries and the selection only.
+// The entries of the main-menu column, which of them is selected and which are on the
+// five tiles. Owns the column view; lives for the whole run.
 class MainMenuModel : public AbstractModel
 {
 public:
     static constexpr uint32_t NON_INDEX = 0xFFFFFFFF;
+    static const Core::Entities::Rect mainMenuRect;
 
     MainMenuModel();
     ~MainMenuModel() override;
 
-    void setActive(bool value) { active = value; }
+    void setActive(bool value);
     bool isActive() const { return active; }
 
     void activateWelcomeItem(bool on);
     void activateErrorItem(bool on);
     void activateWarningItem(bool on);
-    void enableErrorItem(bool on);
-    void enableWarningItem(bool on);
+    bool enableErrorItem(bool on);
+    bool enableWarningItem(bool on);
     void activateStatusItem(uint32_t screenId, bool on);
     void activateLock(bool lock, bool doublePumpRoleB);
 
@@ -92,10 +105,20 @@ public:
     bool scrollUp();
     bool scrollDown();
 
-    void setTargetScreenType(UIDL::ScreenType type) { targetScreenType = type; }
+    uint16_t getLastBoundItemIndex() const { return static_cast<uint16_t>(lastBoundItem); }
+    uint32_t getFirstBoundItem() const { return firstBoundItem; }
+    bool canScrollUp() const { return firstBoundItem != NON_INDEX && firstBoundItem > firstBindableItem; }
+    bool canScrollDown() const { return firstBoundItem != NON_INDEX && firstBoundItem < lastPageHeadItem; }
+    bool showScrollHints() const { return !isWelcomeItemActive(); }
+    void clearSelection();
+
+    void setTargetScreenType(UIDL::ScreenType type);
     UIDL::ScreenType getTargetScreenType() const { return targetScreenType; }
-    void setMainMenuOverlayed(bool value) { overlayed = value; }
+    UIDL::ScreenType getTopTargetScreenType() const;
+    void setMainMenuOverlayed(bool value);
     bool isMainMenuOverlayed() const { return overlayed; }
+    View::Widget::MainMenu* getView() const { return mainMenu; }
+    uint32_t getWelcomeScreenId() const;
 
     uint32_t getLockScreenId() const;
     uint32_t getErrorScreenId() const;
@@ -106,10 +129,16 @@ public:
 
 private:
     void selectIndex(uint32_t index);
-    void changeSelection(uint32_t index);
+    bool changeSelection(uint32_t index);
     void setItemBindable(uint32_t index, bool on);
     uint32_t findStatusItem(uint32_t screenId) const;
+    bool isItemSelectable(uint32_t index) const;
+    bool selectionLost() const;
+    void reorganizeItems();
+    void rebindItems(uint32_t head);
+    void setTilesVisible(bool visible);
 
+    View::Widget::MainMenu* mainMenu = nullptr;
     bool active = false;
     bool overlayed = false;
     uint32_t welcomeIndex = NON_INDEX;
@@ -119,7 +148,14 @@ private:
     bool activeLock = false;
     bool isDoublePumpRoleB = false;
     UIDL::ScreenType targetScreenType = UIDL::SCREEN_TYPE_UNDEFINED;
+    uint32_t firstBindableItem = NON_INDEX;
+    uint32_t firstBoundItem = NON_INDEX;
     uint32_t selectedItem = NON_INDEX;
+    uint32_t lastPageHeadItem = NON_INDEX;
+    uint32_t lastBoundItem = NON_INDEX;
+    uint32_t lastBindableItem = NON_INDEX;
+    bool bindingIsValid = false;
+    std::deque<View::Widget::MainMenuItem*> itemViews;
     std::deque<MainMenuItemModel*> itemModels;
 };
 

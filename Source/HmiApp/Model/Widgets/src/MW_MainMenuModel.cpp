@@ -1,6 +1,8 @@
 #include "MW_MainMenuModel.h"
 
-#include "ServiceStandIns.h"
+#include "MainMenu.h"
+
+#include "CF_ControlFunctionHandler.h"
 #include "UidlKeys.h"
 
 #include <cstring>
@@ -30,7 +32,9 @@ MainMenuItemModel* MainMenuItemModel::createItem(const uint32_t& position)
         if (reader.getMapBoolValue(UIDL::KeyVisible, visible)) {
             item->bindable = visible;
         }
-        item->targetType = reader.getScreenType(target, StandIn::getControlFunctionIdActive());
+        item->targetType = reader.getScreenType(
+            target,
+            Service::ControlFunctionHandling::ControlFunctionHandler::getInstance().getControlFunctionIdActive());
     } else {
         item->setError(HMI_MMENU_ITEM_INVALID);
     }
@@ -53,11 +57,18 @@ void MainMenuItemModel::setSelectable(bool value)
     }
 }
 
+const Core::Entities::Rect MainMenuModel::mainMenuRect(0, 0, 69, 272);
+
 MainMenuModel::MainMenuModel()
 {
+    mainMenu = new View::Widget::MainMenu(mainMenuRect, nullptr);
+    mainMenu->setModel(this);
+    mainMenu->setHasTransparency(false);
+
     UidlReader& reader = UidlReader::getInstance();
     if (!reader.enterScreenMap(UidlReader::mainMenuScreenId, -1)) {
-        setError(HMI_MMENU_ITEM_INVALID);
+        // A package without its menu shows nothing; the navigation service reports it.
+        setError(HMI_STARTUP_UNABLE_TO_SET_SCREEN_0);
         return;
     }
     const UidlReader::PositionList positions = reader.getSubArrayInfo(UIDL::KeyItems);
@@ -67,36 +78,79 @@ MainMenuModel::MainMenuModel()
         if (item->hasError()) {
             setError(item->getError());
         }
+        uint32_t* special = nullptr;
         switch (item->getTargetScreenType()) {
         case UIDL::SCREEN_TYPE_HOME:
-            homeIndex = index;
+            special = &homeIndex;
             break;
         case UIDL::SCREEN_TYPE_WARNING:
-            warningIndex = index;
+            special = &warningIndex;
             break;
         case UIDL::SCREEN_TYPE_ERROR:
-            errorIndex = index;
+            special = &errorIndex;
             break;
         case UIDL::SCREEN_TYPE_WELCOME:
-            welcomeIndex = index;
+            special = &welcomeIndex;
             break;
         default:
             break;
         }
+        if (special != nullptr) {
+            // A second entry of one kind would leave the other unreachable: the package is broken.
+            if (*special != NON_INDEX) {
+                setError(HMI_MMENU_ITEM_INVALID);
+            }
+            *special = index;
+        }
         itemModels.push_back(item);
         ++index;
     }
-    if (!hasError()) {
-        setSelectedModel(0);
+    if (hasError()) {
+        return;
     }
+    itemViews = mainMenu->constructItemViews();
+    reorganizeItems();
+    if (firstBindableItem != NON_INDEX) {
+        rebindItems(firstBindableItem);
+        setSelectedModel(firstBindableItem);
+    }
+    mainMenu->setVisible(true);
 }
 
 // Never destroyed in the program; tests build their own.
 MainMenuModel::~MainMenuModel()
 {
+    // The kit deletes child windows, not the widgets: the tiles go first, then the column.
+    for (View::Widget::MainMenuItem* tile : itemViews) {
+        delete tile;
+    }
     for (MainMenuItemModel* item : itemModels) {
         delete item;
     }
+    delete mainMenu;
+}
+
+void MainMenuModel::setActive(bool value)
+{
+    if (active != value) {
+        active = value;
+        mainMenu->setEnabled(value);
+        mainMenu->setFocus(value, Core::Gui::AbstractWidget::MAINMENU);
+    }
+}
+
+void MainMenuModel::setTargetScreenType(UIDL::ScreenType type)
+{
+    if (targetScreenType != type) {
+        targetScreenType = type;
+        mainMenu->setTargetScreenType(type);
+    }
+}
+
+void MainMenuModel::setMainMenuOverlayed(bool value)
+{
+    overlayed = value;
+    mainMenu->setMainMenuOverlayed(value);
 }
 
 MainMenuItemModel* MainMenuModel::getItem(uint32_t index) const
@@ -110,50 +164,210 @@ bool MainMenuModel::isItemBindable(uint32_t index) const
     return item != nullptr && item->isBindable();
 }
 
+bool MainMenuModel::isItemSelectable(uint32_t index) const
+{
+    const MainMenuItemModel* item = getItem(index);
+    return item != nullptr && item->isSelectable();
+}
+
+bool MainMenuModel::selectionLost() const
+{
+    return !isItemSelectable(selectedItem);
+}
+
 void MainMenuModel::setItemBindable(uint32_t index, bool on)
 {
     if (MainMenuItemModel* item = getItem(index)) {
         item->setBindable(on);
+        bindingIsValid = false;
     }
 }
 
-void MainMenuModel::enableErrorItem(bool on)
+void MainMenuModel::reorganizeItems()
 {
-    if (errorIndex != NON_INDEX && isItemBindable(errorIndex) != on) {
-        setItemBindable(errorIndex, on);
+    const uint32_t count = static_cast<uint32_t>(itemModels.size());
+    uint32_t first = NON_INDEX;
+    uint32_t last = NON_INDEX;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (itemModels[i]->isBindable()) {
+            if (first == NON_INDEX) {
+                first = i;
+            }
+            last = i;
+        }
     }
+    uint32_t pageHead = first;
+    if (last != NON_INDEX) {
+        uint32_t steps = 0;
+        for (uint32_t i = last; i != first && steps < View::Widget::MainMenuItem::getMaxItemCount() - 1;) {
+            --i;
+            if (itemModels[i]->isBindable()) {
+                ++steps;
+                pageHead = i;
+            }
+        }
+        if (steps < View::Widget::MainMenuItem::getMaxItemCount() - 1) {
+            pageHead = first;
+        }
+    }
+    if (firstBindableItem != first || lastBindableItem != last || lastPageHeadItem != pageHead) {
+        bindingIsValid = false;
+    }
+    firstBindableItem = first;
+    lastBindableItem = last;
+    lastPageHeadItem = pageHead;
+}
+
+void MainMenuModel::rebindItems(uint32_t head)
+{
+    firstBoundItem = head;
+    lastBoundItem = NON_INDEX;
+    uint32_t entry = head;
+    for (View::Widget::MainMenuItem* tile : itemViews) {
+        while (entry <= lastBindableItem && entry < itemModels.size() && !itemModels[entry]->isBindable()) {
+            ++entry;
+        }
+        if (head != NON_INDEX && entry <= lastBindableItem && entry < itemModels.size()) {
+            tile->setModel(itemModels[entry]);
+            lastBoundItem = entry;
+            ++entry;
+        } else {
+            tile->setModel(nullptr);
+        }
+        tile->update();
+    }
+    bindingIsValid = true;
+}
+
+bool MainMenuModel::changeSelection(uint32_t index)
+{
+    const uint32_t count = static_cast<uint32_t>(itemModels.size());
+    uint32_t chosen = isItemSelectable(index) ? index : NON_INDEX;
+    for (uint32_t i = index < count ? index : count; chosen == NON_INDEX && i-- > 0;) {
+        if (itemModels[i]->isSelectable()) {
+            chosen = i;
+        }
+    }
+    for (uint32_t i = index < count ? index + 1 : 0; chosen == NON_INDEX && i < count; ++i) {
+        if (itemModels[i]->isSelectable()) {
+            chosen = i;
+        }
+    }
+    if (chosen != selectedItem) {
+        if (MainMenuItemModel* old = getItem(selectedItem)) {
+            old->setSelected(false);
+        }
+        selectedItem = chosen;
+        if (MainMenuItemModel* item = getItem(selectedItem)) {
+            item->setSelected(true);
+            setTargetScreenType(item->getTargetScreenType());
+        }
+    }
+    // Without a selection the tiles show the first page; nothing to rebind when nothing is bindable.
+    uint32_t pageHead = firstBindableItem;
+    if (selectedItem != NON_INDEX) {
+        const bool onPage = firstBoundItem != NON_INDEX && selectedItem >= firstBoundItem &&
+            selectedItem <= lastBoundItem && isItemBindable(firstBoundItem);
+        pageHead = onPage ? firstBoundItem : (lastPageHeadItem < selectedItem ? lastPageHeadItem : selectedItem);
+    }
+    if (pageHead == NON_INDEX || (bindingIsValid && pageHead == firstBoundItem)) {
+        return false;
+    }
+    rebindItems(pageHead);
+    return true;
+}
+
+void MainMenuModel::setSelectedModel(uint32_t index)
+{
+    if (changeSelection(index)) {
+        updateWidget();
+    }
+}
+
+void MainMenuModel::refreshSelection(bool toFirst)
+{
+    setSelectedModel(toFirst ? 0 : selectedItem);
+}
+
+void MainMenuModel::clearSelection()
+{
+    if (MainMenuItemModel* item = getItem(selectedItem)) {
+        item->setSelected(false);
+    }
+    selectedItem = NON_INDEX;
+}
+
+MainMenuItemModel* MainMenuModel::getSelectedItemModel() const
+{
+    return getItem(selectedItem);
+}
+
+bool MainMenuModel::scrollUp()
+{
+    for (uint32_t i = selectedItem < itemModels.size() ? selectedItem : 0; i-- > 0;) {
+        if (itemModels[i]->isSelectable()) {
+            changeSelection(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MainMenuModel::scrollDown()
+{
+    for (uint32_t i = selectedItem == NON_INDEX ? 0 : selectedItem + 1; i < itemModels.size(); ++i) {
+        if (itemModels[i]->isSelectable()) {
+            changeSelection(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MainMenuModel::enableErrorItem(bool on)
+{
+    if (errorIndex == NON_INDEX || isItemBindable(errorIndex) == on) {
+        return false;
+    }
+    setItemBindable(errorIndex, on);
+    reorganizeItems();
+    return true;
 }
 
 void MainMenuModel::activateErrorItem(bool on)
 {
-    if (errorIndex == NON_INDEX || isItemBindable(errorIndex) == on) {
+    if (!enableErrorItem(on)) {
         return;
     }
-    setItemBindable(errorIndex, on);
     if (on) {
         selectError();
     } else {
-        refreshSelection(!getSelectedItemModel() || !getSelectedItemModel()->isSelectable());
+        refreshSelection(selectionLost());
     }
 }
 
-void MainMenuModel::enableWarningItem(bool on)
+bool MainMenuModel::enableWarningItem(bool on)
 {
-    activateWarningItem(on);
+    if (warningIndex == NON_INDEX || isItemBindable(warningIndex) == on) {
+        return false;
+    }
+    setItemBindable(warningIndex, on);
+    reorganizeItems();
+    refreshSelection(!on && selectionLost());
+    return true;
 }
 
 void MainMenuModel::activateWarningItem(bool on)
 {
-    if (warningIndex == NON_INDEX || isItemBindable(warningIndex) == on) {
-        return;
+    if (enableWarningItem(on) && on && !isErrorItemSelected()) {
+        selectWarning();
     }
-    setItemBindable(warningIndex, on);
-    if (on) {
-        if (!isErrorItemSelected()) {
-            selectWarning();
-        }
-    } else {
-        refreshSelection(!getSelectedItemModel() || !getSelectedItemModel()->isSelectable());
+}
+
+void MainMenuModel::setTilesVisible(bool visible)
+{
+    for (View::Widget::MainMenuItem* tile : itemViews) {
+        tile->setVisible(visible);
     }
 }
 
@@ -163,11 +377,15 @@ void MainMenuModel::activateWelcomeItem(bool on)
         return;
     }
     setItemBindable(welcomeIndex, on);
+    reorganizeItems();
     if (on) {
+        setTilesVisible(false);
         selectWelcome();
     } else {
+        setTilesVisible(true);
         refreshSelection(false);
     }
+    updateWidget();
 }
 
 uint32_t MainMenuModel::findStatusItem(uint32_t screenId) const
@@ -191,7 +409,8 @@ void MainMenuModel::activateStatusItem(uint32_t screenId, bool on)
     if (!activeLock) {
         itemModels[index]->setSelectable(true);
     }
-    refreshSelection(!on && (!getSelectedItemModel() || !getSelectedItemModel()->isSelectable()));
+    reorganizeItems();
+    refreshSelection(!on && selectionLost());
 }
 
 void MainMenuModel::activateLock(bool lock, bool doublePumpRoleB)
@@ -206,7 +425,8 @@ void MainMenuModel::activateLock(bool lock, bool doublePumpRoleB)
             itemModels[i]->setSelectable(!lock);
         }
     }
-    updateWidget();
+    bindingIsValid = false;
+    mainMenu->update();
 }
 
 bool MainMenuModel::isStatusItemActive() const
@@ -240,6 +460,12 @@ uint32_t MainMenuModel::getFirstActiveStatusItemId() const
     return 0;
 }
 
+UIDL::ScreenType MainMenuModel::getTopTargetScreenType() const
+{
+    const MainMenuItemModel* item = getItem(firstBindableItem);
+    return item != nullptr ? item->getTargetScreenType() : UIDL::ScreenType(0);
+}
+
 void MainMenuModel::selectStatus(uint32_t screenId)
 {
     selectIndex(findStatusItem(screenId));
@@ -263,73 +489,6 @@ void MainMenuModel::selectIndex(uint32_t index)
     }
 }
 
-void MainMenuModel::setSelectedModel(uint32_t index)
-{
-    changeSelection(index);
-}
-
-void MainMenuModel::refreshSelection(bool toFirst)
-{
-    changeSelection(toFirst ? 0 : selectedItem);
-}
-
-void MainMenuModel::changeSelection(uint32_t index)
-{
-    uint32_t chosen = NON_INDEX;
-    const uint32_t count = static_cast<uint32_t>(itemModels.size());
-    if (index < count && itemModels[index]->isSelectable()) {
-        chosen = index;
-    }
-    for (uint32_t i = index < count ? index : count; chosen == NON_INDEX && i-- > 0;) {
-        if (itemModels[i]->isSelectable()) {
-            chosen = i;
-        }
-    }
-    for (uint32_t i = index < count ? index + 1 : count; chosen == NON_INDEX && i < count; ++i) {
-        if (itemModels[i]->isSelectable()) {
-            chosen = i;
-        }
-    }
-    if (chosen == selectedItem) {
-        return;
-    }
-    if (MainMenuItemModel* old = getItem(selectedItem)) {
-        old->setSelected(false);
-    }
-    selectedItem = chosen;
-    if (MainMenuItemModel* item = getItem(selectedItem)) {
-        item->setSelected(true);
-        setTargetScreenType(item->getTargetScreenType());
-    }
-}
-
-MainMenuItemModel* MainMenuModel::getSelectedItemModel() const
-{
-    return getItem(selectedItem);
-}
-
-bool MainMenuModel::scrollUp()
-{
-    for (uint32_t i = selectedItem < itemModels.size() ? selectedItem : 0; i-- > 0;) {
-        if (itemModels[i]->isSelectable()) {
-            changeSelection(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool MainMenuModel::scrollDown()
-{
-    for (uint32_t i = selectedItem == NON_INDEX ? 0 : selectedItem + 1; i < itemModels.size(); ++i) {
-        if (itemModels[i]->isSelectable()) {
-            changeSelection(i);
-            return true;
-        }
-    }
-    return false;
-}
-
 uint32_t MainMenuModel::getLockScreenId() const
 {
     uint32_t id = 0;
@@ -346,6 +505,13 @@ uint32_t MainMenuModel::getErrorScreenId() const
 {
     const MainMenuItemModel* item = getItem(errorIndex);
     return item != nullptr ? item->getTargetScreenId() : 0;
+}
+
+uint32_t MainMenuModel::getWelcomeScreenId() const
+{
+    uint32_t id = 0;
+    UidlReader::getInstance().getFirstScreenId2Type(UIDL::SCREEN_TYPE_WELCOME, id);
+    return id;
 }
 
 } // namespace Widget
