@@ -23,6 +23,8 @@ fail() { echo "FAIL: $*"; echo "--- stdout"; tail -n 30 "$work/out"; echo "--- s
 /usr/bin/python3 -c '
 import socket, sys, time
 s = socket.socket()
+# A closed pump connection of an earlier run leaves 8891 in TIME_WAIT; that is no listener.
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
 try:
     s.bind(("127.0.0.1", 8891)); s.listen(1)
 except OSError:
@@ -49,7 +51,7 @@ runner=$!
 pids=
 for _ in $(seq 1100); do
   pids=$(sed -n 's/^run.sh: pump simulation pid \([0-9]*\) .*, simbra pid \([0-9]*\)$/\1 \2/p' "$work/out")
-  [ -n "$pids" ] && grep -q "HMI stand-in task running" "$work/out" && break
+  [ -n "$pids" ] && grep -q "Starting Application Task" "$work/out" && break
   kill -0 "$runner" 2>/dev/null || fail "run.sh ended before it started the program"
   sleep 0.1
 done

@@ -19,7 +19,7 @@ echo "list" >"$work/src/UiPackageList.uipl"
   >"$work/out" 2>"$work/err" &
 pid=$!
 for _ in $(seq 150); do
-  grep -q "HMI stand-in task running" "$work/out" && break
+  grep -q "Starting Application Task" "$work/out" && break
   kill -0 $pid 2>/dev/null || break
   sleep 0.1
 done

@@ -33,7 +33,7 @@ grep -q "Option 'b' requires an argument" "$work/out" || fail "missing value not
 "$simbra" --disable_lua --log_level=LOUD -b "$work/none" >"$work/out" 2>&1 &
 pid=$!
 for _ in $(seq 150); do
-  grep -q "HMI stand-in task running" "$work/out" && break
+  grep -q "Starting Application Task" "$work/out" && break
   kill -0 $pid 2>/dev/null || break
   sleep 0.1
 done

@@ -23,7 +23,7 @@ wait_for_line() {
 # A background job of a script starts with SIGINT ignored; a shell user's program does not.
 env --default-signal=INT "$simbra" -b "$work/base" --disable_lua >"$work/out" 2>"$work/err" &
 pid=$!
-wait_for_line "HMI stand-in task running" 150 || { kill -KILL $pid 2>/dev/null; fail "the HMI task did not run"; }
+wait_for_line "Starting Application Task" 150 || { kill -KILL $pid 2>/dev/null; fail "the HMI task did not run"; }
 kill -"$signal" $pid
 for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 if kill -0 $pid 2>/dev/null; then kill -KILL $pid; fail "still running 5 s after SIG$signal"; fi

@@ -1,6 +1,7 @@
 #include "AbstractWidget.h"
 #include "FH_FailureHandler.h"
 #include "FS.h"
+#include "HMI_Main.h"
 #include "LogManager.h"
 #include "RTOS.h"
 #include "SimbraArguments.h"

@@ -23,7 +23,7 @@ public:
     AbstractModel();
     virtual ~AbstractModel();
 
-    virtual bool isPending() const;
+    virtual bool isPending();
     virtual void setPending(bool value);
     // Passes the event to the view's modelEvent; nothing without a view.
     virtual void sendModelEvent(Core::Gui::ModelEventType_enum type);

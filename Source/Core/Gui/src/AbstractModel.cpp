@@ -11,7 +11,7 @@ AbstractModel::AbstractModel() : failureId(HMI_FAILURE_NONE), view(nullptr), pen
 
 AbstractModel::~AbstractModel() = default;
 
-bool AbstractModel::isPending() const
+bool AbstractModel::isPending()
 {
     return pending;
 }
