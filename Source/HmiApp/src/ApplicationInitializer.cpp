@@ -2,6 +2,7 @@
 
 #include "APP_Application.h"
 #include "APP_IWindowManager.h"
+#include "CF_ControlFunctionHandler.h"
 #include "DirectCfpCom.h"
 #include "FH_FailureHandler.h"
 #include "KL_KeyLockHandler.h"
@@ -13,6 +14,9 @@
 #include "LogHandler.h"
 #include "LogManager.h"
 #include "Monitoring.h"
+#include "NH_NotificationHandler.h"
+#include "NH_StatusHandler.h"
+#include "NH_WelcomeHandler.h"
 #include "NavigationService.h"
 #include "OH_OutputHandler.h"
 #include "PM_PowerManagement.h"
@@ -22,7 +26,6 @@
 #include "PS_ParameterService.h"
 #include "RH_StyleManager.h"
 #include "RH_UidlReader.h"
-#include "ServiceStandIns.h"
 #include "SimulatorParameterHandler.h"
 #include "UH_BootService.h"
 #include "UH_BootStates.h"
@@ -43,6 +46,7 @@ using Core::Localization::Locale;
 using Core::Localization::Translator;
 using Core::Localization::UnitSet;
 using Service::Communication::DirectCfpCom;
+using Service::ControlFunctionHandling::ControlFunctionHandler;
 using Service::FailureHandling::FailureHandler;
 using Service::ParameterService::Parameter;
 using Service::ParameterService::ParameterService;
@@ -53,17 +57,6 @@ using Service::UpdateHandling::RuntimeConfigurationHandler;
 using Service::UpdateHandling::UpdateHandler;
 
 namespace {
-
-// Stand-in until the control-function handler lands: no control function runs, so
-// the kind answers nothing.
-class NoControlFunctions : public Service::ParameterService::ControlFunctionParameterHandler::ControlFunctions
-{
-public:
-    bool isOperational() override { return false; }
-    bool readParameter(Parameter) override { return false; }
-    bool writeParameter(Parameter) override { return false; }
-    void writeTransactionDone() override {}
-};
 
 void registerWhenActive(UIDL::UIDLKey_enum key, Parameter::ParameterType_enum kind, const char* registered,
                         const char* notRegistered)
@@ -208,10 +201,9 @@ bool ApplicationInitializer::initApplicationInternal()
                                                     SimulatorParameterHandler::getInstance());
     if (uidl.isServiceActive(UIDL::KeyParameterHandler_ControlFunctionParameterHandler)) {
         HMI_LOG(LOG_LEVEL_INFO, "Register ControlFunctionParameterHandler");
-        static NoControlFunctions* controlFunctions = new NoControlFunctions;
         ParameterService::getInstance().registerHandler(
             Parameter::CfunctParameter,
-            new Service::ParameterService::ControlFunctionParameterHandler(*controlFunctions));
+            new Service::ParameterService::ControlFunctionParameterHandler(ControlFunctionHandler::getInstance()));
     } else {
         HMI_LOG(LOG_LEVEL_INFO, "Dont ControlFunctionParameterHandler");
     }
@@ -223,7 +215,8 @@ bool ApplicationInitializer::initApplicationInternal()
     }
 
     boot.setStateProgress(80, 100);
-    if (!uidl.enterScreenMap(UidlReader::mainMenuScreenId, StandIn::getControlFunctionIdActive())) {
+    if (!uidl.enterScreenMap(UidlReader::mainMenuScreenId,
+                             ControlFunctionHandler::getInstance().getControlFunctionIdActive())) {
         HMI_LOG(LOG_LEVEL_ERROR, "Error: Uidl file does not contain a main menu");
         FailureHandler::reportFailure(HMI_STARTUP_UNABLE_TO_SET_SCREEN_0, LevelFatalError);
         return false;
@@ -235,22 +228,24 @@ bool ApplicationInitializer::initApplicationInternal()
     initUnitSet();
 
     boot.setStateProgress(95, 100);
-    // The control-function handler is not built yet: activating it starts nothing.
-    startWhenActive(UIDL::KeyService_ControlFunctionHandler, "ControlFunctionHandler", [] {});
+    startWhenActive(UIDL::KeyService_ControlFunctionHandler, "ControlFunctionHandler",
+                    [] { ControlFunctionHandler::getInstance().init(); });
     startWhenActive(UIDL::KeyService_KeyLockHandler, "KeyLockHandler",
                     [] { Service::KeyLockHandling::KeyLockHandler::getInstance(); });
     startWhenActive(UIDL::KeyService_Monitorning, "Monitoring",
                     [] { Analysis::Monitoring::Monitoring::getInstance(); });
-    // The notification and status handlers are not built yet either.
-    startWhenActive(UIDL::KeyService_NotificationHandler, "NotificationHandler", [] {});
-    startWhenActive(UIDL::KeyService_StatusHandler, "StatusHandler", [] {});
+    startWhenActive(UIDL::KeyService_NotificationHandler, "NotificationHandler",
+                    [] { Service::NotificationHandling::NotificationHandler::getInstance(); });
+    startWhenActive(UIDL::KeyService_StatusHandler, "StatusHandler",
+                    [] { Service::NotificationHandling::StatusHandler::getInstance(); });
     startWhenActive(UIDL::KeyService_PowerManagement, "PowerManagment",
                     [] { Service::PowerManagement::PowerManagement::getInstance(); });
 
     boot.setStateProgress(100, 100);
     HMI_LOG(LOG_LEVEL_INFO, "InitialConfigurationDone = %s",
             initialConfigurationDone ? "TRUE" : "FALSE (Welcome screen will be displayed)");
-    StandIn::setupInitialConfigurationDoneThroughDirectCfp(initialConfigurationDone);
+    Service::NotificationHandling::WelcomeHandler::getInstance().setupInitialConfigurationDoneThroughDirectCfp(
+        initialConfigurationDone);
     Service::OutputHandling::OutputHandler::getInstance().setCommonBrightness(brightness);
 
     NavigationService::getInstance()->init();

@@ -1,13 +1,15 @@
 #include "NavigationService.h"
 
 #include "APP_Application.h"
+#include "CF_ControlFunctionHandler.h"
 #include "FH_FailureHandler.h"
 #include "LogManager.h"
 #include "MW_MainMenuModel.h"
+#include "NH_StatusHandler.h"
+#include "NH_WelcomeHandler.h"
 #include "PM_PowerManagement.h"
 #include "PS_ParameterService.h"
 #include "RH_UidlReader.h"
-#include "ServiceStandIns.h"
 
 #include <cassert>
 
@@ -17,7 +19,10 @@ namespace App {
 using Core::Application::Application;
 using Model::Widget::MainMenuItemModel;
 using Model::Widget::MainMenuModel;
+using Service::ControlFunctionHandling::ControlFunctionHandler;
 using Service::FailureHandling::FailureHandler;
+using Service::NotificationHandling::StatusHandler;
+using Service::NotificationHandling::WelcomeHandler;
 using Service::ParameterService::ParameterService;
 using Service::ResourceHandling::UidlReader;
 using Navigation = Core::Application::Event::NavigationEventData;
@@ -72,7 +77,7 @@ void NavigationService::init()
     }
     failureId = HMI_FAILURE_NONE;
     HMI_LOG(LOG_LEVEL_INFO, "Initial activation of main menu");
-    activateWelcomeScreen(StandIn::showWelcomeScreen());
+    activateWelcomeScreen(WelcomeHandler::getInstance().showWelcomeScreen());
 }
 
 // Without a valid main menu nothing can be selected, so nothing is shown.
@@ -178,8 +183,8 @@ void NavigationService::activateErrorScreen(bool activate, bool navigate)
         updateScreenInternal(false);
         return;
     }
-    if ((isErrorMenuItemActive() || isWarningMenuItemActive()) && StandIn::showWelcomeScreen()) {
-        if (!StandIn::setInitialConfigurationDone(true)) {
+    if ((isErrorMenuItemActive() || isWarningMenuItemActive()) && WelcomeHandler::getInstance().showWelcomeScreen()) {
+        if (!WelcomeHandler::getInstance().setInitialConfigurationDone(true)) {
             FailureHandler::reportFailure(HMI_CAN_CONNECTION_LOST, LevelFatalError);
         }
     }
@@ -196,7 +201,7 @@ void NavigationService::activateWarningScreen(bool activate, bool navigate)
             navigateHomeAndCancel(true);
         }
         updateScreenInternal(false);
-    } else if (!StandIn::showWelcomeScreen()) {
+    } else if (!WelcomeHandler::getInstance().showWelcomeScreen()) {
         navigateHomeAndCancel(false);
     }
 }
@@ -207,7 +212,7 @@ void NavigationService::activateStatusScreen(uint32_t screenId, bool activate)
         mainMenuModel->activateStatusItem(screenId, activate);
     }
     if (activate) {
-        if (StandIn::showWelcomeScreen()) {
+        if (WelcomeHandler::getInstance().showWelcomeScreen()) {
             updateScreenInternal(true);
         }
         return;
@@ -215,7 +220,7 @@ void NavigationService::activateStatusScreen(uint32_t screenId, bool activate)
     if (historyHasType(UIDL::SCREEN_TYPE_STATUS)) {
         navigateHomeAndCancel(true);
     }
-    if (StandIn::showWelcomeScreen()) {
+    if (WelcomeHandler::getInstance().showWelcomeScreen()) {
         updateScreenInternal(true);
     }
     // The context menu comes with the screen views; until then it never has the focus.
@@ -268,7 +273,7 @@ void NavigationService::event(Event& event)
             activateWarningScreen(false, false);
         }
     } else if (event.getType() == Event::InitialConfigurationChangeEvent) {
-        activateWelcomeScreen(StandIn::showWelcomeScreen());
+        activateWelcomeScreen(WelcomeHandler::getInstance().showWelcomeScreen());
     }
 }
 
@@ -450,7 +455,7 @@ void NavigationService::internalNavigateToHome()
         mainMenuModel->selectError();
     } else if (mainMenuModel->isWarningItemActive()) {
         mainMenuModel->selectWarning();
-    } else if (mainMenuModel->isStatusItemActive() && StandIn::isShortTermProcessActive()) {
+    } else if (mainMenuModel->isStatusItemActive() && StatusHandler::getInstance().isShortTermProcessActive()) {
         mainMenuModel->selectStatus(mainMenuModel->getFirstActiveStatusItemId());
     } else {
         mainMenuModel->selectHome();
@@ -559,7 +564,7 @@ void NavigationService::synchronousNavigateToWarningScreen()
 
 void NavigationService::synchronousNavigateToStatusScreen(uint32_t screenId)
 {
-    if (!menuUsable() || notificationOnTop() || StandIn::showWelcomeScreen()) {
+    if (!menuUsable() || notificationOnTop() || WelcomeHandler::getInstance().showWelcomeScreen()) {
         return;
     }
     lastNavigationCommand = Navigation::Navigate2StatusScn;
@@ -628,7 +633,8 @@ void NavigationService::synchronousUpdateScreen(bool forceRedraw)
     const UIDL::ScreenType oldType = currentScreen.getScreenType();
     const int32_t oldControlId = currentScreen.getScreenControlId();
     // The check uses the target's control mode, as the creation does.
-    const int32_t controlId = StandIn::getActiveControlFunctionId(UidlReader::getInstance().getControlMode(target));
+    const int32_t controlId = ControlFunctionHandler::getInstance().getActiveControlFunctionId(
+        UidlReader::getInstance().getControlMode(target));
 
     if (!isNavigationValid(target, controlId)) {
         HMI_LOG(LOG_LEVEL_WARNING, "-- Invalid screen navigation for screen/control id: %lu/%ld", (unsigned long)target,

@@ -1,9 +1,9 @@
 #include "ScreenInstance.h"
 
+#include "CF_ControlFunctionHandler.h"
 #include "LogManager.h"
 #include "RH_UidlReader.h"
 #include "ScreenFactory.h"
-#include "ServiceStandIns.h"
 
 namespace Hmi {
 namespace App {
@@ -21,7 +21,8 @@ bool ScreenInstance::createScreen(uint32_t screenId, uint32_t navigationDepth, c
     deleteScreen();
     UidlReader& reader = UidlReader::getInstance();
     controlModeActive = reader.getControlMode(screenId);
-    controlId = StandIn::getActiveControlFunctionId(controlModeActive);
+    controlId = Service::ControlFunctionHandling::ControlFunctionHandler::getInstance().getActiveControlFunctionId(
+        controlModeActive);
     HMI_LOG(LOG_LEVEL_INFO, "-- Create screen with screen/control id:  %lu/%ld", (unsigned long)screenId,
             (long)controlId);
     if (reader.enterScreenMap(screenId, controlId)) {
@@ -73,7 +74,10 @@ uint32_t ScreenInstance::getScreenStatus() const
 UIDL::ScreenType ScreenInstance::getScreenType(uint32_t screenId)
 {
     const UidlReader& reader = UidlReader::getInstance();
-    return reader.getScreenType(screenId, StandIn::getActiveControlFunctionId(reader.getControlMode(screenId)));
+    return reader.getScreenType(
+        screenId,
+        Service::ControlFunctionHandling::ControlFunctionHandler::getInstance().getActiveControlFunctionId(
+            reader.getControlMode(screenId)));
 }
 
 bool ScreenInstance::isScreenOverlayScreen(uint32_t screenId)

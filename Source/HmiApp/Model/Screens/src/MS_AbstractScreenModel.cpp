@@ -1,7 +1,7 @@
 #include "MS_AbstractScreenModel.h"
 
+#include "CF_ControlFunctionHandler.h"
 #include "RH_UidlDynamicTextFactory.h"
-#include "ServiceStandIns.h"
 
 namespace Hmi {
 namespace App {
@@ -15,7 +15,9 @@ AbstractScreenModel::AbstractScreenModel(const uint32_t& screenId)
     : screenId(screenId), type(UIDL::SCREEN_TYPE_UNDEFINED)
 {
     UidlReader& reader = UidlReader::getInstance();
-    const int32_t controlId = StandIn::getActiveControlFunctionId(reader.getControlMode(screenId));
+    const int32_t controlId =
+        Service::ControlFunctionHandling::ControlFunctionHandler::getInstance().getActiveControlFunctionId(
+            reader.getControlMode(screenId));
     type = reader.getScreenType(screenId, controlId);
     reader.enterScreenMap(screenId, controlId);
     const bool hasTitle =
