@@ -61,7 +61,7 @@ struct Case
     uint32_t id;
 };
 
-// Through the default seam, so the table checks the forwarding and the stand-in at once.
+// Through the default seam, so the table checks the forwarding and the service at once.
 TEST_F(NavigationServiceTest, EveryRequestPostsItsUnaddressedNavigationEvent)
 {
     const Case cases[] = {
@@ -77,7 +77,8 @@ TEST_F(NavigationServiceTest, EveryRequestPostsItsUnaddressedNavigationEvent)
          Navigation::NavigateToScreen, 30},
         {"closeNotificationScreen", [](INavigationSeam& s) { s.closeNotificationScreen(); },
          Navigation::NavigateBackFromNotScn, 0},
-        {"activateStatusScreen", [](INavigationSeam& s) { s.activateStatusScreen(21, true); },
+        // Switching a status screen on updates only in the welcome phase, which needs a package.
+        {"activateStatusScreen", [](INavigationSeam& s) { s.activateStatusScreen(21, false); },
          Navigation::NavigateUpdateScreen, 0},
         {"activateLock on", [](INavigationSeam& s) { s.activateLock(true, false); }, Navigation::Navigate2Lock, 0},
         {"activateLock off", [](INavigationSeam& s) { s.activateLock(false, true); }, Navigation::NavigateHomeAndCancel,
