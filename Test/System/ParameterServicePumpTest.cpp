@@ -7,6 +7,7 @@
 #include "PS_ParameterFactory.h"
 #include "PS_ParameterService.h"
 #include "ParameterFakes.h"
+#include "PumpSimProcess.h"
 #include "RH_UidlReader.h"
 #include "SimulatorParameterHandler.h"
 #include "TempVolume.h"
@@ -48,100 +49,11 @@ std::string demoDir()
     return std::string(dir ? dir : "../demo") + "/minimal";
 }
 
-bool readLine(int descriptor, std::string& pending, std::string& line, std::chrono::milliseconds wait)
-{
-    const auto until = Clock::now() + wait;
-    for (;;) {
-        const size_t end = pending.find('\n');
-        if (end != std::string::npos) {
-            line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            return true;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        if (left <= 0) {
-            return false;
-        }
-        pollfd entry{descriptor, POLLIN, 0};
-        if (poll(&entry, 1, static_cast<int>(left)) <= 0) {
-            continue;
-        }
-        char buffer[4096];
-        const ssize_t got = read(descriptor, buffer, sizeof(buffer));
-        if (got <= 0) {
-            return false;
-        }
-        pending.append(buffer, static_cast<size_t>(got));
-    }
-}
-
 // pump_sim.py with the minimal demo's table on ephemeral ports, and its control port.
-class PumpSimulation
+class PumpSimulation : public PumpSimProcess
 {
 public:
-    bool start()
-    {
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0) {
-            return false;
-        }
-        const std::string table = demoDir() + "/pump_parameters.json";
-        pid = fork();
-        if (pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDERR_FILENO);
-            execl("/usr/bin/python3", "python3", PUMP_SIM, "--no-stdin", "--port", "0", "--control-port", "0",
-                  "--table", table.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        output = out[0];
-        std::string pending;
-        std::string line;
-        if (pid < 0 || !readLine(output, pending, line, 20s) ||
-            std::sscanf(line.c_str(), "READY wire=%hu control=%hu", &wirePort, &controlPort) != 2) {
-            return false;
-        }
-        control = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(controlPort);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return connect(control, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    }
-
-    void stop()
-    {
-        if (control >= 0) {
-            close(control);
-        }
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            const auto until = Clock::now() + 5s;
-            while (waitpid(pid, nullptr, WNOHANG) == 0) {
-                if (Clock::now() > until) {
-                    kill(pid, SIGKILL);
-                    waitpid(pid, nullptr, 0);
-                    break;
-                }
-                std::this_thread::sleep_for(10ms);
-            }
-        }
-        if (output >= 0) {
-            close(output);
-        }
-    }
-
-    std::string command(const std::string& text)
-    {
-        const std::string line = text + "\n";
-        if (::send(control, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) {
-            return "";
-        }
-        std::string reply;
-        return readLine(control, replies, reply, 15s) ? reply : "";
-    }
+    bool start() { return PumpSimProcess::start(PUMP_SIM, demoDir() + "/pump_parameters.json"); }
 
     // Requests since the last mark of that type and id.
     size_t requests(int type, uint32_t id)
@@ -154,15 +66,6 @@ public:
         }
         return count;
     }
-
-    uint16_t wirePort = 0;
-
-private:
-    pid_t pid = -1;
-    int output = -1;
-    int control = -1;
-    uint16_t controlPort = 0;
-    std::string replies;
 };
 
 template <typename Predicate> bool waitUntil(Predicate ready, std::chrono::milliseconds wait = 10s)

@@ -7,6 +7,7 @@
 #include "LogCapture.h"
 #include "ParameterFakes.h"
 #include "PS_ParameterService.h"
+#include "PumpSimProcess.h"
 #include "RecordingSimulatorHandler.h"
 #include "FH_FailureHandler.h"
 
@@ -48,35 +49,8 @@ const std::string readOf101 =
     "{\"objectType\":\"Parameter\",\"requestType\":0,\"id\":101,\"extId\":202,\"valueType\":7,"
     "\"value\":50,\"paramType\":2,\"valid\":true}";
 
-bool readLineFrom(int descriptor, std::string& pending, std::string& line, std::chrono::milliseconds wait)
-{
-    const auto until = Clock::now() + wait;
-    for (;;) {
-        const size_t end = pending.find('\n');
-        if (end != std::string::npos) {
-            line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            return true;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        if (left <= 0) {
-            return false;
-        }
-        pollfd entry{descriptor, POLLIN, 0};
-        if (poll(&entry, 1, static_cast<int>(left)) <= 0) {
-            continue;
-        }
-        char buffer[4096];
-        const ssize_t got = read(descriptor, buffer, sizeof(buffer));
-        if (got <= 0) {
-            return false;
-        }
-        pending.append(buffer, static_cast<size_t>(got));
-    }
-}
-
 // pump_sim.py on ephemeral ports with a table written here, and one control connection.
-class PumpSimulation
+class PumpSimulation : public PumpSimProcess
 {
 public:
     // With an empty table path, a table of parameter 101 alone is written into directory.
@@ -85,11 +59,7 @@ public:
         if (table.empty() && !writeTable(table = directory + "/table.json")) {
             return false;
         }
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0) {
-            return false;
-        }
-        return launch(table, out);
+        return PumpSimProcess::start(PUMP_SIM, table);
     }
 
     static bool writeTable(const std::string& table)
@@ -104,75 +74,6 @@ public:
         std::fclose(file);
         return true;
     }
-
-    bool launch(const std::string& table, int out[2])
-    {
-        pid = fork();
-        if (pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDERR_FILENO);
-            execl("/usr/bin/python3", "python3", PUMP_SIM, "--table", table.c_str(), "--port", "0", "--control-port",
-                  "0", "--no-stdin", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        output = out[0];
-        std::string pending;
-        std::string line;
-        if (pid < 0 || !readLineFrom(output, pending, line, 20s) ||
-            std::sscanf(line.c_str(), "READY wire=%hu control=%hu", &wirePort, &controlPort) != 2) {
-            return false;
-        }
-        control = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(controlPort);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return connect(control, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    }
-
-    void stop()
-    {
-        if (control >= 0) {
-            close(control);
-        }
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            const auto until = Clock::now() + deadline;
-            while (waitpid(pid, nullptr, WNOHANG) == 0) {
-                if (Clock::now() > until) {
-                    kill(pid, SIGKILL);
-                    waitpid(pid, nullptr, 0);
-                    break;
-                }
-                std::this_thread::sleep_for(10ms);
-            }
-        }
-        if (output >= 0) {
-            close(output);
-        }
-    }
-
-    // One command, its one reply line ("" when none came in time).
-    std::string command(const std::string& text, std::chrono::milliseconds wait = 15s)
-    {
-        const std::string line = text + "\n";
-        if (::send(control, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) {
-            return "";
-        }
-        std::string reply;
-        return readLineFrom(control, replies, reply, wait) ? reply : "";
-    }
-
-    uint16_t wirePort = 0;
-
-private:
-    pid_t pid = -1;
-    int output = -1;
-    int control = -1;
-    uint16_t controlPort = 0;
-    std::string replies;
 };
 
 // The command processor's end of quiet answers: counts the signals and frees the copies.
