@@ -1,6 +1,6 @@
 #include "TranslationFileWriter.h"
 
-MsgPackWriter TranslationFileSpec::defaultFonts()
+MsgPackWriter TranslationFileLayout::defaultFonts()
 {
     return MsgPackWriter()
         .array(2)
@@ -15,7 +15,7 @@ MsgPackWriter TranslationFileSpec::defaultFonts()
         .nil();
 }
 
-TranslationFile buildTranslationFile(const TranslationFileSpec& fileSpec)
+TranslationFile buildTranslationFile(const TranslationFileLayout& fileSpec)
 {
     TranslationFile file;
     MsgPackWriter w;

@@ -12,7 +12,7 @@
 // the "offsets" table, whose entries point at the texts unless overridden. The
 // layout does not depend on the entries' values, so a first build tells where the
 // trailer starts and a second one may point entries into it.
-struct TranslationFileSpec
+struct TranslationFileLayout
 {
     std::vector<std::string> version{"interp 1", "tr 5", "gen 2"};
     std::string name = "English";
@@ -36,6 +36,6 @@ struct TranslationFile
     std::map<uint32_t, uint32_t> textOffsets;
 };
 
-TranslationFile buildTranslationFile(const TranslationFileSpec& fileSpec);
+TranslationFile buildTranslationFile(const TranslationFileLayout& fileSpec);
 
 #endif

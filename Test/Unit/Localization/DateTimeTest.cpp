@@ -56,7 +56,7 @@ protected:
 
     void useTexts(const Texts& texts)
     {
-        TranslationFileSpec translation;
+        TranslationFileLayout translation;
         UidlEntry strings = table("default_strings");
         uint32_t id = 1;
         for (const auto& text : texts) {

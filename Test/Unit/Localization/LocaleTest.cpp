@@ -302,7 +302,7 @@ protected:
     // A translation file that names the given font files, as font number 1 onwards.
     void writeTranslation(const std::string& name, const std::vector<std::string>& fontFiles)
     {
-        TranslationFileSpec fileSpec;
+        TranslationFileLayout fileSpec;
         fileSpec.name = name;
         fileSpec.fonts = MsgPackWriter().array(static_cast<uint32_t>(fontFiles.size()));
         uint64_t number = 1;

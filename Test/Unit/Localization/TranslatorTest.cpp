@@ -17,9 +17,9 @@ const std::string TEXT_300 = std::string(150, 'a') + std::string(150, 'b');
 const std::string TEXT_1000 = std::string(1000, 'z');
 
 // Texts at 1 to 5; entry 0 and 6 stay empty, the table has 8 entries.
-TranslationFileSpec standardSpec()
+TranslationFileLayout standardSpec()
 {
-    TranslationFileSpec fileSpec;
+    TranslationFileLayout fileSpec;
     fileSpec.tableEntries = 8;
     fileSpec.texts = {{1, "Help"}, {2, TEXT_20}, {3, TEXT_300}, {4, TEXT_1000}, {5, ""}, {7, std::string("ab\0cd", 5)}};
     return fileSpec;
@@ -34,7 +34,7 @@ protected:
         translator.setSearchPath("\\resources");
     }
 
-    TranslationFile write(const std::string& name, const TranslationFileSpec& fileSpec)
+    TranslationFile write(const std::string& name, const TranslationFileLayout& fileSpec)
     {
         TranslationFile file = buildTranslationFile(fileSpec);
         volume.writeFile("\\resources\\" + name, file.bytes);
@@ -156,7 +156,7 @@ TEST_F(TranslatorTest, EveryTextStartsWithoutTheErrorOfAnEarlierOne)
 // an unreadable text, and nothing is read beyond the file.
 TEST_F(TranslatorTest, BrokenEntriesFailWithTheirCodeAndStayInsideTheFile)
 {
-    TranslationFileSpec fileSpec = standardSpec();
+    TranslationFileLayout fileSpec = standardSpec();
     fileSpec.trailer = std::string("\xDB\x00\x10\x00\x00", 5) + "short";
     const TranslationFile layout = buildTranslationFile(fileSpec);
     fileSpec.entryOverrides = {
@@ -186,7 +186,7 @@ TEST_F(TranslatorTest, BrokenEntriesFailWithTheirCodeAndStayInsideTheFile)
 // header map or the table itself is a broken table, in both forms.
 TEST_F(TranslatorTest, EntriesOutsideTheTextAreaAreAnInvalidTable)
 {
-    TranslationFileSpec fileSpec = standardSpec();
+    TranslationFileLayout fileSpec = standardSpec();
     const TranslationFile layout = buildTranslationFile(fileSpec);
     const uint32_t headerMap = static_cast<uint32_t>(layout.bytes.find("\x82\xA4name"));
     const uint32_t table = static_cast<uint32_t>(layout.bytes.find("offsets") + 7);
@@ -220,9 +220,9 @@ TEST_F(TranslatorTest, EntriesOutsideTheTextAreaAreAnInvalidTable)
 // A file that does not open says why through the error code; one that opens clears it.
 TEST_F(TranslatorTest, FailedOpensSetTheirError)
 {
-    TranslationFileSpec noOffsets = standardSpec();
+    TranslationFileLayout noOffsets = standardSpec();
     noOffsets.withOffsets = false;
-    TranslationFileSpec noHeader = standardSpec();
+    TranslationFileLayout noHeader = standardSpec();
     noHeader.withHeader = false;
     const std::string whole = buildTranslationFile(standardSpec()).bytes;
     std::string longVersion = whole;
@@ -257,7 +257,7 @@ TEST_F(TranslatorTest, FailedOpensSetTheirError)
 
 TEST_F(TranslatorTest, TableReachingPastTheFileEndIsAnInvalidTable)
 {
-    TranslationFileSpec fileSpec = standardSpec();
+    TranslationFileLayout fileSpec = standardSpec();
     fileSpec.cutFromEnd = 6; // the last entries of the table are gone
     write("en.tr", fileSpec);
     ASSERT_TRUE(translator.openLanguageFile("en.tr"));
@@ -295,7 +295,7 @@ TEST_F(TranslatorTest, FontListFollowsTheHeader)
     };
     for (const auto& b : broken) {
         SCOPED_TRACE(b.name);
-        TranslationFileSpec fileSpec = standardSpec();
+        TranslationFileLayout fileSpec = standardSpec();
         fileSpec.fonts = b.fonts;
         write("xx.tr", fileSpec);
         ASSERT_TRUE(translator.openLanguageFile("xx.tr"));
@@ -303,7 +303,7 @@ TEST_F(TranslatorTest, FontListFollowsTheHeader)
         EXPECT_EQ(translator.getLastError(), TrInvalidFontDefinitionFormat);
     }
 
-    TranslationFileSpec noFonts = standardSpec();
+    TranslationFileLayout noFonts = standardSpec();
     noFonts.withFonts = false;
     write("nf.tr", noFonts);
     Translator fresh;
@@ -315,11 +315,11 @@ TEST_F(TranslatorTest, FontListFollowsTheHeader)
 
 TEST_F(TranslatorTest, FilesThatCannotServeDoNotOpen)
 {
-    TranslationFileSpec noHeader = standardSpec();
+    TranslationFileLayout noHeader = standardSpec();
     noHeader.withHeader = false;
-    TranslationFileSpec noOffsets = standardSpec();
+    TranslationFileLayout noOffsets = standardSpec();
     noOffsets.withOffsets = false;
-    TranslationFileSpec noVersion = standardSpec();
+    TranslationFileLayout noVersion = standardSpec();
     noVersion.version.clear();
     write("nh.tr", noHeader);
     write("no.tr", noOffsets);

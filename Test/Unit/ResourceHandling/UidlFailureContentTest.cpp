@@ -84,10 +84,10 @@ protected:
     void SetUp() override
     {
         volume.makeDirectory("\\resources");
-        TranslationFileSpec spec;
-        spec.tableEntries = 20;
-        spec.texts = TEXTS;
-        volume.writeFile("\\resources\\en.tr", buildTranslationFile(spec).bytes);
+        TranslationFileLayout layout;
+        layout.tableEntries = 20;
+        layout.texts = TEXTS;
+        volume.writeFile("\\resources\\en.tr", buildTranslationFile(layout).bytes);
         Translator::getInstance().setSearchPath("\\resources");
         ASSERT_TRUE(Translator::getInstance().openLanguageFile("en.tr"));
 

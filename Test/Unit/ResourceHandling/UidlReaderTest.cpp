@@ -95,7 +95,7 @@ protected:
     void SetUp() override
     {
         volume.makeDirectory("\\resources");
-        TranslationFileSpec texts;
+        TranslationFileLayout texts;
         texts.tableEntries = 3;
         texts.texts = {{1, "Help"}, {2, LONG_TEXT}};
         volume.writeFile("\\resources\\en.tr", buildTranslationFile(texts).bytes);

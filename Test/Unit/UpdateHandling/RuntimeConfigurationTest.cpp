@@ -30,9 +30,9 @@ protected:
     void TearDown() override { handler.setConfig(PackageListEntry(), RuntimeConfigurationHandler::ConfigLocalPump); }
 
     // The entry as the list reader gives it back.
-    PackageListEntry read(const ListEntry& spec)
+    PackageListEntry read(const ListEntry& listEntry)
     {
-        volume.writeFile("\\UiPackageList.uipl", text(packageList({spec})));
+        volume.writeFile("\\UiPackageList.uipl", text(packageList({listEntry})));
         UpdatePackageListFile list("\\UiPackageList.uipl");
         EXPECT_TRUE(list.isValid());
         return list.getEntryAt(0);
@@ -108,36 +108,36 @@ TEST_F(RuntimeConfigurationTest, NonPlainNamesAreRefused)
     for (const char* name : {"../x", "a/b", "a\\b", "..", ".", ""}) {
         SCOPED_TRACE(name);
         for (int field = 0; field < 5; ++field) {
-            ListEntry spec = entry();
-            std::string* const targets[] = {&spec.uidl, &spec.style, &spec.cfp, &spec.description,
-                                            &spec.translations.back().second};
+            ListEntry listEntry = entry();
+            std::string* const targets[] = {&listEntry.uidl, &listEntry.style, &listEntry.cfp, &listEntry.description,
+                                            &listEntry.translations.back().second};
             *targets[field] = name;
-            handler.setConfig(read(spec), RuntimeConfigurationHandler::ConfigLocalPump);
+            handler.setConfig(read(listEntry), RuntimeConfigurationHandler::ConfigLocalPump);
             EXPECT_FALSE(handler.isValid()) << "field " << field;
         }
-        ListEntry spec = entry();
-        spec.bootImage = name;
-        spec.packageImage = name;
+        ListEntry listEntry = entry();
+        listEntry.bootImage = name;
+        listEntry.packageImage = name;
         // An empty image name is simply absent: the entry keeps no image then.
         if (std::string(name).empty()) {
             continue;
         }
-        handler.setConfig(read(spec), RuntimeConfigurationHandler::ConfigLocalPump);
+        handler.setConfig(read(listEntry), RuntimeConfigurationHandler::ConfigLocalPump);
         EXPECT_TRUE(handler.isValid());
         EXPECT_TRUE(handler.getBootUpImage().empty());
         EXPECT_TRUE(handler.getPackageDownloadImage().empty());
     }
-    ListEntry spec = entry();
-    spec.translations = {{"de", "../de.tr"}};
-    handler.setConfig(read(spec), RuntimeConfigurationHandler::ConfigLocalPump);
+    ListEntry listEntry = entry();
+    listEntry.translations = {{"de", "../de.tr"}};
+    handler.setConfig(read(listEntry), RuntimeConfigurationHandler::ConfigLocalPump);
     EXPECT_EQ("", RuntimeConfigurationHandler::getTranslationFileToISO("de"));
 }
 
 TEST_F(RuntimeConfigurationTest, LocaleHooksAnswerFromTheTranslationList)
 {
-    ListEntry spec = entry();
-    spec.translations = {{"en", "en.tr"}, {"de", "de1.tr"}, {"de", "de2.tr"}};
-    handler.setConfig(read(spec), RuntimeConfigurationHandler::ConfigLocalPump);
+    ListEntry listEntry = entry();
+    listEntry.translations = {{"en", "en.tr"}, {"de", "de1.tr"}, {"de", "de2.tr"}};
+    handler.setConfig(read(listEntry), RuntimeConfigurationHandler::ConfigLocalPump);
     EXPECT_EQ("de1.tr", RuntimeConfigurationHandler::getTranslationFileToISO("de"));
     EXPECT_EQ("en.tr", RuntimeConfigurationHandler::getTranslationFileToISO("en"));
     EXPECT_EQ("", RuntimeConfigurationHandler::getTranslationFileToISO("fr"));
