@@ -42,6 +42,7 @@ private:
     static bool parseRequestArgument(ResourceHandling::UidlReader& reader, size_t position,
                                      Parameter::RequestArg_struct& argument);
     static bool enterReferenceMap(ResourceHandling::UidlReader& reader);
+    static bool readReferenceUInt(ResourceHandling::UidlReader& reader, uint32_t member, uint32_t& out);
 };
 
 } // namespace ParameterService

@@ -274,26 +274,26 @@ bool ParameterReferenceFactory::enterReferenceMap(UidlReader& reader)
     return position != 0 && reader.enterMap(position);
 }
 
-bool ParameterReferenceFactory::getParameterId(UidlReader& reader, uint32_t& id)
+// One unsigned member of the parameter reference map of the element at the cursor.
+bool ParameterReferenceFactory::readReferenceUInt(UidlReader& reader, uint32_t member, uint32_t& out)
 {
     CursorKeeper keeper(reader);
     unsigned int value = 0;
-    if (!enterReferenceMap(reader) || !reader.getMapUIntValue(key(UIDL::KeyId), value)) {
+    if (!enterReferenceMap(reader) || !reader.getMapUIntValue(member, value)) {
         return false;
     }
-    id = value;
+    out = value;
     return true;
+}
+
+bool ParameterReferenceFactory::getParameterId(UidlReader& reader, uint32_t& id)
+{
+    return readReferenceUInt(reader, key(UIDL::KeyId), id);
 }
 
 bool ParameterReferenceFactory::getParameterId2(UidlReader& reader, uint32_t& id)
 {
-    CursorKeeper keeper(reader);
-    unsigned int value = 0;
-    if (!enterReferenceMap(reader) || !reader.getMapUIntValue(key(UIDL::KeyId2), value)) {
-        return false;
-    }
-    id = value;
-    return true;
+    return readReferenceUInt(reader, key(UIDL::KeyId2), id);
 }
 
 bool ParameterReferenceFactory::getParameterImmediateFlag(UidlReader& reader, bool& flag)
@@ -304,13 +304,7 @@ bool ParameterReferenceFactory::getParameterImmediateFlag(UidlReader& reader, bo
 
 bool ParameterReferenceFactory::getParameterPollingValue(UidlReader& reader, uint32_t& seconds)
 {
-    CursorKeeper keeper(reader);
-    unsigned int value = 0;
-    if (!enterReferenceMap(reader) || !reader.getMapUIntValue(key(UIDL::KeyPolling), value)) {
-        return false;
-    }
-    seconds = value;
-    return true;
+    return readReferenceUInt(reader, key(UIDL::KeyPolling), seconds);
 }
 
 bool ParameterReferenceFactory::getParameterDynMinParameter(UidlReader& reader, ParameterReference& ref)
