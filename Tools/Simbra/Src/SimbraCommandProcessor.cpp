@@ -1081,9 +1081,14 @@ void SimbraCommandProcessor::processGetScreenItemCount(const void* data, uint32_
     uint32_t screenId;
     std::memcpy(&screenId, data, sizeof screenId);
     UidlReader& reader = UidlReader::getInstance();
-    const Hmi::Core::Data::CursorKeeper keeper(reader);
     const int32_t controlId =
         Hmi::Service::ControlFunctionHandling::ControlFunctionHandler::getInstance().getControlFunctionIdActive();
+    // Asked first: without a UIDL file the reader has no cursor to keep.
+    if (!reader.screenMapExists(screenId, controlId)) {
+        fail("screen %u is not in the UIDL", screenId);
+        return;
+    }
+    const Hmi::Core::Data::CursorKeeper keeper(reader);
     if (!reader.enterScreenMap(screenId, controlId)) {
         fail("screen %u is not in the UIDL", screenId);
         return;
