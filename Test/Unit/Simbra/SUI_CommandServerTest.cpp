@@ -3,8 +3,10 @@
 #include "SUI_Command.h"
 #include "SUI_CommandServer.h"
 
+#include "APP_Application.h"
 #include "AppLoopRunner.h"
 #include "CommandRecorder.h"
+#include "SimbraCommandProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
@@ -216,6 +219,85 @@ TEST(CommandTaskTest, QueueHoldsTenRecords)
     EXPECT_EQ(std::vector<std::string>(10, "key 4"), recorder().taken());
 }
 
+// Hears the keys and navigation events that the real target posts.
+class EventListener : public Hmi::Core::Application::ApplicationNotifier,
+                      public Hmi::Core::Application::INavigationService
+{
+public:
+    EventListener()
+    {
+        auto& app = Hmi::Core::Application::Application::getInstance();
+        app.registerEventReceiver(this, Hmi::Core::Application::Event::KeyReleaseEvent);
+        app.setNavigationService(this);
+    }
+    ~EventListener() override
+    {
+        auto& app = Hmi::Core::Application::Application::getInstance();
+        app.setNavigationService(nullptr);
+        app.deregisterEventReceiver(this);
+    }
+
+    void navigationEvent(Hmi::Core::Application::Event& navigation) override { event(navigation); }
+
+    void event(Hmi::Core::Application::Event& event) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (event.getType() == Hmi::Core::Application::Event::KeyReleaseEvent) {
+            heard.push_back("key " + std::to_string(event.keyEventData.keyType));
+        } else {
+            heard.push_back("navigate " + std::to_string(event.navigationEventData.navigationFunction) + " " +
+                            std::to_string(event.navigationEventData.navigationId));
+        }
+    }
+
+    std::vector<std::string> taken()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return heard;
+    }
+
+private:
+    std::mutex lock;
+    std::vector<std::string> heard;
+};
+
+// The program's own target: the command processor and the application queue.
+TEST(CommandServerTest, ThroughTheProcessor)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    const std::filesystem::path work =
+        std::filesystem::temp_directory_path() / ("simbra_commands_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(work / "blocked.png");
+    std::filesystem::current_path(work);
+    EventListener listener;
+    Simbra::SUI_Command_setTarget(nullptr);
+    {
+        Client client;
+        ASSERT_TRUE(client.connected);
+        client.send("INPUT WHEELR\r\n");
+        EXPECT_EQ("DONE \n", client.readUntil("DONE \n"));
+        client.send("SAVE shot.png\r\n");
+        client.readUntil("DONE \nDONE \n");
+        client.send("SAVE blocked.png\r\nSAVE ../escape.png\r\n");
+        client.readUntil("DONE \nDONE \nCODE 3 \nDONE \n");
+        // No UIDL is loaded here: WALK gets the error and does not wait.
+        client.send("WALK\r\nNAVIGATE TO 0x10\r\nCLOSE\r\n");
+        EXPECT_TRUE(client.waitClosed());
+        EXPECT_EQ("DONE \nDONE \nCODE 3 \nDONE \nCODE 3 \nDONE \n", client.received);
+    }
+    ASSERT_TRUE(AppLoopRunner::drain());
+    Simbra::SUI_Command_setTarget(&recorder());
+    EXPECT_EQ((std::vector<std::string>{"key 7", "navigate 4 16"}), listener.taken());
+    std::ifstream shot(work / "shot.png", std::ios::binary);
+    char signature[8] = {};
+    shot.read(signature, sizeof(signature));
+    EXPECT_EQ(0, std::memcmp(signature, "\x89PNG\r\n\x1a\n", 8));
+    EXPECT_FALSE(std::filesystem::exists(work.parent_path() / "escape.png"));
+    std::filesystem::current_path(previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(work, ignored);
+}
+
 } // namespace
 
 // The tasks must exist before the kernel starts; "AppTask" and they stay blocked after
@@ -223,6 +305,7 @@ TEST(CommandTaskTest, QueueHoldsTenRecords)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    Simbra::installApplicationIdleHook();
     Simbra::SUI_Command_setTarget(&recorder());
     SUI_CommandServer_setPort(0);
     SUI_Command_init();

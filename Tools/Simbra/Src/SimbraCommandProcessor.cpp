@@ -445,8 +445,12 @@ bool SimbraCommandProcessor::waitForRequest(const char* operation, const std::sh
     std::string timeout;
     std::unique_lock<std::mutex> lock(startMutex);
     activeCounter += request->quiet ? 2 : 1;
+    // Idle moments from here on see the counter above 0 until the request is handled,
+    // so the post itself may happen without the lock (a full queue logs).
     const uint64_t postedGeneration = idleGeneration;
+    lock.unlock();
     ApplicationNotifier::postEvent(this, event);
+    lock.lock();
     for (;;) {
         if (idleGeneration != postedGeneration) {
             break;
@@ -1081,9 +1085,14 @@ void SimbraCommandProcessor::processGetScreenItemCount(const void* data, uint32_
     uint32_t screenId;
     std::memcpy(&screenId, data, sizeof screenId);
     UidlReader& reader = UidlReader::getInstance();
-    const Hmi::Core::Data::CursorKeeper keeper(reader);
     const int32_t controlId =
         Hmi::Service::ControlFunctionHandling::ControlFunctionHandler::getInstance().getControlFunctionIdActive();
+    // Asked first: without a UIDL file the reader has no cursor to keep.
+    if (!reader.screenMapExists(screenId, controlId)) {
+        fail("screen %u is not in the UIDL", screenId);
+        return;
+    }
+    const Hmi::Core::Data::CursorKeeper keeper(reader);
     if (!reader.enterScreenMap(screenId, controlId)) {
         fail("screen %u is not in the UIDL", screenId);
         return;
