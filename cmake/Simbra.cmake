@@ -49,15 +49,19 @@ function(simbra_layer name)
   target_link_libraries(simbra_includes INTERFACE ${lib})
 endfunction()
 
-# simbra_object_library(<name> [LAYER <layer>] <glob-root>...) builds every .c/.cpp below
-# the roots into an object library that sees the include set of its layer (all layers
-# without LAYER); a placeholder source lets a component exist before its code.
+# simbra_object_library(<name> [LAYER <layer>] <glob-root>... [EXCLUDE <dir>...]) builds
+# every .c/.cpp below the roots, but for those below the excluded folders, into an object
+# library that sees the include set of its layer (all layers without LAYER); a
+# placeholder source lets a component exist before its code.
 function(simbra_object_library name)
-  cmake_parse_arguments(O "" "LAYER" "" ${ARGN})
+  cmake_parse_arguments(O "" "LAYER" "EXCLUDE" ${ARGN})
   set(srcs "")
   foreach(root IN LISTS O_UNPARSED_ARGUMENTS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.c)
     list(APPEND srcs ${found})
+  endforeach()
+  foreach(dir IN LISTS O_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/")
   endforeach()
   add_library(${name} OBJECT ${srcs} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   if(O_LAYER)
@@ -70,7 +74,8 @@ endfunction()
 # simbra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
 # One GoogleTest executable registered as one CTest test with a time-out. It links
 # the archive of the whole program, so it takes only the objects it calls; a fake in
-# Test/Support wins over the real object where the test links it first.
+# Test/Support wins over the real object where the test links it first, and a test's
+# own element table (LIBS simbra_test_element_table) over the real one.
 # Every unit test carries the label `unit`; threaded code adds `threads`.
 function(simbra_add_gtest name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
