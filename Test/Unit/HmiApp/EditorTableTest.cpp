@@ -163,7 +163,7 @@ TEST_F(EditorTableTest, TheScreenFactoryBuildsBothEditorsOfBuiltKindsOnly)
 {
     load({editorScreen(1, "editor_full", {textItem().build()}).build(),
           editorScreen(2, "editor_half", {textItem().build(), element("spacer").u(KeyValue, 10).build()}).build(),
-          editorScreen(3, "editor_half", {element("numeric").build()}).build()});
+          editorScreen(3, "editor_half", {element("decision").build()}).build()});
     struct Case
     {
         uint32_t screen;
