@@ -70,13 +70,15 @@ class Case:
             handle.close()
         shutil.rmtree(self.scratch, ignore_errors=True)
 
-    def start_pump(self, table="pump_parameters_still.json"):
-        """The pump simulation on the fixed wire port; a clear failure when it is taken."""
+    def start_pump(self, table="pump_parameters_still.json", sets=()):
+        """The pump simulation on the fixed wire port, with initial values "id=json" overridden;
+        a clear failure when the port is taken."""
         out = self._open("pump_sim.out", "w+")
         err = self._open("pump_sim.err", "w+")
         self.pump = subprocess.Popen(
             [PYTHON, PUMP_SIM, "--table", os.path.join(self.base, table), "--port", str(WIRE_PORT),
-             "--control-port", "0", "--no-stdin", "--log", self.pump_log()],
+             "--control-port", "0", "--no-stdin", "--log", self.pump_log()]
+            + [argument for value in sets for argument in ("--set", value)],
             stdout=out, stderr=err, stdin=subprocess.DEVNULL, env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
         deadline = time.monotonic() + PUMP_READY_S
         while time.monotonic() < deadline:
