@@ -379,6 +379,29 @@ class ProgramSystemTest(unittest.TestCase):
         self.assertRegex(out, r"(?m)^USAGE: example \[options\]")
         self.assertNotIn("arguments.get", out, "start-up went on after -h")
 
+    def test_command_line(self):
+        """Exit statuses and messages of the command line, as a script that starts the program sees them."""
+        for arguments, status, named in ((["-h"], 0, None), (["--help", "--bogus"], 0, None),
+                                         (["--bogus"], 2, "ERR: UNKNOWN option: --bogus"), (["-x"], 2, None),
+                                         (["-u", "-b"], 2, "Option 'b' requires an argument")):
+            with self.subTest(arguments=arguments):
+                program = Started(self, arguments)
+                self.assertEqual(program.process.wait(timeout=20), status)
+                out = program.text(program.out) + program.text(program.err)
+                self.assertNotIn("arguments.get", out, "the start-up went on")
+                if named is not None:
+                    self.assertIn(named, out)
+        # A level that is no level and a base directory that does not exist: one line each, and
+        # the program starts as before.
+        program = Started(self, ["--disable_lua", "--log_level=LOUD", "-b", "{work}/none"])
+        program.wait_for("Starting Application Task", 15)
+        self.assertEqual(program.end_with(signal.SIGTERM), 0)
+        out = program.text(program.out) + program.text(program.err)
+        self.assertEqual(out.count("ERR: --log_level LOUD is no log level; accepted are RELEASE, ERROR, WARNING, "
+                                   "INFO, TRACE"), 1)
+        self.assertEqual(out.count("ERR: -b/--base_dir_uidl %s/none is no existing directory" % program.work), 1)
+        self.assertIn("INFO: arguments.getBaseDiretory(): %s/none" % program.work, out)
+
     def test_archive(self):
         password = "S3cret-Pump-Pw"
         work = tempfile.mkdtemp(prefix="simbra_archive_")
