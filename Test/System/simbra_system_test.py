@@ -203,6 +203,23 @@ class LuaSystemTest(unittest.TestCase):
             writes = [line for line in f if " << " in line and '"id":101,' in line and '"value":60,' in line]
         self.assertTrue(writes, "no write of 60 to parameter 101 in the pump log")
 
+    def test_context_menu(self):
+        case = self.case()
+        env = case.junit("context_menu")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", os.path.join(LUA_DIR, "context_menu.lua")], environment=env)
+        self.assertRan(case, case.wait(90), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "context_menu.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 2)
+        for testcase in cases:
+            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
+            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        # The help entry leads to the default help screen 90.
+        self.assertIn("Create screen with screen/control id:  90/-1", case.stdout())
+
     def test_editor_screens(self):
         case = self.case()
         test_file = os.path.join(LUA_DIR, "editor_screens.lua")
