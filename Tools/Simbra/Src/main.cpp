@@ -6,7 +6,7 @@
 #include "RTOS.h"
 #include "SimbraArguments.h"
 #include "SimbraCommandProcessor.h"
-#include "SimbraStandIns.h"
+#include "SimbraLua.h"
 #include "SUI_FrameBuffer.h"
 #include "SimbraUnzip.h"
 #include "Simbra_cpp_unittests.h"
