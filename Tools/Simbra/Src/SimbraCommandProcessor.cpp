@@ -2,6 +2,7 @@
 
 #include "APP_Application.h"
 #include "CF_ControlFunctionHandler.h"
+#include "ContextMenuDialog.h"
 #include "DA_CursorKeeper.h"
 #include "FH_FailureHandler.h"
 #include "FailureId.h"
@@ -1163,10 +1164,11 @@ void SimbraCommandProcessor::processIsCurrentScreenPending(const void*, uint32_t
     answerBool(handler, model != nullptr && model->isPending());
 }
 
-// The context-menu dialog does not exist yet, so it is never open.
+// A dialog that was never built is not open; asking must not build it.
 void SimbraCommandProcessor::processIsContextMenuPending(const void*, uint32_t, ResponseHandler* handler)
 {
-    answerBool(handler, false);
+    Hmi::App::View::Dialog::ContextMenuDialog* dialog = Hmi::App::View::Dialog::ContextMenuDialog::existingInstance();
+    answerBool(handler, dialog != nullptr && dialog->isOpen() && dialog->isPending());
 }
 
 void SimbraCommandProcessor::processDumpParameterService(const void*, uint32_t, ResponseHandler*)
