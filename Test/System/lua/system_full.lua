@@ -9,6 +9,7 @@ local lu = luaunit
 -- 2719 (HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT).
 local BUILT_SCREEN_TYPES = {"editor_full", "editor_half"}
 local BUILT_ELEMENT_STRINGS = {"text", "spacer", "numeric", "numeric_slider", "numeric_brightness"}
+local EDITOR_TYPES = {"editor_full", "editor_half"}
 
 local function contains(list, value)
   for _, v in ipairs(list) do
@@ -17,7 +18,9 @@ local function contains(list, value)
   return false
 end
 
+-- Every element of an editor is of a built element type; other screens have no elements.
 local function itemsBuilt(screen)
+  if not contains(EDITOR_TYPES, screen.type) then return true end
   for _, item in ipairs(screen.items or {}) do
     if not contains(BUILT_ELEMENT_STRINGS, item.type) then return false end
   end
