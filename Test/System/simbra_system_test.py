@@ -223,6 +223,23 @@ class LuaSystemTest(unittest.TestCase):
         reports = log.count("Failure reported: HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT (2719)")
         self.assertGreaterEqual(reports, int(walk.group(2)), "a refused editor was not reported with 2719")
 
+    def test_submenu(self):
+        case = self.case()
+        test_file = os.path.join(LUA_DIR, "submenu.lua")
+        env = case.junit("submenu")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", test_file, "--log_level", "TRACE"], environment=env)
+        self.assertRan(case, case.wait(90), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "submenu.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 4)
+        for testcase in cases:
+            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
+            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        self.assertNotIn("Unable to paint image", case.stdout())
+
     def test_editor_screens(self):
         case = self.case()
         test_file = os.path.join(LUA_DIR, "editor_screens.lua")
