@@ -276,6 +276,23 @@ class LuaSystemTest(unittest.TestCase):
                      "Layout area width to small for widget", "Editor width bigger than available layout width"):
             self.assertNotIn(line, log)
 
+    def test_numeric_minimal(self):
+        case = self.case()
+        test_file = os.path.join(LUA_DIR, "numeric_minimal.lua")
+        env = case.junit("numeric_minimal")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", test_file], environment=env)
+        self.assertRan(case, case.wait(90), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "numeric_minimal.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 3)
+        for testcase in cases:
+            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
+            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        self.assertNotIn("Unable to paint image", case.stdout())
+
     def test_link_down(self):
         case = self.case(table="pump_parameters.json")
         case.start(["-t", os.path.join(LUA_DIR, "link_down.lua")])
