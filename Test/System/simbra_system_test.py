@@ -251,11 +251,27 @@ class LuaSystemTest(unittest.TestCase):
         self.assertRan(case, case.wait(90), 0)
         suite = ElementTree.parse(os.path.join(case.reports, "luatests", "submenu.xml")).getroot()
         cases = suite.findall(".//testcase")
-        self.assertEqual(len(cases), 4)
+        self.assertEqual(len(cases), 6)
         for testcase in cases:
             self.assertIsNone(testcase.find("failure"), testcase.get("name"))
             self.assertIsNone(testcase.find("error"), testcase.get("name"))
         self.assertNotIn("Unable to paint image", case.stdout())
+
+    def test_welcome(self):
+        case = Case("welcome", "full")
+        self.addCleanup(case.close)
+        case.start_pump()
+        env = case.junit("welcome")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", os.path.join(LUA_DIR, "welcome.lua")], environment=env)
+        self.assertRan(case, case.wait(60), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "welcome.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 1)
+        self.assertIsNone(cases[0].find("failure"), cases[0].get("name"))
+        self.assertIsNone(cases[0].find("error"), cases[0].get("name"))
 
     def test_editor_screens(self):
         case = self.case()
