@@ -8,6 +8,7 @@ reports stay in <build>/system-test-reports/<row>/.
 """
 
 import os
+import re
 import shutil
 import signal
 import socket
@@ -67,13 +68,13 @@ class Case:
             handle.close()
         shutil.rmtree(self.scratch, ignore_errors=True)
 
-    def start_pump(self, table="pump_parameters_still.json"):
+    def start_pump(self, table="pump_parameters_still.json", arguments=()):
         """The pump simulation on the fixed wire port; a clear failure when it is taken."""
         out = self._open("pump_sim.out", "w+")
         err = self._open("pump_sim.err", "w+")
         self.pump = subprocess.Popen(
             [PYTHON, PUMP_SIM, "--table", os.path.join(self.base, table), "--port", str(WIRE_PORT),
-             "--control-port", "0", "--no-stdin", "--log", self.pump_log()],
+             "--control-port", "0", "--no-stdin", "--log", self.pump_log()] + list(arguments),
             stdout=out, stderr=err, stdin=subprocess.DEVNULL, env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
         deadline = time.monotonic() + PUMP_READY_S
         while time.monotonic() < deadline:
@@ -276,6 +277,39 @@ class LuaSystemTest(unittest.TestCase):
         copy_library(library)
         case.start(["-t", os.path.join(LUA_DIR, "passing.lua")], library=library)
         self.assertRan(case, case.wait(60), 0)
+
+    def handover(self, variant, pump_arguments=()):
+        """The same Lua file without -u, then with it: the HMI after the unit tests."""
+        case = Case(self._testMethodName[len("test_"):], variant)
+        self.addCleanup(case.close)
+        case.start_pump(arguments=pump_arguments)
+        test_file = os.path.join(LUA_DIR, "unittest_handover.lua")
+        state = os.path.join(case.reports, "state_without_unittests.txt")
+        for mode, arguments in (("record", []), ("compare", ["-u"])):
+            env = case.junit("unittest_handover_" + mode)
+            env.update(SIMBRA_HANDOVER_MODE=mode, SIMBRA_HANDOVER_STATE=state)
+            case.start(arguments + ["-t", test_file], environment=env)
+            self.assertRan(case, case.wait(120), 0)
+        self.assertIn("OK (122)\n", case.stderr())
+        self.assertNotIn("Failures !!!", case.stderr())
+        report = ElementTree.parse(os.path.join(case.reports, "unittests", "Testsresults.xml")).getroot()
+        statistics = {e.tag: int(e.text) for e in report.find("Statistics")}
+        self.assertEqual(statistics, {"Tests": 122, "FailuresTotal": 0, "Errors": 0, "Failures": 0})
+        names = {int(t.get("id")): t.findtext("Name") for t in report.iter("Test")}
+        self.assertEqual(names[111], "Simbra::TEST_PS_ParameterPoller::registerHandlerPolling")
+        self.assertEqual(names[122], "Simbra::TEST_CO_DataContainer::checkDecrementOperators")
+        # The dump the file asked for: the polling maps end where the observer list begins.
+        out = case.stdout()
+        dump = out[out.rindex("Internal polling map; Size:"):out.rindex("Internal parameter observer list")]
+        polled = {int(i) for i in re.findall(r"Parameter-Id:\s+(\d+)", dump)}
+        self.assertFalse(polled & {10, 11}, "the poller cases' ids are polled")
+
+    def test_unittest_handover(self):
+        self.handover("minimal")
+
+    def test_unittest_handover_full(self):
+        # The full demo's failure handler is operational after the boot.
+        self.handover("full", pump_arguments=("--set", "900=true"))
 
 
 if __name__ == "__main__":
