@@ -27,7 +27,8 @@ BUILD_DIR = os.environ.get("SIMBRA_BUILD_DIR", os.path.join(SOURCE_DIR, "build")
 BIN_DIR = os.path.join(BUILD_DIR, "bin")
 DEMO_DIR = os.path.join(BUILD_DIR, "demo")
 LUA_DIR = os.path.join(SOURCE_DIR, "Test", "System", "lua")
-REFERENCE_COLUMN = os.path.join(SOURCE_DIR, "Test", "System", "reference", "main_menu_column.png")
+REFERENCE_DIR = os.path.join(SOURCE_DIR, "Test", "System", "reference")
+REFERENCE_COLUMN = os.path.join(REFERENCE_DIR, "main_menu_column.png")
 PUMP_SIM = os.path.join(SOURCE_DIR, "Tools", "PumpSimulation", "pump_sim.py")
 PUMP_CTL = os.path.join(SOURCE_DIR, "Tools", "PumpSimulation", "pump_ctl.py")
 PYTHON = "/usr/bin/python3"
@@ -202,6 +203,26 @@ class LuaSystemTest(unittest.TestCase):
         with open(case.pump_log(), encoding="utf-8") as f:
             writes = [line for line in f if " << " in line and '"id":101,' in line and '"value":60,' in line]
         self.assertTrue(writes, "no write of 60 to parameter 101 in the pump log")
+
+    def test_editor_screens(self):
+        case = self.case()
+        test_file = os.path.join(LUA_DIR, "editor_screens.lua")
+        env = case.junit("editor_screens")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", test_file], environment=env)
+        self.assertRan(case, case.wait(90), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "editor_screens.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 2)
+        for testcase in cases:
+            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
+            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        log = case.stdout()
+        for line in ("Unable to paint image", "Editor paints outside of layout area",
+                     "Layout area width to small for widget", "Editor width bigger than available layout width"):
+            self.assertNotIn(line, log)
 
     def test_link_down(self):
         case = self.case(table="pump_parameters.json")

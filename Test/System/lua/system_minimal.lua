@@ -5,7 +5,7 @@ local lu = luaunit
 
 -- UIDL screen types whose screens are built; each issue that builds a type adds it here,
 -- and the walk then expects that type's screens.
-local BUILT_SCREEN_TYPES = {}
+local BUILT_SCREEN_TYPES = {"screen_submenu", "screen_welcome"}
 
 local REFERENCE = os.getenv("SIMBRA_REFERENCE_COLUMN")
 local UPDATE_REFERENCE = os.getenv("SIMBRA_UPDATE_REFERENCE") == "1"
