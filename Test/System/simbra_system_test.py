@@ -223,6 +223,39 @@ class LuaSystemTest(unittest.TestCase):
         reports = log.count("Failure reported: HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT (2719)")
         self.assertGreaterEqual(reports, int(walk.group(2)), "a refused editor was not reported with 2719")
 
+    def test_submenu(self):
+        case = self.case()
+        test_file = os.path.join(LUA_DIR, "submenu.lua")
+        env = case.junit("submenu")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", test_file, "--log_level", "TRACE"], environment=env)
+        self.assertRan(case, case.wait(90), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "submenu.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 4)
+        for testcase in cases:
+            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
+            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        self.assertNotIn("Unable to paint image", case.stdout())
+
+    def test_welcome(self):
+        case = Case("welcome", "full")
+        self.addCleanup(case.close)
+        case.start_pump()
+        env = case.junit("welcome")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", os.path.join(LUA_DIR, "welcome.lua")], environment=env)
+        self.assertRan(case, case.wait(60), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "welcome.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 1)
+        self.assertIsNone(cases[0].find("failure"), cases[0].get("name"))
+        self.assertIsNone(cases[0].find("error"), cases[0].get("name"))
+
     def test_editor_screens(self):
         case = self.case()
         test_file = os.path.join(LUA_DIR, "editor_screens.lua")
@@ -242,6 +275,23 @@ class LuaSystemTest(unittest.TestCase):
         for line in ("Unable to paint image", "Editor paints outside of layout area",
                      "Layout area width to small for widget", "Editor width bigger than available layout width"):
             self.assertNotIn(line, log)
+
+    def test_numeric_minimal(self):
+        case = self.case()
+        test_file = os.path.join(LUA_DIR, "numeric_minimal.lua")
+        env = case.junit("numeric_minimal")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", test_file], environment=env)
+        self.assertRan(case, case.wait(90), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "numeric_minimal.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 3)
+        for testcase in cases:
+            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
+            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        self.assertNotIn("Unable to paint image", case.stdout())
 
     def test_link_down(self):
         case = self.case(table="pump_parameters.json")
