@@ -234,7 +234,7 @@ class LuaSystemTest(unittest.TestCase):
         self.assertRan(case, case.wait(90), 0)
         suite = ElementTree.parse(os.path.join(case.reports, "luatests", "submenu.xml")).getroot()
         cases = suite.findall(".//testcase")
-        self.assertEqual(len(cases), 4)
+        self.assertEqual(len(cases), 6)
         for testcase in cases:
             self.assertIsNone(testcase.find("failure"), testcase.get("name"))
             self.assertIsNone(testcase.find("error"), testcase.get("name"))

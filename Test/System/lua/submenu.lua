@@ -7,6 +7,16 @@ local REFERENCE_DIR = os.getenv("SIMBRA_REFERENCE_DIR")
 local UPDATE_REFERENCE = os.getenv("SIMBRA_UPDATE_REFERENCE") == "1"
 local SETTINGS = 2
 local MORE = 3
+local INFORMATION = 12
+local PUMP_CTL = os.getenv("PUMP_CTL")
+
+-- One control command to the pump simulation; raises unless it answered OK.
+local function control(command)
+  local pipe = io.popen(PUMP_CTL .. " " .. command)
+  local reply = pipe:read("a")
+  local ok = pipe:close()
+  if not ok then error("pump control '" .. command .. "' failed: " .. reply, 2) end
+end
 
 local function display()
   return Screen.data(0, 0, 480, 272)
@@ -95,4 +105,34 @@ function TestSubMenu:testTheSecondLevelAndBackRestoresTheSelection()
   HMI.enter()
   settled(SETTINGS)
   assertSame(more, "submenu_returned")
+end
+
+function TestSubMenu:testAnEditorOverTheMenuReturnsToTheSameEntry()
+  openSettings()
+  HMI.right(2)
+  settled(SETTINGS)
+  HMI.enter()
+  settled(INFORMATION)
+  HMI.back()
+  settled(SETTINGS)
+  lu.assertEquals(HMI.focusId(), SETTINGS)
+  -- The selection is back on "Information": one more step reaches "Notes", whose editor opens.
+  HMI.right(1)
+  HMI.enter()
+  settled(13)
+end
+
+function TestSubMenu:testAnEntryWaitingForItsValueHoldsTheListBack()
+  control("hold 101")
+  local ok, message = pcall(function()
+    HMI.right(1)
+    Simbra.waitFor(function() return HMI.screenId() == SETTINGS end, 10, "settings not shown")
+    lu.assertTrue(HMI.isCurrentScreenPending())
+    lu.assertEquals(HMI.getVisibleSubMenus(), {1})
+  end)
+  control("release 101")
+  if not ok then error(message, 0) end
+  settled(SETTINGS)
+  lu.assertEquals(HMI.getVisibleSubMenus(), {1, 2, 3, 5, 6, 7, 8})
+  assertSame(reference("submenu_unfocused"), "submenu_released")
 end
