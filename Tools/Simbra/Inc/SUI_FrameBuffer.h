@@ -60,6 +60,8 @@ void SUI_draw32BPP(int x, int y, const unsigned* p, int xSize, int ySize, int By
 void SUI_dimScreen(unsigned permille);
 uint8_t SUI_getDimmingFactor();
 void SUI_GetScreenRow(unsigned row, unsigned x_offset, unsigned width, unsigned char* buffer, unsigned bufferSize);
-void SUI_saveScreenShot(const char* fileName);
+// Writes the frame buffer as an 8-bit RGB PNG file; false when the picture was not
+// written, and then no partial regular file is left.
+bool SUI_saveScreenShot(const char* fileName);
 
 #endif

@@ -7,6 +7,7 @@
 #include "GUI_Blend.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -329,13 +330,18 @@ bool writePng(FILE* file, PngWriter& w)
 
 } // namespace
 
-void SUI_saveScreenShot(const char* fileName)
+// True only when the whole picture reached the file; after a failure a regular
+// file is removed, so that no partial picture passes for a good one.
+bool SUI_saveScreenShot(const char* fileName)
 {
     FILE* file = fopen(fileName, "wb");
     if (file == nullptr) {
         fprintf(stderr, "ERROR: Cannot create file '%s' (error: %s)\n", fileName, strerror(errno));
-        return;
+        return false;
     }
+    struct stat status;
+    const bool regular = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+    bool written = false;
     {
         PngWriter w;
         w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
@@ -344,8 +350,19 @@ void SUI_saveScreenShot(const char* fileName)
         } else if ((w.info = png_create_info_struct(w.png)) == nullptr) {
             fprintf(stderr, "ERROR: Cannot create PNG info (error: %s)\n", strerror(errno));
         } else {
-            writePng(file, w);
+            written = writePng(file, w);
         }
     }
-    fclose(file);
+    if (written && (fflush(file) != 0 || ferror(file) != 0)) {
+        fprintf(stderr, "ERROR: Cannot write file '%s' (error: %s)\n", fileName, strerror(errno));
+        written = false;
+    }
+    if (fclose(file) != 0 && written) {
+        fprintf(stderr, "ERROR: Cannot close file '%s' (error: %s)\n", fileName, strerror(errno));
+        written = false;
+    }
+    if (!written && regular) {
+        remove(fileName);
+    }
+    return written;
 }

@@ -1,0 +1,196 @@
+#include "APP_Application.h"
+#include "AppLoopRunner.h"
+#include "CommandSupport.h"
+#include "LogCapture.h"
+#include "SimbraCommandProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using Hmi::Core::Application::Application;
+using Hmi::Core::Application::ApplicationNotifier;
+using Hmi::Core::Application::Event;
+using Simbra::SimbraCommandProcessor;
+using namespace Simbra;
+using Key = Event::KeyEventData;
+
+namespace {
+
+SimbraCommandProcessor& processor()
+{
+    return *SimbraCommandProcessor::getInstance();
+}
+
+// Records the keys it gets; each key starts a chain of three more events to itself,
+// so a request that returned early would see fewer than four handled.
+class KeyReceiver : public ApplicationNotifier
+{
+public:
+    KeyReceiver() { Application::getInstance().registerEventReceiver(this, Event::KeyReleaseEvent); }
+    ~KeyReceiver() override { Application::getInstance().deregisterEventReceiver(this); }
+
+    void event(Event& event) override
+    {
+        if (event.getType() == Event::KeyReleaseEvent) {
+            keys.push_back(event.keyEventData);
+            ++handled;
+            postChain(3);
+        } else if (event.getType() == Event::TimerEvent) {
+            ++handled;
+            postChain(event.timerEventData.timerId - 1);
+        }
+    }
+
+    // Touched on "AppTask" only while a request runs; read after it returned.
+    std::vector<Key> keys;
+    std::atomic<int> handled{0};
+
+private:
+    void postChain(int remaining)
+    {
+        if (remaining > 0) {
+            Event next(Event::TimerEvent);
+            next.timerEventData.timerId = static_cast<uint16_t>(remaining);
+            postEvent(this, next);
+        }
+    }
+};
+
+// Holds "AppTask" inside its event until opened.
+class Latch : public ApplicationNotifier
+{
+public:
+    void event(Event&) override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(20), [this] { return open; });
+    }
+
+    bool waitEntered()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [this] { return entered; });
+    }
+
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool open = false;
+};
+
+class CommandProcessorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        processor().setRequestTimeoutMs(SimbraCommandProcessor::defaultRequestTimeoutMs);
+        processor().setQuietAnswerTimeoutMs(SimbraCommandProcessor::defaultQuietAnswerTimeoutMs);
+    }
+
+    void TearDown() override
+    {
+        processor().setRequestTimeoutMs(SimbraCommandProcessor::defaultRequestTimeoutMs);
+        EXPECT_TRUE(AppLoopRunner::drain());
+    }
+
+    LogCapture log;
+    ResponseRecorder responses;
+};
+
+} // namespace
+
+TEST_F(CommandProcessorTest, AKeyRequestReturnsOnlyOnceEverythingItCausedWasHandled)
+{
+    KeyReceiver receiver;
+    EXPECT_TRUE(processor().executeKeyEvent(Key::Enter, false, responses.handler()));
+    EXPECT_EQ(receiver.handled.load(), 4);
+    ASSERT_EQ(receiver.keys.size(), 1u);
+    EXPECT_EQ(receiver.keys[0].keyType, Key::Enter);
+    EXPECT_FALSE(receiver.keys[0].fastEvent);
+    EXPECT_EQ(responses.codes(), std::vector<ResponseCode>{RESPONSE_COMPLETE});
+    EXPECT_TRUE(log.contains("SimbraCommandProcessor.cpp:"));
+    EXPECT_TRUE(log.contains(":executeKeyEvent - activeCounter: 0\n"));
+
+    // Without a handler nothing is answered, and the key still arrives; a fast key
+    // carries one tick, which the wheel handlers step by.
+    EXPECT_TRUE(processor().executeKeyEvent(Key::WheelRight, true, nullptr));
+    ASSERT_EQ(receiver.keys.size(), 2u);
+    EXPECT_EQ(receiver.keys[1].keyType, Key::WheelRight);
+    EXPECT_TRUE(receiver.keys[1].fastEvent);
+    EXPECT_EQ(receiver.keys[1].ticks, 1);
+    EXPECT_EQ(receiver.handled.load(), 8);
+}
+
+TEST_F(CommandProcessorTest, ARequestTimesOutWhileTheTaskIsHeldAndTheAbandonedKeyNeverArrives)
+{
+    KeyReceiver receiver;
+    Latch latch;
+    ApplicationNotifier::postEvent(&latch, Event(Event::SignalEvent));
+    ASSERT_TRUE(latch.waitEntered());
+    processor().setRequestTimeoutMs(300);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(processor().executeKeyEvent(Key::Enter, false, responses.handler()));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    const auto answers = responses.answers();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].code, RESPONSE_ERROR);
+    EXPECT_EQ(answers[0].text(), "timed out after 300 ms waiting for the application task");
+    EXPECT_EQ(answers[1].code, RESPONSE_COMPLETE);
+    EXPECT_TRUE(log.contains("executeKeyEvent: timed out after 300 ms"));
+
+    latch.release();
+    ASSERT_TRUE(AppLoopRunner::drain());
+    EXPECT_TRUE(receiver.keys.empty());
+    processor().setRequestTimeoutMs(SimbraCommandProcessor::defaultRequestTimeoutMs);
+    EXPECT_TRUE(processor().executeKeyEvent(Key::Back, false, nullptr));
+    ASSERT_EQ(receiver.keys.size(), 1u);
+    EXPECT_EQ(receiver.keys[0].keyType, Key::Back);
+}
+
+TEST_F(CommandProcessorTest, ARequestOnTheApplicationTaskIsRefusedAtOnce)
+{
+    bool result = true;
+    ASSERT_TRUE(AppLoopRunner::runOnAppTask(
+        [&] { result = processor().executeKeyEvent(Key::Enter, false, responses.handler()); }));
+    EXPECT_FALSE(result);
+    const auto answers = responses.answers();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].code, RESPONSE_ERROR);
+    EXPECT_EQ(answers[0].text(), "requests cannot be made on the application task");
+    EXPECT_EQ(answers[1].code, RESPONSE_COMPLETE);
+}
+
+TEST_F(CommandProcessorTest, TwoRequestingThreadsShareTheProcessor)
+{
+    KeyReceiver receiver;
+    std::atomic<int> succeeded{0};
+    auto requester = [&] {
+        for (int i = 0; i < 50; ++i) {
+            if (processor().executeKeyEvent(Key::WheelLeft, false, nullptr)) {
+                ++succeeded;
+            }
+        }
+    };
+    std::thread first(requester);
+    std::thread second(requester);
+    first.join();
+    second.join();
+    EXPECT_EQ(succeeded.load(), 100);
+    EXPECT_EQ(receiver.keys.size(), 100u);
+}
