@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "PumpSimProcess.h"
 #include "SUI_FrameBuffer.h"
+#include "SimbraCommandProcessor.h"
 #include "SimbraStartup.h"
 #include "SimulatorParameterHandler.h"
 
@@ -155,9 +156,15 @@ void BootHarness::postKey(Event::KeyEventData::KeyType_enum key)
     Application::getInstance().postEvent(event);
 }
 
+// A request of the command processor returns once the loop has fallen idle after it,
+// through the processor's own idle hook; the focus query changes nothing.
 bool BootHarness::waitIdle(std::chrono::milliseconds deadline)
 {
-    return AppLoopRunner::drain(deadline);
+    Simbra::SimbraCommandProcessor& processor = *Simbra::SimbraCommandProcessor::getInstance();
+    processor.setRequestTimeoutMs(static_cast<uint32_t>(deadline.count()));
+    const bool idle = processor.executeGetCurrentFocusId(nullptr);
+    processor.setRequestTimeoutMs(Simbra::SimbraCommandProcessor::defaultRequestTimeoutMs);
+    return idle;
 }
 
 bool BootHarness::onAppTask(std::function<void()> body, std::chrono::milliseconds deadline)

@@ -64,7 +64,8 @@ public:
 
     // A released key, posted as the window posts it.
     static void postKey(Hmi::Core::Application::Event::KeyEventData::KeyType_enum key);
-    // Waits until the application loop has nothing left to do; false at the deadline.
+    // Waits until the application loop has nothing left to do (a command-processor
+    // request, logged at TRACE); false at the deadline.
     static bool waitIdle(std::chrono::milliseconds deadline = std::chrono::seconds(20));
     // Runs the body on "AppTask" and waits for it; false at the deadline.
     static bool onAppTask(std::function<void()> body, std::chrono::milliseconds deadline = std::chrono::seconds(20));
