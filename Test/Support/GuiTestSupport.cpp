@@ -48,6 +48,8 @@ struct TestFont
 TestFont normalFont(Advance, LineHeight, 9);
 TestFont boldFont(BoldAdvance, LineHeight, 9);
 TestFont bigFont(BigAdvance, BigLineHeight, 16);
+TestFont smallTitleFont(SmallTitleAdvance, SmallTitleLineHeight, 12);
+TestFont titleFont(TitleAdvance, 22, 17);
 
 } // namespace
 
@@ -58,6 +60,14 @@ void installFonts()
     fonts.addCFileFont(&normalFont.font, 1, FontManager::FS_Normal);
     fonts.addCFileFont(&boldFont.font, 1, FontManager::FS_Bold);
     fonts.addCFileFont(&bigFont.font, 2, FontManager::FS_Normal);
+}
+
+void installTitleFonts()
+{
+    installFonts();
+    FontManager& fonts = FontManager::getInstance();
+    fonts.addCFileFont(&smallTitleFont.font, 2, FontManager::FS_Bold);
+    fonts.addCFileFont(&titleFont.font, 3, FontManager::FS_Bold);
 }
 
 std::string demoFile(const std::string& name)

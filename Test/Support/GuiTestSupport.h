@@ -21,6 +21,12 @@ constexpr int BigLineHeight = 20;
 
 // Loads the fonts into the font manager (after every unloadAllFonts).
 void installFonts();
+// The same plus the bold fonts of screen titles: font 2 bold 8 wide and 16 high,
+// font 3 bold 12 wide and 22 high.
+constexpr int TitleAdvance = 12;
+constexpr int SmallTitleAdvance = 8;
+constexpr int SmallTitleLineHeight = 16;
+void installTitleFonts();
 // A file of the demo package ("" when missing); the package's fonts 1 (normal, bold) as
 // font 1, copied into the volume's "\resources" with the given images.
 std::string demoFile(const std::string& name);

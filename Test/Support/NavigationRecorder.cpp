@@ -62,6 +62,33 @@ void NavigationRecorder::activateLock(bool activate, bool isDoublePumpRoleB)
     record({ActivateLock, 0, activate, isDoublePumpRoleB});
 }
 
+void NavigationRecorder::updateScreenSync()
+{
+    record({UpdateScreenSync});
+}
+
+void NavigationRecorder::openContextMenuDialog()
+{
+    record({OpenContextMenuDialog});
+}
+
+void NavigationRecorder::openContextMenuDialog(Hmi::Core::Gui::AbstractWidget* caller)
+{
+    Call call{OpenContextMenuDialog};
+    call.caller = caller;
+    record(call);
+}
+
+bool NavigationRecorder::isActiveLock()
+{
+    return activeLock.load();
+}
+
+void NavigationRecorder::setActiveLock(bool active)
+{
+    activeLock.store(active);
+}
+
 std::vector<NavigationRecorder::Call> NavigationRecorder::calls() const
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -88,7 +115,8 @@ void NavigationRecorder::record(const Call& call)
 
 bool operator==(const NavigationRecorder::Call& a, const NavigationRecorder::Call& b)
 {
-    return a.function == b.function && a.screenId == b.screenId && a.flag == b.flag && a.secondFlag == b.secondFlag;
+    return a.function == b.function && a.screenId == b.screenId && a.flag == b.flag && a.secondFlag == b.secondFlag &&
+        a.caller == b.caller;
 }
 
 std::ostream& operator<<(std::ostream& os, const NavigationRecorder::Call& call)
@@ -102,6 +130,9 @@ std::ostream& operator<<(std::ostream& os, const NavigationRecorder::Call& call)
                                         "activateNotificationScreen",
                                         "closeNotificationScreen",
                                         "activateStatusScreen",
-                                        "activateLock"};
-    return os << names[call.function] << "(id " << call.screenId << ", " << call.flag << ", " << call.secondFlag << ")";
+                                        "activateLock",
+                                        "updateScreenSync",
+                                        "openContextMenuDialog"};
+    return os << names[call.function] << "(id " << call.screenId << ", " << call.flag << ", " << call.secondFlag
+              << ", caller " << call.caller << ")";
 }

@@ -3,6 +3,7 @@
 
 #include "INavigationSeam.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <ostream>
@@ -24,17 +25,21 @@ public:
         ActivateNotificationScreen,
         CloseNotificationScreen,
         ActivateStatusScreen,
-        ActivateLock
+        ActivateLock,
+        UpdateScreenSync,
+        OpenContextMenuDialog
     };
 
     // Unused arguments stay 0 / false. `flag` is forcedAsync, activate or the
-    // lock; `secondFlag` is the double-pump role of activateLock.
+    // lock; `secondFlag` is the double-pump role of activateLock; `caller` the
+    // widget given to openContextMenuDialog.
     struct Call
     {
         Function_enum function;
         uint32_t screenId = 0;
         bool flag = false;
         bool secondFlag = false;
+        const void* caller = nullptr;
     };
 
     NavigationRecorder();
@@ -50,6 +55,12 @@ public:
     void closeNotificationScreen() override;
     void activateStatusScreen(uint32_t screenId, bool activate) override;
     void activateLock(bool activate, bool isDoublePumpRoleB) override;
+    void updateScreenSync() override;
+    void openContextMenuDialog() override;
+    void openContextMenuDialog(Hmi::Core::Gui::AbstractWidget* caller) override;
+    // Answers what setActiveLock set (false at first); not recorded.
+    bool isActiveLock() override;
+    void setActiveLock(bool active);
 
     std::vector<Call> calls() const;
     size_t count() const;
@@ -60,6 +71,7 @@ private:
 
     mutable std::mutex mutex;
     std::vector<Call> list;
+    std::atomic<bool> activeLock{false};
 };
 
 bool operator==(const NavigationRecorder::Call& a, const NavigationRecorder::Call& b);

@@ -22,10 +22,22 @@ fail() { echo "FAIL: $*"; echo "--- stdout"; tail -n 40 "$work/out"; echo "--- s
 
 # The program writes into its base folder: it gets a copy.
 cp -r "$package" "$work/base"
-/usr/bin/python3 "$source_dir/Tools/PumpSimulation/pump_sim.py" --table "$work/base/pump_parameters.json" \
-  --port 8891 --control-port 0 --no-stdin --quiet --log "$work/pump.log" >"$work/pump_out" 2>"$work/pump_err" &
-pump=$!
-for _ in $(seq 100); do grep -q '^READY ' "$work/pump_out" && break; sleep 0.1; done
+# Another run on this machine may hold the port for a while: a few tries, 20 s at most.
+for _ in $(seq 10); do
+  /usr/bin/python3 "$source_dir/Tools/PumpSimulation/pump_sim.py" --table "$work/base/pump_parameters.json" \
+    --port 8891 --control-port 0 --no-stdin --quiet --log "$work/pump.log" >"$work/pump_out" 2>"$work/pump_err" &
+  pump=$!
+  for _ in $(seq 20); do
+    grep -q '^READY ' "$work/pump_out" && break
+    kill -0 "$pump" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -q '^READY ' "$work/pump_out" && break
+  kill "$pump" 2>/dev/null
+  wait "$pump" 2>/dev/null
+  pump=
+  sleep 2
+done
 grep -q '^READY ' "$work/pump_out" || fail "the pump simulation did not get ready: $(cat "$work/pump_err")"
 
 "$simbra" -b "$work/base" --disable_lua >"$work/out" 2>"$work/err" &

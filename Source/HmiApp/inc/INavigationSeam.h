@@ -4,9 +4,15 @@
 #include <cstdint>
 
 namespace Hmi {
+namespace Core {
+namespace Gui {
+class AbstractWidget;
+} // namespace Gui
+} // namespace Core
+
 namespace App {
 
-// The navigation calls that the services make, in one narrow interface so that
+// The navigation calls that the services and the views make, in one narrow interface so that
 // tests can record them: the full navigation service acts at once on the
 // application task and needs the main menu, which a service's test does not
 // have. Call sites write INavigationSeam::get().navigateHome().
@@ -21,6 +27,10 @@ public:
     virtual void navigateHomeAndCancel(bool forcedAsync) = 0;
     virtual void navigateWelcome() = 0;
     virtual void updateScreenAsync() = 0;
+    virtual void updateScreenSync() = 0;
+    virtual void openContextMenuDialog() = 0;
+    virtual void openContextMenuDialog(Core::Gui::AbstractWidget* caller) = 0;
+    virtual bool isActiveLock() = 0;
 
     virtual void activateNotificationScreen(uint32_t screenId) = 0;
     virtual void closeNotificationScreen() = 0;

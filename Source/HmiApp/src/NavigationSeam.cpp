@@ -18,6 +18,10 @@ public:
     void navigateHomeAndCancel(bool forcedAsync) override { service()->navigateHomeAndCancel(forcedAsync); }
     void navigateWelcome() override { service()->navigateWelcome(); }
     void updateScreenAsync() override { service()->updateScreenAsync(); }
+    void updateScreenSync() override { service()->updateScreenSync(); }
+    void openContextMenuDialog() override { service()->openContextMenuDialog(); }
+    void openContextMenuDialog(Core::Gui::AbstractWidget* caller) override { service()->openContextMenuDialog(caller); }
+    bool isActiveLock() override { return service()->isActiveLock(); }
 
     void activateNotificationScreen(uint32_t screenId) override { service()->activateNotificationScreen(screenId); }
     void closeNotificationScreen() override { service()->closeNotificationScreen(); }

@@ -7,6 +7,7 @@
 #include "MW_MainMenuModel.h"
 #include "NH_StatusHandler.h"
 #include "NH_WelcomeHandler.h"
+#include "OverlayScreen.h"
 #include "PM_PowerManagement.h"
 #include "PS_ParameterService.h"
 #include "RH_UidlReader.h"
@@ -651,7 +652,13 @@ void NavigationService::synchronousUpdateScreen(bool forceRedraw)
     }
 
     const UIDL::ScreenType newType = ScreenInstance::getScreenType(target);
-    // The stored background for overlays comes with the overlay screen views.
+    if (!ScreenInstance::isScreenTypeOverlayScreen(oldType) && ScreenInstance::isScreenTypeOverlayScreen(newType)) {
+        if (currentScreen.getView() != nullptr) {
+            View::Screen::OverlayScreen::storeBackground(currentScreen.getView());
+        } else {
+            View::Screen::OverlayScreen::clearStoredBackground();
+        }
+    }
 
     screenChangeTransactionHandling(oldId, oldType, currentFocus, target, newType, newFocus, lastNavigationTrigger,
                                     lastNavigationCommand);

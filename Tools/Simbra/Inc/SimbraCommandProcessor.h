@@ -138,6 +138,11 @@ public:
     bool executeFailureMapAll(ResponseHandler* handler);
     bool executeFailureListActive(ResponseHandler* handler);
     bool executeScreenSave(const char* path, ResponseHandler* handler);
+    // The number of items (UIDL key 10) of the screen for the active control function,
+    // as RESPONSE_TYPE_INT.
+    bool executeGetScreenItemCount(uint32_t screenId, ResponseHandler* handler);
+    // Sets the value as UInt32 on the local store's parameter and writes it there.
+    bool executeLocalParameterWrite(uint32_t id, uint32_t value, ResponseHandler* handler);
     bool executeGetScreenData(int32_t x, int32_t y, int32_t width, int32_t height, ResponseHandler* handler);
     bool executeIsCurrentScreenPending(ResponseHandler* handler);
     bool executeIsContextMenuPending(ResponseHandler* handler);
@@ -176,6 +181,8 @@ private:
     void processParameterSetRestorePoint(const void* data, uint32_t dataSize, ResponseHandler* handler);
     void processFailureListActive(const void* data, uint32_t dataSize, ResponseHandler* handler);
     void processScreenSave(const void* data, uint32_t dataSize, ResponseHandler* handler);
+    void processGetScreenItemCount(const void* data, uint32_t dataSize, ResponseHandler* handler);
+    void processLocalParameterWrite(const void* data, uint32_t dataSize, ResponseHandler* handler);
     void processGetScreenData(const void* data, uint32_t dataSize, ResponseHandler* handler);
     void processIsCurrentScreenPending(const void* data, uint32_t dataSize, ResponseHandler* handler);
     void processIsContextMenuPending(const void* data, uint32_t dataSize, ResponseHandler* handler);

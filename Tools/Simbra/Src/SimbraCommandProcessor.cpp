@@ -803,6 +803,25 @@ bool SimbraCommandProcessor::executeScreenSave(const char* path, ResponseHandler
                                             static_cast<uint32_t>(std::strlen(path) + 1), handler));
 }
 
+bool SimbraCommandProcessor::executeGetScreenItemCount(uint32_t screenId, ResponseHandler* handler)
+{
+    BEGIN_REQUEST("executeGetScreenItemCount");
+    return complete(handler,
+                    waitForApplicationQueue("executeGetScreenItemCount",
+                                            &SimbraCommandProcessor::processGetScreenItemCount, &screenId,
+                                            sizeof screenId, handler));
+}
+
+bool SimbraCommandProcessor::executeLocalParameterWrite(uint32_t id, uint32_t value, ResponseHandler* handler)
+{
+    BEGIN_REQUEST("executeLocalParameterWrite");
+    const uint32_t write[2] = {id, value};
+    return complete(handler,
+                    waitForApplicationQueue("executeLocalParameterWrite",
+                                            &SimbraCommandProcessor::processLocalParameterWrite, write, sizeof write,
+                                            handler));
+}
+
 bool SimbraCommandProcessor::executeGetScreenData(int32_t x, int32_t y, int32_t width, int32_t height,
                                                   ResponseHandler* handler)
 {
@@ -1052,6 +1071,52 @@ void SimbraCommandProcessor::processScreenSave(const void* data, uint32_t dataSi
     assert(dataSize > 0 && path[dataSize - 1] == '\0' && "the path with its NUL");
     if (!SUI_saveScreenShot(path)) {
         fail("the screenshot was not written to '%s'", path);
+    }
+}
+
+// The reader's cursor belongs to the application task, so the items are counted here.
+void SimbraCommandProcessor::processGetScreenItemCount(const void* data, uint32_t dataSize, ResponseHandler* handler)
+{
+    assert(dataSize == sizeof(uint32_t) && "dataSize == sizeof(uint32_t)");
+    uint32_t screenId;
+    std::memcpy(&screenId, data, sizeof screenId);
+    UidlReader& reader = UidlReader::getInstance();
+    const int32_t controlId =
+        Hmi::Service::ControlFunctionHandling::ControlFunctionHandler::getInstance().getControlFunctionIdActive();
+    // Asked first: without a UIDL file the reader has no cursor to keep.
+    if (!reader.screenMapExists(screenId, controlId)) {
+        fail("screen %u is not in the UIDL", screenId);
+        return;
+    }
+    const Hmi::Core::Data::CursorKeeper keeper(reader);
+    if (!reader.enterScreenMap(screenId, controlId)) {
+        fail("screen %u is not in the UIDL", screenId);
+        return;
+    }
+    const size_t mapPosition = reader.getLexerPosition();
+    if (reader.getSubArrayPosition(static_cast<uint32_t>(UIDL::KeyItems)) == 0) {
+        fail("screen %u has no items", screenId);
+        return;
+    }
+    reader.setLexerPosition(mapPosition);
+    const size_t items = reader.getSubArrayInfo(static_cast<uint32_t>(UIDL::KeyItems)).size();
+    answerInt(handler, RESPONSE_TYPE_INT, static_cast<int32_t>(items));
+}
+
+void SimbraCommandProcessor::processLocalParameterWrite(const void* data, uint32_t dataSize, ResponseHandler*)
+{
+    uint32_t write[2];
+    assert(dataSize == sizeof write && "dataSize == sizeof(uint32_t[2])");
+    std::memcpy(write, data, sizeof write);
+    auto& store = Hmi::Service::ParameterService::SimbraParameterHandler::getInstance();
+    Parameter* parameter = store.getParameterById(write[0]);
+    if (parameter == nullptr) {
+        fail("the local store has no parameter %u", write[0]);
+        return;
+    }
+    parameter->setValue(DataContainer(DataContainer::UInt32, write[1]));
+    if (!store.writeParameter(*parameter)) {
+        fail("the local store did not write parameter %u", write[0]);
     }
 }
 

@@ -200,8 +200,9 @@ void MainMenu::userEvent(Event& event)
     case Event::KeyEventData::ContextMenu:
         if (model->isActiveLock()) {
             showLockScreen();
+        } else if (target == UIDL::SCREEN_TYPE_HOME || target == UIDL::SCREEN_TYPE_STATUS) {
+            INavigationSeam::get().openContextMenuDialog(this);
         }
-        // The context menu for home and status entries comes with the context-menu dialog.
         break;
     case Event::KeyEventData::WheelLeft:
     case Event::KeyEventData::WheelRight: {
@@ -214,8 +215,7 @@ void MainMenu::userEvent(Event& event)
             update();
         }
         if (moved && model->getSelectedModelIndex() != before) {
-            // Shown by the next screen update until the synchronous update is in the navigation service.
-            INavigationSeam::get().updateScreenAsync();
+            INavigationSeam::get().updateScreenSync();
         } else if (model->isActiveLock() && model->getSelectedModelIndex() != model->getLastBoundItemIndex()) {
             showLockScreen();
         }
