@@ -76,7 +76,8 @@ FailureIdConstants ScreenFactory::createScreen(UIDL::ScreenType type, uint32_t s
         }
         return made;
     };
-    auto bind = [](AbstractScreen& screen, AbstractScreenModel* screenModel) { screen.setScreenModel(screenModel); };
+    // Through the view's own class: the overlay base has a model setter of its own.
+    auto bind = [](auto& screen, AbstractScreenModel* screenModel) { screen.setAbstractScreenModel(screenModel); };
     if (isHalfOverlay(type)) {
         return createModelViewPair<TestScreenModel, TestScreens::TestHalfOverlayScreen>(model, view, makeModel, bind);
     }

@@ -122,7 +122,7 @@ TEST_F(ScreenFactoryTest, EveryTypeOfTheRealFactory)
             EXPECT_EQ(failure, HMI_FAILURE_NONE);
             ASSERT_NE(model, nullptr);
             ASSERT_NE(view, nullptr);
-            EXPECT_EQ(view->getScreenModel(), model);
+            EXPECT_EQ(view->getAbstractScreenModel(), model);
             delete model;
             delete view;
         } else {
@@ -165,7 +165,7 @@ PairModel::~PairModel()
 
 struct PairView : AbstractScreen
 {
-    explicit PairView(Hmi::Core::Gui::AbstractWidget* parent) : AbstractScreen(parent)
+    explicit PairView(Hmi::Core::Gui::AbstractWidget* parent) : AbstractScreen(screenRect, parent)
     {
         ++constructed;
         if (nextError != HMI_FAILURE_NONE) {
@@ -238,7 +238,9 @@ TEST_F(ScreenFactoryTest, PairBuilderKeepsBothOrNothing)
         AbstractScreen* view = nullptr;
         const FailureIdConstants failure = ScreenFactory::createModelViewPair<PairModel, PairView>(
             &model, &view, [] { return new (std::nothrow) PairModel(101); },
-            [](AbstractScreen& screen, AbstractScreenModel* screenModel) { screen.setScreenModel(screenModel); });
+            [](AbstractScreen& screen, AbstractScreenModel* screenModel) {
+                screen.setAbstractScreenModel(screenModel);
+            });
 
         EXPECT_EQ(failure, c.result);
         EXPECT_EQ(PairView::constructed, c.viewsConstructed);
@@ -246,7 +248,7 @@ TEST_F(ScreenFactoryTest, PairBuilderKeepsBothOrNothing)
         if (c.result == HMI_FAILURE_NONE) {
             ASSERT_NE(model, nullptr);
             ASSERT_NE(view, nullptr);
-            EXPECT_EQ(view->getScreenModel(), model);
+            EXPECT_EQ(view->getAbstractScreenModel(), model);
             EXPECT_EQ(view->getAbstractModel(), model);
             model->sendModelEvent(Hmi::Core::Gui::LayoutEvent);
             EXPECT_EQ(static_cast<PairView*>(view)->events,
