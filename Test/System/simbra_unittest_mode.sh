@@ -54,13 +54,15 @@ with open(path, 'rb') as f:
 assert "encoding='ISO-8859-1'" in head, head
 root = ET.parse(path).getroot()
 stats = {e.tag: int(e.text) for e in root.find('Statistics')}
-assert stats == {'Tests': 110, 'FailuresTotal': 0, 'Errors': 0, 'Failures': 0}, stats
+assert stats == {'Tests': 122, 'FailuresTotal': 0, 'Errors': 0, 'Failures': 0}, stats
 names = {int(t.get('id')): t.findtext('Name') for t in root.iter('Test')}
 expected = {1: 'TEST_TE_Utf8 - utf8AsciiStringLen', 16: 'TEST_APP_Application - addEventAValidEvent',
-            52: 'TEST_APP_Event - compareDifferentAccepted1', 110: 'TEST_APP_Event - compareUnusedMemory'}
+            52: 'TEST_APP_Event - compareDifferentAccepted1', 110: 'TEST_APP_Event - compareUnusedMemory',
+            111: 'Simbra::TEST_PS_ParameterPoller::registerHandlerPolling',
+            122: 'Simbra::TEST_CO_DataContainer::checkDecrementOperators'}
 for number, name in expected.items():
     assert names.get(number) == name, (number, names.get(number))
-assert len(names) == 110, len(names)
+assert len(names) == 122, len(names)
 PY
 }
 
@@ -68,12 +70,12 @@ case "$case_name" in
 default)
   echo "someone else's scratch file" >"$work/fixture.dat"
   run_simbra -u -r "$reports"
-  grep -qx "OK (110)" "$work/err" || fail "no OK (110) on standard error"
+  grep -qx "OK (122)" "$work/err" || fail "no OK (122) on standard error"
   grep -q "Failures !!!" "$work/err" && fail "a failure report after a clean run"
   expect_in_order "INFO: start unittests ..." "INFO: SimbraCppUnittests::runAllTests()" \
     "INFO: finished unittests, results placed at: $reports/unittests" \
     "INFO: name of test results: Testsresults.xml" "Application initialization complete"
-  [ "$(grep -c " : OK$" "$work/out")" -eq 110 ] || fail "not 110 progress lines"
+  [ "$(grep -c " : OK$" "$work/out")" -eq 122 ] || fail "not 122 progress lines"
   [ "$(grep -m1 " : OK$" "$work/out")" = "TEST_TE_Utf8 - utf8AsciiStringLen : OK" ] || fail "first progress line"
   [ "$(grep -n " : OK$" "$work/out" | tail -1 | cut -d: -f1)" -lt "$(line_of "Application initialization complete")" ] ||
     fail "progress after the HMI started"
@@ -102,7 +104,7 @@ blocked)
     fail "no line naming the report"
   grep -q "ERR: Error during execute cpp unittests" "$work/out" || fail "no start-up ERROR line"
   grep -q "finished unittests, results placed" "$work/out" && fail "success line despite the missing report"
-  grep -qx "OK (110)" "$work/err" || fail "the cases did not run"
+  grep -qx "OK (122)" "$work/err" || fail "the cases did not run"
   ;;
 trace)
   run_simbra -u -r "$reports" --log_level TRACE

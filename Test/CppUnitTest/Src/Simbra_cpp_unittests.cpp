@@ -3,9 +3,12 @@
 #include "LogManager.h"
 #include "TEST_APP_Application.h"
 #include "TEST_APP_Event.h"
+#include "TEST_CO_DataContainer.h"
 #include "TEST_DA_MsgPackReader.h"
 #include "TEST_FS_FileReadBuffer.h"
+#include "TEST_PS_ParameterPoller.h"
 #include "TEST_TE_Utf8.h"
+#include "UnitTestRunScope.h"
 
 #include <cppunit/BriefTestProgressListener.h>
 #include <cppunit/CompilerOutputter.h>
@@ -86,8 +89,10 @@ std::string SimbraCppUnittests::getResultPath() const
 bool SimbraCppUnittests::runAllTests()
 {
     HMI_LOG(LOG_LEVEL_INFO, "SimbraCppUnittests::runAllTests()");
+    UnitTestRunScope isolation;
     return runSuites({TEST_TE_Utf8::suite(), TEST_DA_MsgPackReader::suite(), TEST_FS_FileReadBuffer::suite(),
-                      TEST_APP_Application::suite(), TEST_APP_Event::suite()});
+                      TEST_APP_Application::suite(), TEST_APP_Event::suite(), TEST_PS_ParameterPoller::suite(),
+                      TEST_CO_DataContainer::suite()});
 }
 
 // The objects are declared in the reverse of the order in which they must go: the XML

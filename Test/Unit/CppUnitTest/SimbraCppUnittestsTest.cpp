@@ -188,8 +188,8 @@ TEST_F(SimbraCppUnittestsTest, LogsItsLifeAndRunsEverySuiteLeavingNoScratchFile)
     ASSERT_EQ(chdir(before.c_str()), 0);
 
     EXPECT_TRUE(passed);
-    EXPECT_EQ(errorOutput, "OK (110)\n");
-    EXPECT_NE(report.find("<Tests>110</Tests>"), std::string::npos);
+    EXPECT_EQ(errorOutput, "OK (122)\n");
+    EXPECT_NE(report.find("<Tests>122</Tests>"), std::string::npos);
     EXPECT_FALSE(scratchFileLeft);
     const auto lines = log.lines();
     ASSERT_GE(lines.size(), 3u);

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,21 @@ public:
     static constexpr unsigned int eventQueueMemorySize = 6144;
     static constexpr unsigned int applicationTaskStackSize = 16384;
     static constexpr unsigned int MAX_KEYRELEASEEVENT_COUNT = 10;
+
+    // The built-in unit tests run on the main thread before "AppTask" exists; while
+    // a scope lasts, the thread that made it counts as the event task of the
+    // application it names. One at a time, and only while the task has not started.
+    class EventTaskScope
+    {
+    public:
+        explicit EventTaskScope(Application& application);
+        ~EventTaskScope();
+        EventTaskScope(const EventTaskScope&) = delete;
+        EventTaskScope& operator=(const EventTaskScope&) = delete;
+
+    private:
+        Application& application;
+    };
 
     Application();
     Application(const Application&) = delete;
@@ -75,6 +91,9 @@ public:
     // Dispatches on the calling thread until the queue is empty, for the built-in
     // unit tests, which drive the loop without the task.
     void processEvents();
+    // Drops every queued event undispatched; the end of the built-in unit tests, so
+    // that what their cases left never reaches the HMI.
+    void discardEvents();
 
 private:
     friend class ::Simbra::TEST_APP_Application;
@@ -109,6 +128,7 @@ private:
     Container::StaticOsQueue<QueueEvent> eventQueue;
     std::atomic<unsigned int> keyReleaseEventCounter;
     OS_TASK applicationTask;
+    std::atomic<std::thread::id> eventTaskStandIn;
     // Guards the registry and the deleted-receiver list: receivers may be built
     // off the task (the command processor is built by the first log line).
     std::mutex registryLock;

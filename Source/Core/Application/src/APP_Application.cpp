@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstring>
 
 namespace Hmi {
@@ -27,10 +28,24 @@ constexpr unsigned int sysMonTimeoutMs = 5000;
 // registers itself with this object.
 Application::Application()
     : taskRunning(false), wm(nullptr), ns(nullptr), applicationInitializer(nullptr), flagInitializationDone(false),
-      keyReleaseEventCounter(0)
+      keyReleaseEventCounter(0), eventTaskStandIn(std::thread::id())
 {
     std::memset(static_cast<void*>(&applicationTask), 0, sizeof(applicationTask));
     eventQueue.init(eventQueueMemory, eventQueueMemorySize);
+}
+
+Application::EventTaskScope::EventTaskScope(Application& application) : application(application)
+{
+    assert(!application.taskRunning && "the event task runs already");
+    std::thread::id none;
+    const bool entered = application.eventTaskStandIn.compare_exchange_strong(none, std::this_thread::get_id());
+    assert(entered && "an event-task scope is held already");
+    (void)entered;
+}
+
+Application::EventTaskScope::~EventTaskScope()
+{
+    application.eventTaskStandIn.store(std::thread::id());
 }
 
 Application& Application::operator=(const Application&)
@@ -233,7 +248,7 @@ void Application::eventReceiverDeleted(ApplicationNotifier* receiver)
 
 bool Application::isEventTask() const
 {
-    return OS_GetTaskID() == &applicationTask;
+    return OS_GetTaskID() == &applicationTask || eventTaskStandIn.load() == std::this_thread::get_id();
 }
 
 bool Application::hasEvent()
@@ -251,6 +266,15 @@ void Application::processEvents()
     }
     if (IWindowManager* windowManager = wm) {
         windowManager->update();
+    }
+}
+
+// Taken as the loop takes them, so the key-release count and the deleted receivers'
+// countdowns stay right.
+void Application::discardEvents()
+{
+    QueueEvent queueEvent;
+    while (takeNext(queueEvent, false)) {
     }
 }
 
