@@ -194,3 +194,56 @@ TEST_F(CommandProcessorTest, TwoRequestingThreadsShareTheProcessor)
     EXPECT_EQ(succeeded.load(), 100);
     EXPECT_EQ(receiver.keys.size(), 100u);
 }
+
+TEST_F(CommandProcessorTest, FailureEventsAreNamedAndPassedOn)
+{
+    class Listener : public ApplicationNotifier
+    {
+    public:
+        Listener() { Application::getInstance().registerEventReceiver(this, Event::FailureEvent); }
+        ~Listener() override { Application::getInstance().deregisterEventReceiver(this); }
+        void event(Event&) override { ++received; }
+        std::atomic<int> received{0};
+    } listener;
+    const struct
+    {
+        uint32_t type;
+        const char* line;
+    } cases[] = {
+        {1, "FAILURE EVENT: [ErrorRejected] 2704\n"},
+        {0, "FAILURE EVENT: [NewError] 2704\n"},
+        {3, "FAILURE EVENT: [WarningRejected] 2704\n"},
+        {9, "FAILURE EVENT: [Unknown] 2704\n"},
+    };
+    for (const auto& c : cases) {
+        Event failure(Event::FailureEvent);
+        failure.failureEventData.type = static_cast<Event::FailureEventData::FailureEventType_enum>(c.type);
+        failure.failureEventData.issueId = 2704;
+        Application::getInstance().postEvent(failure);
+    }
+    ASSERT_TRUE(AppLoopRunner::drain());
+    for (const auto& c : cases) {
+        EXPECT_TRUE(log.contains(c.line)) << c.line;
+    }
+    EXPECT_EQ(listener.received.load(), 4);
+}
+
+TEST_F(CommandProcessorTest, TheFailureMapIsListedInTableOrder)
+{
+    EXPECT_TRUE(processor().executeFailureMapAll(responses.handler()));
+    const auto answers = responses.answers();
+    ASSERT_EQ(answers.size(), 77u);
+    std::vector<std::pair<uint32_t, std::string>> map;
+    for (size_t i = 0; i < 76; ++i) {
+        ASSERT_EQ(answers[i].code, RESPONSE_FAILURE_DESCRIPTION);
+        ASSERT_EQ(answers[i].data.size(), sizeof(FailureDescription));
+        const auto description = answers[i].as<FailureDescription>();
+        map.emplace_back(description.id, description.name);
+    }
+    EXPECT_EQ(answers.back().code, RESPONSE_COMPLETE);
+    EXPECT_EQ(map.front(), std::make_pair(2000u, std::string("HMI_FAILURE_NONE")));
+    EXPECT_EQ(map.back(), std::make_pair(2748u, std::string("HMI_FONT_FILE_LOADING_ERROR")));
+    EXPECT_NE(
+        std::find(map.begin(), map.end(), std::make_pair(43681u, std::string("HMI_MODEL_INVALID_INFO_BOX_MODEL"))),
+        map.end());
+}

@@ -445,8 +445,12 @@ bool SimbraCommandProcessor::waitForRequest(const char* operation, const std::sh
     std::string timeout;
     std::unique_lock<std::mutex> lock(startMutex);
     activeCounter += request->quiet ? 2 : 1;
+    // Idle moments from here on see the counter above 0 until the request is handled,
+    // so the post itself may happen without the lock (a full queue logs).
     const uint64_t postedGeneration = idleGeneration;
+    lock.unlock();
     ApplicationNotifier::postEvent(this, event);
+    lock.lock();
     for (;;) {
         if (idleGeneration != postedGeneration) {
             break;
