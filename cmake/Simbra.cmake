@@ -49,10 +49,10 @@ function(simbra_layer name)
   target_link_libraries(simbra_includes INTERFACE ${lib})
 endfunction()
 
-# simbra_object_library(<name> [LAYER <layer>] <glob-root>... [EXCLUDE <file>...]) builds
-# every .c/.cpp below the roots but the excluded files into an object library that sees the
-# include set of its layer (all layers without LAYER); a placeholder source lets a component
-# exist before its code.
+# simbra_object_library(<name> [LAYER <layer>] <glob-root>... [EXCLUDE <dir or file>...])
+# builds every .c/.cpp below the roots, but for the excluded files and those below the
+# excluded folders, into an object library that sees the include set of its layer (all
+# layers without LAYER); a placeholder source lets a component exist before its code.
 function(simbra_object_library name)
   cmake_parse_arguments(O "" "LAYER" "EXCLUDE" ${ARGN})
   set(srcs "")
@@ -60,9 +60,9 @@ function(simbra_object_library name)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.c)
     list(APPEND srcs ${found})
   endforeach()
-  if(O_EXCLUDE)
-    list(REMOVE_ITEM srcs ${O_EXCLUDE})
-  endif()
+  foreach(excluded IN LISTS O_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${excluded}(/|$)")
+  endforeach()
   add_library(${name} OBJECT ${srcs} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   if(O_LAYER)
     target_link_libraries(${name} PUBLIC simbra_layer_${O_LAYER})
@@ -74,7 +74,8 @@ endfunction()
 # simbra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [CASES <case>...])
 # One GoogleTest executable registered as one CTest test with a time-out. It links
 # the archive of the whole program, so it takes only the objects it calls; a fake in
-# Test/Support wins over the real object where the test links it first. The screen
+# Test/Support wins over the real object where the test links it first, and a test's
+# own element table (LIBS simbra_test_element_table) over the real one. The screen
 # factory is not in the archive: a test links the real one (simbra_screen_factory) unless
 # it names the test screen factory (simbra_test_screen_factory) in LIBS. With CASES every
 # case is a CTest test of its own, <name>.<case>, that runs only the tests named <case>

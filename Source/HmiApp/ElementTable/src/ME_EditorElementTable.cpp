@@ -1,0 +1,54 @@
+#include "ME_EditorElementTable.h"
+#include "ME_SpacerModel.h"
+#include "ME_TextElementModel.h"
+
+namespace Hmi {
+namespace App {
+namespace Model {
+namespace Element {
+
+namespace {
+
+using E = EditorElementModel;
+
+// Rows without a creator wait for their element classes; until then their strings are
+// refused as unknown ones.
+const EditorElementTableRow rows[] = {
+    {"numeric", E::TypeNumeric, nullptr, 0},
+    {"numeric_slider", E::TypeNumericSlider, nullptr, 0},
+    {"numeric_brightness", E::TypeNumericBrightness, nullptr, 0},
+    {"numeric_home_bargraph", E::TypeNumericHomeBargraph, nullptr, 0},
+    {"numeric_home_digit", E::TypeNumericHomeDigit, nullptr, 0},
+    {"numeric_home_image", E::TypeHomeImage, nullptr, 0},
+    {"numeric_analog_pump_limit_off", E::TypeNumeric, nullptr, 0},
+    {"numeric_analog_pump_limit_on", E::TypeNumeric, nullptr, 1},
+    {"numeric_analog_input_x1", E::TypeNumeric, nullptr, 0},
+    {"numeric_analog_input_x2", E::TypeNumeric, nullptr, 0},
+    {"numeric_analog_input_y", E::TypeNumeric, nullptr, 0},
+    {"list", E::TypeSingleSelectionList, nullptr, 0},
+    {"language_for_country", E::TypeLocalizationList, nullptr, 0},
+    {"language_all", E::TypeLocalizationList, nullptr, 1},
+    {"country_list", E::TypeLocalizationList, nullptr, 2},
+    {"unit_list", E::TypeLocalizationList, nullptr, 3},
+    {"analoglist", E::TypeSingleSelectionList, nullptr, 0},
+    {"decision", E::TypeDecision, nullptr, 0},
+    {"text", E::TypeText, &createElementModel<TextElementModel>, 0},
+    {"spacer", E::TypeSpacer, &createElementModel<SpacerModel>, 0},
+    {"bacnet", E::TypeBacNet, nullptr, 0},
+    {"progress", E::TypeProgressBar, nullptr, 0},
+    {"image", E::TypeImage, nullptr, 0},
+};
+
+const EditorElementTable table = {rows, sizeof(rows) / sizeof(rows[0])};
+
+} // namespace
+
+const EditorElementTable& getEditorElementTable()
+{
+    return table;
+}
+
+} // namespace Element
+} // namespace Model
+} // namespace App
+} // namespace Hmi

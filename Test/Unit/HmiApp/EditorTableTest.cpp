@@ -1,0 +1,143 @@
+#include "EditorFixture.h"
+
+#include "LogCapture.h"
+#include "ME_EditorElementTable.h"
+#include "ME_SpacerModel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace EditorFixture;
+using namespace UIDL;
+using Hmi::App::Model::Element::EditorElementModel;
+using Hmi::App::Model::Element::getEditorElementTable;
+
+struct ItemCase
+{
+    std::string name;
+    MsgPackWriter item;
+    FailureIdConstants failure;
+    int kind; // of the one element when built
+    const char* line;
+};
+
+const char* const unknownLine = "Failed to create editor element because unknown element string!";
+const char* const missingLine = "Failed to create editor element because undefined uidl element type!";
+
+std::vector<ItemCase> itemCases()
+{
+    std::vector<ItemCase> cases = {
+        {"text", textItem().build(), HMI_FAILURE_NONE, EditorElementModel::TypeText, nullptr},
+        {"spacer", element("spacer").u(KeyValue, 20).build(), HMI_FAILURE_NONE, EditorElementModel::TypeSpacer,
+         nullptr},
+        {"letter case", element("Text").build(), HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT, 0, unknownLine},
+        {"letter case of a table string", element("Numeric_home_digit").build(),
+         HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT, 0, unknownLine},
+        {"trailing blank", element("text ").build(), HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT, 0, unknownLine},
+        {"49 unknown characters", element(std::string(49, 'x')).build(), HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT, 0,
+         unknownLine},
+        {"50 characters", element(std::string(50, 'x')).build(), HMI_MODEL_SCN_EDITELEMENT_MISSING_ELEMENT_TYPE_DEF, 0,
+         missingLine},
+        {"no type", UidlEntry().u(KeyTText, HelloText).build(), HMI_MODEL_SCN_EDITELEMENT_MISSING_ELEMENT_TYPE_DEF, 0,
+         missingLine},
+        {"type is a number", UidlEntry().u(KeyType, 8).build(), HMI_MODEL_SCN_EDITELEMENT_MISSING_ELEMENT_TYPE_DEF, 0,
+         missingLine},
+        {"item is a string", MsgPackWriter().str("text"), HMI_MODEL_EDITOR_ELEMENT_INVALID_UIDL_POS, 0, nullptr},
+        {"item is an array", MsgPackWriter().array(1).str("text"), HMI_MODEL_EDITOR_ELEMENT_INVALID_UIDL_POS, 0,
+         nullptr},
+        {"spacer without value", element("spacer").build(), HMI_MODEL_SPACER_EDITELEMENT_MISSING_SPACE, 0, nullptr},
+        {"parameter of an unknown unit", textItem(ParamBadUnit).build(), HMI_MODEL_EELEMENT_PARAM_INVALID, 0, nullptr},
+    };
+    // Every string of the table but the two built here waits for its element issue.
+    const auto& table = getEditorElementTable();
+    for (size_t i = 0; i < table.count; ++i) {
+        const std::string type = table.rows[i].typeString;
+        if (type != "text" && type != "spacer") {
+            cases.push_back({type, element(type).build(), HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT, 0, unknownLine});
+        }
+    }
+    return cases;
+}
+
+using EditorTableTest = EditorTest;
+
+TEST_F(EditorTableTest, TheRealTableHasItsTwentyThreeStrings)
+{
+    EXPECT_EQ(getEditorElementTable().count, 23u);
+}
+
+TEST_F(EditorTableTest, EachItemIsBuiltOrRefusesTheScreenWithItsFailure)
+{
+    const std::vector<ItemCase> cases = itemCases();
+    std::vector<MsgPackWriter> screens;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        screens.push_back(editorScreen(static_cast<uint32_t>(i + 1), "editor_full", {cases[i].item}).build());
+    }
+    load(screens);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const ItemCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        auto screen = model(static_cast<uint32_t>(i + 1));
+        EXPECT_EQ(screen->getError(), c.failure);
+        if (c.failure == HMI_FAILURE_NONE) {
+            ASSERT_EQ(screen->getElementModels()->size(), 1u);
+            EXPECT_EQ(screen->getElementModels()->at(0)->getType(), c.kind);
+        } else {
+            EXPECT_TRUE(screen->getElementModels()->empty());
+        }
+        if (c.line != nullptr) {
+            EXPECT_TRUE(log.contains(c.line));
+            EXPECT_TRUE(log.contains("Failed to create editor element (screen " + std::to_string(i + 1) + ")"));
+        }
+    }
+}
+
+TEST_F(EditorTableTest, TheFirstFailingItemStopsTheScreen)
+{
+    load({editorScreen(1, "editor_full",
+                       {textItem(Param100).build(), element("spacer").build(), textItem(Param102).build()})
+              .build()});
+    auto screen = model(1);
+    EXPECT_EQ(screen->getError(), HMI_MODEL_SPACER_EDITELEMENT_MISSING_SPACE);
+    EXPECT_EQ(screen->getElementModels()->size(), 1u);
+    for (const HandlerCall& call : handler.callsOf(HandlerCall::Read)) {
+        EXPECT_NE(call.id, static_cast<uint32_t>(Param102));
+    }
+}
+
+TEST_F(EditorTableTest, ASpacerTakesItsSizeAndPolicy)
+{
+    struct Case
+    {
+        const char* policy; // nullptr: none
+        Hmi::Core::Gui::SizePolicy_enum expected;
+    } cases[] = {{"expanding", Hmi::Core::Gui::ExpandingSize},
+                 {"fixed", Hmi::Core::Gui::FixedSize},
+                 {"x", Hmi::Core::Gui::FixedSize},
+                 {nullptr, Hmi::Core::Gui::FixedSize}};
+    std::vector<MsgPackWriter> screens;
+    for (size_t i = 0; i < 4; ++i) {
+        UidlEntry spacer = element("spacer").u(KeyValue, 20);
+        if (cases[i].policy != nullptr) {
+            spacer.s(KeySizePolicy, cases[i].policy);
+        }
+        screens.push_back(editorScreen(static_cast<uint32_t>(i + 1), "editor_half", {spacer.build()}).build());
+    }
+    load(screens);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].policy != nullptr ? cases[i].policy : "none");
+        auto screen = model(static_cast<uint32_t>(i + 1));
+        ASSERT_FALSE(screen->hasError());
+        auto* spacer = static_cast<Hmi::App::Model::Element::SpacerModel*>(screen->getElementModels()->at(0));
+        EXPECT_EQ(spacer->getSpacing(), 20u);
+        EXPECT_EQ(spacer->getSizePolicy(), cases[i].expected);
+        EXPECT_FALSE(spacer->isSelectable());
+    }
+}
+
+} // namespace
