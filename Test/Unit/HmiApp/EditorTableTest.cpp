@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,12 +52,18 @@ std::vector<ItemCase> itemCases()
          nullptr},
         {"spacer without value", element("spacer").build(), HMI_MODEL_SPACER_EDITELEMENT_MISSING_SPACE, 0, nullptr},
         {"parameter of an unknown unit", textItem(ParamBadUnit).build(), HMI_MODEL_EELEMENT_PARAM_INVALID, 0, nullptr},
+        {"numeric", element("numeric").build(), HMI_FAILURE_NONE, EditorElementModel::TypeNumeric, nullptr},
+        {"numeric_slider", element("numeric_slider").build(), HMI_FAILURE_NONE, EditorElementModel::TypeNumericSlider,
+         nullptr},
+        {"numeric_brightness", element("numeric_brightness").build(), HMI_FAILURE_NONE,
+         EditorElementModel::TypeNumericBrightness, nullptr},
     };
-    // Every string of the table but the two built here waits for its element issue.
+    // Every string of the table but those built waits for its element issue.
+    const std::set<std::string> built = {"text", "spacer", "numeric", "numeric_slider", "numeric_brightness"};
     const auto& table = getEditorElementTable();
     for (size_t i = 0; i < table.count; ++i) {
         const std::string type = table.rows[i].typeString;
-        if (type != "text" && type != "spacer") {
+        if (built.count(type) == 0) {
             cases.push_back({type, element(type).build(), HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT, 0, unknownLine});
         }
     }

@@ -1,4 +1,5 @@
 #include "ME_EditorElementTable.h"
+#include "ME_NumericModel.h"
 #include "ME_SpacerModel.h"
 #include "ME_TextElementModel.h"
 
@@ -11,12 +12,17 @@ namespace {
 
 using E = EditorElementModel;
 
+EditorElementModel* createNumericModel(const uint32_t& position, Widget::AbstractModel* parent, int kind)
+{
+    return new (std::nothrow) NumericModel(position, static_cast<E::ElementType_enum>(kind), parent);
+}
+
 // Rows without a creator wait for their element classes; until then their strings are
 // refused as unknown ones.
 const EditorElementTableRow rows[] = {
-    {"numeric", E::TypeNumeric, nullptr, 0},
-    {"numeric_slider", E::TypeNumericSlider, nullptr, 0},
-    {"numeric_brightness", E::TypeNumericBrightness, nullptr, 0},
+    {"numeric", E::TypeNumeric, &createNumericModel, E::TypeNumeric},
+    {"numeric_slider", E::TypeNumericSlider, &createNumericModel, E::TypeNumericSlider},
+    {"numeric_brightness", E::TypeNumericBrightness, &createNumericModel, E::TypeNumericBrightness},
     {"numeric_home_bargraph", E::TypeNumericHomeBargraph, nullptr, 0},
     {"numeric_home_digit", E::TypeNumericHomeDigit, nullptr, 0},
     {"numeric_home_image", E::TypeHomeImage, nullptr, 0},
