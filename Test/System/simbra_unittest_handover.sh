@@ -18,6 +18,9 @@ trap cleanup EXIT
 export SDL_VIDEODRIVER=dummy PYTHONDONTWRITEBYTECODE=1
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 reports="$work/reports"
+# Scripting stays on for the unit-test mode; the program runs in $work, so the Lua library is
+# named by its absolute path.
+library="$(cd "$(dirname "$simbra")" && pwd)/scripts"
 
 fail() { echo "FAIL: $*"; echo "--- stdout"; tail -n 40 "$work/out"; echo "--- stderr"; cat "$work/err"; exit 1; }
 
@@ -57,7 +60,7 @@ done
 grep -q '^READY ' "$work/pump_out" || fail "the pump simulation did not get ready: $(cat "$work/pump_err")"
 control_port=$(sed -n 's/^READY .*control=\([0-9]*\).*/\1/p' "$work/pump_out")
 
-(cd "$work" && exec "$simbra" -b "$work/base" -u -r "$reports") >"$work/out" 2>"$work/err" &
+(cd "$work" && exec "$simbra" -b "$work/base" -l "$library" -u -r "$reports") >"$work/out" 2>"$work/err" &
 pid=$!
 for _ in $(seq 300); do
   grep -q "Application initialization complete" "$work/out" && break

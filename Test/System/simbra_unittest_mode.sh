@@ -9,13 +9,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy
 reports="$work/reports"
+# The unit-test mode needs scripting on; the program runs in $work, so the Lua library is
+# named by its absolute path.
+library="$(cd "$(dirname "$simbra")" && pwd)/scripts"
 
 fail() { echo "FAIL: $*"; echo "--- stdout"; cat "$work/out"; echo "--- stderr"; cat "$work/err"; exit 1; }
 
 # Starts the program in $work with the given options, waits until the HMI runs, ends it
 # with SIGTERM and expects status 0.
 run_simbra() {
-  (cd "$work" && exec "$simbra" -b "$work/base" "$@") >"$work/out" 2>"$work/err" &
+  (cd "$work" && exec "$simbra" -b "$work/base" -l "$library" "$@") >"$work/out" 2>"$work/err" &
   local pid=$!
   for _ in $(seq 150); do
     grep -q "Application initialization complete" "$work/out" && break

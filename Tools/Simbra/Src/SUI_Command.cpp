@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 using Simbra::CommandTarget;
 using Simbra::ResponseHandler;

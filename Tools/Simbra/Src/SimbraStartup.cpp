@@ -7,7 +7,7 @@
 #include "RTOS.h"
 #include "SimbraArguments.h"
 #include "SimbraCommandProcessor.h"
-#include "SimbraStandIns.h"
+#include "SimbraLua.h"
 #include "SUI_FrameBuffer.h"
 #include "SimbraUnzip.h"
 #include "Simbra_ui.h"

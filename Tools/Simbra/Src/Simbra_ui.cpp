@@ -7,7 +7,6 @@
 #include "GUI.h"
 #include "SUI_FrameBufferSdl.h"
 #include "SimbraArguments.h"
-#include "SimbraStandIns.h"
 #include "SimbraWindowInput.h"
 
 #include <SDL_ttf.h>

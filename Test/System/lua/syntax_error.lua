@@ -1,0 +1,6 @@
+-- A test file that does not compile.
+
+TestBroken = {
+
+function TestBroken:testNever()
+end

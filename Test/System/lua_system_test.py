@@ -1,0 +1,284 @@
+#!/usr/bin/python3
+"""Runs the real program headless with Lua test files, one row of the table per call.
+
+Usage: lua_system_test.py <row>   (CTest runs each row as system_lua_<row>)
+
+Environment: SIMBRA_SOURCE_DIR (the tree), SIMBRA_BUILD_DIR (the build folder). Each row's
+reports stay in <build>/system-test-reports/<row>/.
+"""
+
+import os
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+SOURCE_DIR = os.environ.get("SIMBRA_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+BUILD_DIR = os.environ.get("SIMBRA_BUILD_DIR", os.path.join(SOURCE_DIR, "build"))
+BIN_DIR = os.path.join(BUILD_DIR, "bin")
+DEMO_DIR = os.path.join(BUILD_DIR, "demo")
+LUA_DIR = os.path.join(SOURCE_DIR, "Test", "System", "lua")
+REFERENCE_COLUMN = os.path.join(SOURCE_DIR, "Test", "System", "reference", "main_menu_column.png")
+PUMP_SIM = os.path.join(SOURCE_DIR, "Tools", "PumpSimulation", "pump_sim.py")
+PUMP_CTL = os.path.join(SOURCE_DIR, "Tools", "PumpSimulation", "pump_ctl.py")
+PYTHON = "/usr/bin/python3"
+WIRE_PORT = 8891
+PUMP_READY_S = 15
+STILL_RUNNING_S = 3
+SIGTERM_EXIT_S = 10
+
+# Pictures the main run saves, by name prefix: their size.
+PICTURE_SIZES = {"screen_": (480, 272), "column_": (69, 272), "corner_": (10, 10)}
+
+
+class Case:
+    """One row's folder: a copy of a demo variant, the reports, the processes started."""
+
+    def __init__(self, name, variant="minimal"):
+        self.name = name
+        self.reports = os.path.join(BUILD_DIR, "system-test-reports", name)
+        shutil.rmtree(self.reports, ignore_errors=True)
+        os.makedirs(self.reports)
+        self.scratch = tempfile.mkdtemp(prefix="simbra_lua_%s_" % name)
+        self.base = os.path.join(self.scratch, variant)
+        shutil.copytree(os.path.join(DEMO_DIR, variant), self.base, symlinks=True)
+        self.pump = None
+        self.control_port = None
+        self.program = None
+        self.files = []
+
+    def _open(self, name, mode):
+        handle = open(os.path.join(self.reports, name), mode)
+        self.files.append(handle)
+        return handle
+
+    def close(self):
+        for process in (self.program, self.pump):
+            if process is not None and process.poll() is None:
+                process.kill()
+                process.wait()
+        for handle in self.files:
+            handle.close()
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def start_pump(self, table="pump_parameters_still.json"):
+        """The pump simulation on the fixed wire port; a clear failure when it is taken."""
+        out = self._open("pump_sim.out", "w+")
+        err = self._open("pump_sim.err", "w+")
+        self.pump = subprocess.Popen(
+            [PYTHON, PUMP_SIM, "--table", os.path.join(self.base, table), "--port", str(WIRE_PORT),
+             "--control-port", "0", "--no-stdin", "--log", self.pump_log()],
+            stdout=out, stderr=err, stdin=subprocess.DEVNULL, env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
+        deadline = time.monotonic() + PUMP_READY_S
+        while time.monotonic() < deadline:
+            out.seek(0)
+            for line in out.read().splitlines():
+                if line.startswith("READY "):
+                    fields = dict(field.split("=") for field in line.split()[1:])
+                    self.control_port = int(fields["control"])
+                    return
+            if self.pump.poll() is not None:
+                err.seek(0)
+                raise AssertionError("the pump simulation did not start (is port %d taken?): %s"
+                                     % (WIRE_PORT, err.read().strip()))
+            time.sleep(0.05)
+        raise AssertionError("the pump simulation was not READY within %d s" % PUMP_READY_S)
+
+    def pump_log(self):
+        return os.path.join(self.reports, "pump_sim.log")
+
+    def start(self, arguments, stdin_text=None, environment=None, library=None):
+        """Starts build/bin/simbra from build/bin on the copy, headless."""
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SIMBRA_BIN_DIR=os.path.realpath(BIN_DIR),
+                   SIMBRA_CASE_BASE=self.base, SIMBRA_CASE_REPORTS=self.reports,
+                   SIMBRA_REFERENCE_COLUMN=REFERENCE_COLUMN)
+        if self.control_port is not None:
+            env["PUMP_CTL"] = "%s %s --port %d --timeout 30" % (PYTHON, PUMP_CTL, self.control_port)
+        env.update(environment or {})
+        command = ["./simbra", "-b", self.base, "-r", self.reports] + arguments
+        if library is not None:
+            command += ["-l", library]
+        self._stdout = self._open("simbra.out", "w+b")
+        self._stderr = self._open("simbra.err", "w+b")
+        self.program = subprocess.Popen(command, cwd=BIN_DIR, env=env, stdout=self._stdout, stderr=self._stderr,
+                                        stdin=subprocess.PIPE if stdin_text is not None else subprocess.DEVNULL)
+        if stdin_text is not None:
+            self.program.stdin.write(stdin_text.encode("utf-8"))
+            self.program.stdin.close()
+
+    def wait(self, timeout):
+        """The exit status; the program is killed by its pid after the deadline."""
+        try:
+            return self.program.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.program.kill()
+            self.program.wait()
+            raise AssertionError("simbra still ran after %d s; killed. stderr:\n%s" % (timeout, self.stderr()[-2000:]))
+
+    def stop_running(self):
+        """Checks that the program still runs after a while, then ends it with SIGTERM."""
+        time.sleep(STILL_RUNNING_S)
+        if self.program.poll() is not None:
+            raise AssertionError("simbra ended with %d instead of running on. stderr:\n%s"
+                                 % (self.program.returncode, self.stderr()[-2000:]))
+        self.program.send_signal(signal.SIGTERM)
+        return self.wait(SIGTERM_EXIT_S)
+
+    def stdout(self):
+        self._stdout.flush()
+        with open(self._stdout.name, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def stderr(self):
+        self._stderr.flush()
+        with open(self._stderr.name, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def junit(self, name):
+        return {"LUAUNIT_OUTPUT": "junit", "LUAUNIT_JUNIT_FNAME": os.path.join(self.reports, "luatests", name)}
+
+
+def png_header(path):
+    """(width, height, bit depth, colour type) from the IHDR chunk."""
+    with open(path, "rb") as f:
+        head = f.read(33)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        raise AssertionError("%s is not a PNG" % path)
+    width, height, depth, colour = struct.unpack(">IIBB", head[16:26])
+    return width, height, depth, colour
+
+
+def copy_library(to):
+    os.makedirs(to)
+    for name in ("luaunit.lua", "dkjson.lua", "init.lua", "start.lua"):
+        shutil.copyfile(os.path.join(BIN_DIR, "scripts", name), os.path.join(to, name))
+
+
+class LuaSystemTest(unittest.TestCase):
+    maxDiff = None
+
+    def case(self, with_pump=True, table="pump_parameters_still.json"):
+        case = Case(self._testMethodName[len("test_"):])
+        self.addCleanup(case.close)
+        if with_pump:
+            case.start_pump(table)
+        return case
+
+    def assertRan(self, case, status, expected):
+        self.assertEqual(status, expected, "exit status; stderr:\n%s" % case.stderr()[-3000:])
+
+    def test_main(self):
+        case = self.case()
+        test_file = os.path.join(LUA_DIR, "system_minimal.lua")
+        env = case.junit("system_minimal")
+        env["SIMBRA_TEST_FILE"] = test_file
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", test_file], environment=env)
+        self.assertRan(case, case.wait(240), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "system_minimal.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertGreaterEqual(len(cases), 6)
+        for testcase in cases:
+            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
+            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        pictures = [name for name in os.listdir(case.reports) if name.endswith(".png")]
+        self.assertIn("screen_saved.png", pictures)
+        for name in pictures:
+            size = next((s for prefix, s in PICTURE_SIZES.items() if name.startswith(prefix)), None)
+            self.assertIsNotNone(size, "unexpected picture %s" % name)
+            self.assertEqual(png_header(os.path.join(case.reports, name)), size + (8, 2), name)
+        with open(case.pump_log(), encoding="utf-8") as f:
+            writes = [line for line in f if " << " in line and '"id":101,' in line and '"value":60,' in line]
+        self.assertTrue(writes, "no write of 60 to parameter 101 in the pump log")
+
+    def test_link_down(self):
+        case = self.case(table="pump_parameters.json")
+        case.start(["-t", os.path.join(LUA_DIR, "link_down.lua")])
+        self.assertRan(case, case.wait(90), 0)
+
+    def test_failures_counted(self):
+        case = self.case()
+        case.start(["-t", os.path.join(LUA_DIR, "two_failing.lua")], environment=case.junit("two_failing"))
+        self.assertRan(case, case.wait(60), 2)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "two_failing.xml")).getroot()
+        self.assertEqual(suite.find(".//testsuite").get("failures"), "2")
+
+    def test_syntax_error(self):
+        case = self.case()
+        test_file = os.path.join(LUA_DIR, "syntax_error.lua")
+        case.start(["-t", test_file])
+        self.assertRan(case, case.wait(60), 1)
+        self.assertIn("Simbra(Lua): : ", case.stderr())
+        self.assertIn("syntax_error.lua", case.stderr())
+
+    def test_no_start_script(self):
+        case = self.case()
+        library = os.path.join(case.scratch, "library")
+        copy_library(library)
+        os.remove(os.path.join(library, "start.lua"))
+        case.start(["-t", os.path.join(LUA_DIR, "passing.lua")], library=library)
+        self.assertRan(case, case.wait(60), 1)
+        self.assertIn("Simbra(Lua): : cannot open", case.stderr())
+
+    def test_no_start_script_interactive(self):
+        case = self.case()
+        library = os.path.join(case.scratch, "library")
+        copy_library(library)
+        os.remove(os.path.join(library, "start.lua"))
+        case.start(["-i", "-t", os.path.join(LUA_DIR, "passing.lua")], stdin_text="", library=library)
+        self.assertRan(case, case.stop_running(), 0)
+        self.assertIn("Simbra(Lua): : cannot open", case.stderr())
+        self.assertIn("Ran 1 tests", case.stdout())
+
+    def test_exit_status(self):
+        case = self.case()
+        for chunk, expected in (("os.exit(300)", 255), ("os.exit(true)", 0), ("os.exit(false)", 1),
+                                ("os.exit(3)", 3)):
+            case.start(["-e", chunk])
+            self.assertRan(case, case.wait(60), expected)
+
+    def test_execute_string(self):
+        case = self.case()
+        case.start(["-e", "print('hello ' .. 6*7)"])
+        self.assertRan(case, case.stop_running(), 0)
+        self.assertIn("hello 42\n", case.stdout())
+
+    def test_prompt(self):
+        case = self.case()
+        case.start(["-i"], stdin_text="=1+1\nx = 3\n=x\nfor i=1,2 do\nprint(i*10)\nend\n")
+        self.assertRan(case, case.stop_running(), 0)
+        out = case.stdout()
+        self.assertIn(">", out)
+        values = [line.lstrip(">") for line in out.splitlines() if line.lstrip(">") in ("2", "3", "10", "20")]
+        self.assertEqual(values, ["2", "3", "10", "20"])
+
+    def test_no_pump(self):
+        case = self.case(with_pump=False)
+        with socket.socket() as probe:
+            if probe.connect_ex(("127.0.0.1", WIRE_PORT)) == 0:
+                self.fail("port %d is taken by another process, so the program would find a pump" % WIRE_PORT)
+        started = time.monotonic()
+        case.start(["-e", "HMI.screenId()"])
+        self.assertRan(case, case.wait(60), 1)
+        self.assertLess(time.monotonic() - started, 60)
+        self.assertIn("timed out", case.stderr())
+
+    def test_quoted_library(self):
+        case = self.case()
+        library = os.path.join(case.scratch, "the pump's library")
+        copy_library(library)
+        case.start(["-t", os.path.join(LUA_DIR, "passing.lua")], library=library)
+        self.assertRan(case, case.wait(60), 0)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    unittest.main(argv=[sys.argv[0], "LuaSystemTest.test_" + sys.argv[1]], verbosity=2)
