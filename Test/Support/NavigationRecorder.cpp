@@ -22,6 +22,11 @@ void NavigationRecorder::navigateToLastMenu(bool forcedAsync)
     record({NavigateToLastMenu, 0, forcedAsync});
 }
 
+void NavigationRecorder::navigateBack()
+{
+    record({NavigateBack});
+}
+
 void NavigationRecorder::navigateHome()
 {
     record({NavigateHome});
@@ -132,7 +137,8 @@ std::ostream& operator<<(std::ostream& os, const NavigationRecorder::Call& call)
                                         "activateStatusScreen",
                                         "activateLock",
                                         "updateScreenSync",
-                                        "openContextMenuDialog"};
+                                        "openContextMenuDialog",
+                                        "navigateBack"};
     return os << names[call.function] << "(id " << call.screenId << ", " << call.flag << ", " << call.secondFlag
               << ", caller " << call.caller << ")";
 }

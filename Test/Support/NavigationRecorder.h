@@ -27,7 +27,8 @@ public:
         ActivateStatusScreen,
         ActivateLock,
         UpdateScreenSync,
-        OpenContextMenuDialog
+        OpenContextMenuDialog,
+        NavigateBack
     };
 
     // Unused arguments stay 0 / false. `flag` is forcedAsync, activate or the
@@ -47,6 +48,7 @@ public:
 
     void navigateToScreen(const uint32_t& screenId) override;
     void navigateToLastMenu(bool forcedAsync) override;
+    void navigateBack() override;
     void navigateHome() override;
     void navigateHomeAndCancel(bool forcedAsync) override;
     void navigateWelcome() override;

@@ -23,6 +23,7 @@ public:
 
     virtual void navigateToScreen(const uint32_t& screenId) = 0;
     virtual void navigateToLastMenu(bool forcedAsync) = 0;
+    virtual void navigateBack() = 0;
     virtual void navigateHome() = 0;
     virtual void navigateHomeAndCancel(bool forcedAsync) = 0;
     virtual void navigateWelcome() = 0;

@@ -14,6 +14,7 @@ class ServiceSeam : public INavigationSeam
 public:
     void navigateToScreen(const uint32_t& screenId) override { service()->navigateToScreen(screenId); }
     void navigateToLastMenu(bool forcedAsync) override { service()->navigateToLastMenu(forcedAsync); }
+    void navigateBack() override { service()->navigateBack(); }
     void navigateHome() override { service()->navigateHome(); }
     void navigateHomeAndCancel(bool forcedAsync) override { service()->navigateHomeAndCancel(forcedAsync); }
     void navigateWelcome() override { service()->navigateWelcome(); }

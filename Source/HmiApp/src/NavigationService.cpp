@@ -2,6 +2,7 @@
 
 #include "APP_Application.h"
 #include "CF_ControlFunctionHandler.h"
+#include "ContextMenuDialog.h"
 #include "FH_FailureHandler.h"
 #include "LogManager.h"
 #include "MW_MainMenuModel.h"
@@ -224,8 +225,10 @@ void NavigationService::activateStatusScreen(uint32_t screenId, bool activate)
     if (WelcomeHandler::getInstance().showWelcomeScreen()) {
         updateScreenInternal(true);
     }
-    // The context menu comes with the screen views; until then it never has the focus.
-    updateScreenInternal(false);
+    View::Dialog::ContextMenuDialog* dialog = View::Dialog::ContextMenuDialog::existingInstance();
+    if (dialog == nullptr || !dialog->isFocused()) {
+        updateScreenInternal(false);
+    }
 }
 
 void NavigationService::activateWelcomeScreen(bool activate)
@@ -416,18 +419,31 @@ void NavigationService::setMainMenuOverlayed(bool overlayed)
     }
 }
 
-// The context-menu dialog comes with the screen views; until then only the lock
-// screen is reached from here.
 void NavigationService::openContextMenuDialog()
 {
-    if (isActiveLock() && mainMenuModel->getLockScreenId() != 0) {
-        synchronousNavigateToScreen(mainMenuModel->getLockScreenId());
+    if (isActiveLock()) {
+        if (mainMenuModel->getLockScreenId() != 0) {
+            synchronousNavigateToScreen(mainMenuModel->getLockScreenId());
+        }
+        return;
+    }
+    View::Dialog::ContextMenuDialog::getInstance().open(currentScreen.getView(), currentScreen.getView());
+}
+
+void NavigationService::openContextMenuDialog(Core::Gui::AbstractWidget* caller)
+{
+    if (!isActiveLock()) {
+        View::Dialog::ContextMenuDialog::getInstance().open(caller, currentScreen.getView());
     }
 }
 
-void NavigationService::openContextMenuDialog(Core::Gui::AbstractWidget*) {}
-
-void NavigationService::closeContextMenuDialog() {}
+void NavigationService::closeContextMenuDialog()
+{
+    View::Dialog::ContextMenuDialog* dialog = View::Dialog::ContextMenuDialog::existingInstance();
+    if (dialog != nullptr && dialog->isOpen()) {
+        dialog->close();
+    }
+}
 
 void NavigationService::updateContextMenuStatus(bool isOpen)
 {

@@ -4,6 +4,8 @@
 #include "LO_Translator.h"
 #include "PS_Parameter.h"
 #include "PS_ParameterService.h"
+#include "GuiTestSupport.h"
+#include "RH_StyleManager.h"
 #include "RH_UidlReader.h"
 #include "TranslationFileWriter.h"
 
@@ -49,25 +51,35 @@ MsgPackWriter valueArguments(uint32_t id)
     return w;
 }
 
-UidlEntry editorScreen(uint32_t id, const std::string& type, const std::vector<MsgPackWriter>& items)
+UidlEntry editorScreen(uint32_t id, const std::string& type, const std::vector<MsgPackWriter>& items, uint32_t title)
 {
     MsgPackWriter array;
     array.array(static_cast<uint32_t>(items.size()));
     for (const MsgPackWriter& item : items) {
         array.append(item);
     }
-    return screen(id, type).u(KeyTTitle, TitleText).value(KeyItems, array);
+    return screen(id, type).u(KeyTTitle, title).value(KeyItems, array);
 }
 
 void EditorTest::SetUp()
 {
     FontKitTest::SetUp();
+    GuiTest::installTitleFonts();
+    const std::string style = GuiTest::demoFile("DemoFull.sty");
+    ASSERT_FALSE(style.empty()) << "demo style missing";
+    volume.writeFile("\\style.sty", style);
+    ASSERT_TRUE(Hmi::Service::ResourceHandling::StyleManager::getInstance().setFilename("\\style.sty"));
     volume.makeDirectory("\\resources");
     TranslationFileLayout layout;
     layout.tableEntries = 20;
-    layout.texts = {{TitleText, "Title"}, {SubtitleText, "Sub"},       {InfoText, "Screen info"},
-                    {HelloText, "Hello"}, {ItemInfoText, "Item info"}, {ValueText, "%1"},
-                    {EmptyText, ""}};
+    layout.texts = {{TitleText, "Title"},
+                    {SubtitleText, "Sub"},
+                    {InfoText, "Screen info"},
+                    {HelloText, "Hello"},
+                    {ItemInfoText, "Item info"},
+                    {ValueText, "%1"},
+                    {EmptyText, ""},
+                    {LongTitleText, "Maximum flow limit of the pump"}};
     volume.writeFile("\\resources\\en.tr", buildTranslationFile(layout).bytes);
     Translator::getInstance().setSearchPath("\\resources");
     ASSERT_TRUE(Translator::getInstance().openLanguageFile("en.tr"));
@@ -81,6 +93,7 @@ void EditorTest::TearDown()
     resetParameterService();
     dispatch();
     Translator::getInstance().close();
+    Hmi::Service::ResourceHandling::StyleManager::getInstance().close();
     FontKitTest::TearDown();
 }
 

@@ -24,7 +24,8 @@ enum Text : uint32_t
     HelloText = 13,    // "Hello"
     ItemInfoText = 14, // "Item info"
     ValueText = 15,    // "%1"
-    EmptyText = 16     // ""
+    EmptyText = 16,    // ""
+    LongTitleText = 17 // needs two lines in a half editor
 };
 
 // Parameters the fixture defines, all canopen uint16 but for the float one.
@@ -49,9 +50,10 @@ MsgPackWriter activationOn(UIDL::UIDLKey_enum part, uint32_t id, int value);
 // A "text" showing the value of `id` as its argument.
 MsgPackWriter valueArguments(uint32_t id);
 // An editor screen with a title and the given items.
-UidlEntry editorScreen(uint32_t id, const std::string& type, const std::vector<MsgPackWriter>& items);
+UidlEntry editorScreen(uint32_t id, const std::string& type, const std::vector<MsgPackWriter>& items,
+                       uint32_t title = TitleText);
 
-// Kit with fixed fonts, a volume with a translation file, the parameter service with a
+// Kit with fixed fonts and the title fonts, the demo style, a volume with a translation file, the parameter service with a
 // deferred canopen fake, the failure recorder.
 class EditorTest : public GuiTest::FontKitTest
 {

@@ -3,6 +3,8 @@
 #include "LogCapture.h"
 #include "ME_EditorElementTable.h"
 #include "ME_SpacerModel.h"
+#include "ScreenFactory.h"
+#include "WM.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,49 @@ TEST_F(EditorTableTest, ASpacerTakesItsSizeAndPolicy)
         EXPECT_EQ(spacer->getSpacing(), 20u);
         EXPECT_EQ(spacer->getSizePolicy(), cases[i].expected);
         EXPECT_FALSE(spacer->isSelectable());
+    }
+}
+
+size_t desktopWindows()
+{
+    size_t n = 0;
+    for (WM_HWIN w = WM_GetFirstChild(WM_GetDesktopWindow()); w != 0; w = WM_GetNextSibling(w)) {
+        ++n;
+    }
+    return n;
+}
+
+// The model comes first: an editor of an element kind not built yet creates no window.
+TEST_F(EditorTableTest, TheScreenFactoryBuildsBothEditorsOfBuiltKindsOnly)
+{
+    load({editorScreen(1, "editor_full", {textItem().build()}).build(),
+          editorScreen(2, "editor_half", {textItem().build(), element("spacer").u(KeyValue, 10).build()}).build(),
+          editorScreen(3, "editor_half", {element("decision").build()}).build()});
+    struct Case
+    {
+        uint32_t screen;
+        UIDL::ScreenType type;
+        FailureIdConstants failure;
+    } cases[] = {{1, UIDL::SCREEN_TYPE_EDITOR_FULL, HMI_FAILURE_NONE},
+                 {2, UIDL::SCREEN_TYPE_EDITOR_HALF, HMI_FAILURE_NONE},
+                 {3, UIDL::SCREEN_TYPE_EDITOR_HALF, HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ASSERT_TRUE(Hmi::Service::ResourceHandling::UidlReader::getInstance().enterScreenMap(c.screen, -1));
+        const size_t before = desktopWindows();
+        Hmi::App::ScreenFactory::AbstractScreenModel* screenModel = nullptr;
+        Hmi::App::ScreenFactory::AbstractScreen* view = nullptr;
+        EXPECT_EQ(Hmi::App::ScreenFactory::createScreen(c.type, c.screen, &screenModel, &view, "", 0, false),
+                  c.failure);
+        EXPECT_EQ(screenModel != nullptr, c.failure == HMI_FAILURE_NONE);
+        EXPECT_EQ(view != nullptr, c.failure == HMI_FAILURE_NONE);
+        if (c.failure != HMI_FAILURE_NONE) {
+            EXPECT_EQ(desktopWindows(), before);
+        } else {
+            EXPECT_GT(desktopWindows(), before);
+        }
+        delete screenModel;
+        delete view;
     }
 }
 

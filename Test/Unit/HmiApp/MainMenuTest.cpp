@@ -245,6 +245,48 @@ TEST_F(MainMenuTest, keysNavigateToTheSelectedEntry)
     EXPECT_EQ(expected, recorder.calls());
 }
 
+// The wheel shows the new entry's screen at once; the context key opens the menu
+// for home and status entries only, with the column as the caller.
+TEST_F(MainMenuTest, wheelAndContextKeyOfTheColumn)
+{
+    MainMenuModel& menu = build({{1, "screen_home"}, {71, "screen_submenu"}, {21, "screen_status"}});
+    NavigationRecorder recorder;
+    MainMenu* column = menu.getView();
+    const NavigationRecorder::Call sync{NavigationRecorder::UpdateScreenSync};
+    NavigationRecorder::Call openMenu{NavigationRecorder::OpenContextMenuDialog};
+    openMenu.caller = column;
+    struct ColumnCase
+    {
+        Event::KeyEventData::KeyType_enum key;
+        uint32_t selected;
+        bool accepted;
+        std::vector<NavigationRecorder::Call> calls;
+    };
+    const ColumnCase cases[] = {
+        {Event::KeyEventData::ContextMenu, 1, false, {openMenu}},
+        {Event::KeyEventData::WheelLeft, 1, true, {}},
+        {Event::KeyEventData::WheelRight, 71, true, {sync}},
+        {Event::KeyEventData::ContextMenu, 71, false, {}},
+        {Event::KeyEventData::WheelRight, 21, true, {sync}},
+        {Event::KeyEventData::ContextMenu, 21, false, {openMenu}},
+        {Event::KeyEventData::WheelRight, 21, true, {}},
+    };
+    for (const ColumnCase& c : cases) {
+        recorder.clear();
+        Event e = key(c.key);
+        column->userEvent(e);
+        EXPECT_EQ(c.selected, selectedTarget()) << c.key;
+        EXPECT_EQ(c.accepted, e.isAccepted()) << c.key;
+        EXPECT_EQ(c.calls, recorder.calls()) << c.key << " at " << c.selected;
+    }
+    recorder.clear();
+    menu.activateLock(true, false);
+    Event e = key(Event::KeyEventData::ContextMenu);
+    column->userEvent(e);
+    const std::vector<NavigationRecorder::Call> lockScreen{{NavigationRecorder::NavigateToScreen, HomeLock}};
+    EXPECT_EQ(lockScreen, recorder.calls());
+}
+
 TEST_F(MainMenuTest, malformedMenusFailWithoutTiles)
 {
     struct BadCase

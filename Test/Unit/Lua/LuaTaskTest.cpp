@@ -1,5 +1,8 @@
 #include "LuaTestState.h"
 
+#include "LogCapture.h"
+#include "SimbraArguments.h"
+
 #include <cstring>
 #include <fstream>
 #include <sys/stat.h>
@@ -29,7 +32,7 @@ protected:
             if (!withLuaunit && std::strcmp(file, "luaunit.lua") == 0) {
                 continue;
             }
-            std::ifstream in(std::string(LUA_LIBRARY_DIR) + "/" + file, std::ios::binary);
+            std::ifstream in(std::string(SIMBRA_SCRIPT_LIBRARY) + "/" + file, std::ios::binary);
             ASSERT_TRUE(in.good()) << file;
             std::ofstream(to + "/" + file, std::ios::binary) << in.rdbuf();
         }
@@ -38,7 +41,7 @@ protected:
 
 TEST_F(LuaTaskTest, AnswersBecomeLuaValues)
 {
-    Simbra_lua_loadScriptLibrary(L, LUA_LIBRARY_DIR);
+    Simbra_lua_loadScriptLibrary(L, SIMBRA_SCRIPT_LIBRARY);
     lua_newtable(L);
     const int table = lua_gettop(L);
     ResponseContext* context = Simbra_lua_newResponseContext(L);
@@ -243,6 +246,30 @@ TEST_F(LuaTaskTest, ScreenDataRefusesRectanglesOutsideTheScreenBeforeAnyRequest)
                     ::testing::EndsWith(std::string(":1: Screen.data: rectangle ") + rectangle[1] +
                                         " does not start inside the 480 x 272 screen"));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LuaTaskTest, UtilReadsTheSettings)
+{
+    Simbra::SimbraArguments& arguments = *Simbra::SimbraArguments::getInstance();
+    arguments.setReportDirectory("out/reports");
+    arguments.setLuaTestscript("tests/a.lua");
+    arguments.setLuaReportDirectory("lua");
+    ASSERT_EQ(run("return Util.reportDir(), Util.testFile(), Util.testDir()"), "");
+    EXPECT_STREQ(lua_tostring(L, 1), "out/reports");
+    EXPECT_STREQ(lua_tostring(L, 2), "tests/a.lua");
+    EXPECT_STREQ(lua_tostring(L, 3), "lua");
+    lua_settop(L, 0);
+
+    arguments.setLuaReportDirectory("");
+    LogCapture log;
+    ASSERT_EQ(run("return Util.testDir()"), "");
+    EXPECT_TRUE(lua_isnil(L, 1));
+    EXPECT_TRUE(log.contains("result directory is NULL"));
+    arguments.setLuaReportDirectory("luatests");
 }
 
 } // namespace

@@ -7,11 +7,16 @@ namespace Hmi {
 namespace Core {
 namespace Gui {
 
+class ITextureDynamicContentHandler;
+
 class TextureDynamicContentObserver
 {
 public:
     virtual ~TextureDynamicContentObserver() = default;
     virtual void textureDynamicContentChanged() = 0;
+    // The handler it observes is being destroyed: its owner (a model's text) may go
+    // before the widget that shows it, and the widget must not reach it afterwards.
+    virtual void textureDynamicContentHandlerGone(ITextureDynamicContentHandler* handler) { (void)handler; }
 };
 
 // Supplies the texts of "\arg" words while a text is drawn.
@@ -25,6 +30,9 @@ public:
     virtual void setObserver(TextureDynamicContentObserver* observer) = 0;
     virtual void setPaintActive(bool active) = 0;
     virtual bool refreshParameters() = 0;
+    // Handlers that report to an observer name it, so that their owner can let the
+    // observer go first; the default is for those that never report.
+    virtual TextureDynamicContentObserver* getObserver() const { return nullptr; }
 };
 
 } // namespace Gui

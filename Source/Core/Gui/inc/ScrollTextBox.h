@@ -47,6 +47,7 @@ public:
 
     void paintEvent(LCD_RECT* rect) override;
     void textureDynamicContentChanged() override;
+    void textureDynamicContentHandlerGone(ITextureDynamicContentHandler* handler) override;
 
 private:
     void updatePaging();

@@ -40,6 +40,7 @@ public:
     bool setText(DynamicText* text);
     void clearText();
     Entities::Size paint() override;
+    void textureDynamicContentHandlerGone(ITextureDynamicContentHandler* handler) override;
 
 protected:
     TextElement(const Entities::Rect& rect, TextureEngineData::LineOption lineOption, Alignment_enum alignment);

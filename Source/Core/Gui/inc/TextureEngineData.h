@@ -67,6 +67,8 @@ public:
     // The handler belongs to a DynamicText that may go before the widget showing it: once
     // the widget stops showing it, neither keeps a pointer to the other.
     void dropDynamicContentHandler();
+    // Forgets the handler without calling it, when it is the one shown: it is being destroyed.
+    void forgetDynamicContentHandler(const ITextureDynamicContentHandler* handler);
     // Shows the dynamic text (nothing for null) and lets the observer follow its handler;
     // the handler shown before is dropped. True when the text brings a handler.
     bool bindDynamicText(DynamicText* text, TextureDynamicContentObserver* observer);

@@ -32,6 +32,10 @@ DynamicText::~DynamicText()
 void DynamicText::deleteHandler()
 {
     if (dynamicContentHandler != nullptr) {
+        // A widget may still show this text: it lets go of the handler before it goes.
+        if (TextureDynamicContentObserver* observer = dynamicContentHandler->getObserver()) {
+            observer->textureDynamicContentHandlerGone(dynamicContentHandler);
+        }
         dynamicContentHandler->setObserver(nullptr);
         delete dynamicContentHandler;
         dynamicContentHandler = nullptr;

@@ -28,6 +28,11 @@ ScrollTextBox::~ScrollTextBox()
     dropDynamicContentHandler();
 }
 
+void ScrollTextBox::textureDynamicContentHandlerGone(ITextureDynamicContentHandler* handler)
+{
+    textData.forgetDynamicContentHandler(handler);
+}
+
 void ScrollTextBox::dropDynamicContentHandler()
 {
     textData.dropDynamicContentHandler();

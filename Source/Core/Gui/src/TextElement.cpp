@@ -22,6 +22,11 @@ TextElement::~TextElement()
     textData.dropDynamicContentHandler();
 }
 
+void TextElement::textureDynamicContentHandlerGone(ITextureDynamicContentHandler* handler)
+{
+    textData.forgetDynamicContentHandler(handler);
+}
+
 void TextElement::setRect(const Rect& r)
 {
     rect = r;

@@ -22,6 +22,13 @@ void TextureEngineData::dropDynamicContentHandler()
     }
 }
 
+void TextureEngineData::forgetDynamicContentHandler(const ITextureDynamicContentHandler* handler)
+{
+    if (dynamicHandler == handler) {
+        dynamicHandler = nullptr;
+    }
+}
+
 bool TextureEngineData::bindDynamicText(DynamicText* dynamicText, TextureDynamicContentObserver* observer)
 {
     dropDynamicContentHandler();

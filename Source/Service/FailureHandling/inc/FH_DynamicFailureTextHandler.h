@@ -37,6 +37,7 @@ public:
     bool isDataPending() const override;
     std::string getArgumentText(unsigned short n) override;
     void setObserver(Core::Gui::TextureDynamicContentObserver* newObserver) override;
+    Core::Gui::TextureDynamicContentObserver* getObserver() const override { return observer; }
     void setPaintActive(bool active) override;
     bool refreshParameters() override;
     void dataReceived(const ParameterService::Parameter& parameter) override;
@@ -75,6 +76,7 @@ public:
     bool isDataPending() const override;
     std::string getArgumentText(unsigned short n) override;
     void setObserver(Core::Gui::TextureDynamicContentObserver* newObserver) override;
+    Core::Gui::TextureDynamicContentObserver* getObserver() const override { return observer; }
     void setPaintActive(bool active) override;
     bool refreshParameters() override;
     void dataReceived(const ParameterService::Parameter& parameter) override;

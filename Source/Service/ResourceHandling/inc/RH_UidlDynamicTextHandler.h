@@ -60,6 +60,7 @@ public:
     bool isDataPending() const override;
     std::string getArgumentText(unsigned short index) override;
     void setObserver(Core::Gui::TextureDynamicContentObserver* newObserver) override { observer = newObserver; }
+    Core::Gui::TextureDynamicContentObserver* getObserver() const override { return observer; }
     void setPaintActive(bool) override {}
     bool refreshParameters() override;
     void dataReceived(const ParameterService::Parameter& received) override;

@@ -1,5 +1,6 @@
 #include "AbstractScreen.h"
 
+#include "ContextMenuDialog.h"
 #include "INavigationSeam.h"
 #include "InfoPane.h"
 #include "MS_AbstractScreenModel.h"
@@ -30,6 +31,10 @@ AbstractScreen::AbstractScreen(const Rect& rect, AbstractWidget* parent)
 AbstractScreen::~AbstractScreen()
 {
     delete infoPane;
+    Dialog::ContextMenuDialog* dialog = Dialog::ContextMenuDialog::existingInstance();
+    if (dialog != nullptr && dialog->isOpen()) {
+        dialog->destroy();
+    }
 }
 
 void AbstractScreen::init(const Rect& rect)

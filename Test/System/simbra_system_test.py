@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""Runs the real program headless with Lua test files, one row of the table per call.
+"""Runs the real program headless, one row of the tables per call: Lua test files
+(LuaSystemTest, CTest system_lua_<row>) and the program's start and end (ProgramSystemTest,
+CTest simbra_<row>).
 
-Usage: lua_system_test.py <row>   (CTest runs each row as system_lua_<row>)
+Usage: simbra_system_test.py <row>
 
 Environment: SIMBRA_SOURCE_DIR (the tree), SIMBRA_BUILD_DIR (the build folder). Each row's
 reports stay in <build>/system-test-reports/<row>/.
@@ -24,7 +26,8 @@ BUILD_DIR = os.environ.get("SIMBRA_BUILD_DIR", os.path.join(SOURCE_DIR, "build")
 BIN_DIR = os.path.join(BUILD_DIR, "bin")
 DEMO_DIR = os.path.join(BUILD_DIR, "demo")
 LUA_DIR = os.path.join(SOURCE_DIR, "Test", "System", "lua")
-REFERENCE_COLUMN = os.path.join(SOURCE_DIR, "Test", "System", "reference", "main_menu_column.png")
+REFERENCE_DIR = os.path.join(SOURCE_DIR, "Test", "System", "reference")
+REFERENCE_COLUMN = os.path.join(REFERENCE_DIR, "main_menu_column.png")
 PUMP_SIM = os.path.join(SOURCE_DIR, "Tools", "PumpSimulation", "pump_sim.py")
 PUMP_CTL = os.path.join(SOURCE_DIR, "Tools", "PumpSimulation", "pump_ctl.py")
 PYTHON = "/usr/bin/python3"
@@ -67,13 +70,15 @@ class Case:
             handle.close()
         shutil.rmtree(self.scratch, ignore_errors=True)
 
-    def start_pump(self, table="pump_parameters_still.json"):
-        """The pump simulation on the fixed wire port; a clear failure when it is taken."""
+    def start_pump(self, table="pump_parameters_still.json", sets=()):
+        """The pump simulation on the fixed wire port, with initial values "id=json" overridden;
+        a clear failure when the port is taken."""
         out = self._open("pump_sim.out", "w+")
         err = self._open("pump_sim.err", "w+")
         self.pump = subprocess.Popen(
             [PYTHON, PUMP_SIM, "--table", os.path.join(self.base, table), "--port", str(WIRE_PORT),
-             "--control-port", "0", "--no-stdin", "--log", self.pump_log()],
+             "--control-port", "0", "--no-stdin", "--log", self.pump_log()]
+            + [argument for value in sets for argument in ("--set", value)],
             stdout=out, stderr=err, stdin=subprocess.DEVNULL, env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
         deadline = time.monotonic() + PUMP_READY_S
         while time.monotonic() < deadline:
@@ -198,6 +203,26 @@ class LuaSystemTest(unittest.TestCase):
             writes = [line for line in f if " << " in line and '"id":101,' in line and '"value":60,' in line]
         self.assertTrue(writes, "no write of 60 to parameter 101 in the pump log")
 
+    def test_editor_screens(self):
+        case = self.case()
+        test_file = os.path.join(LUA_DIR, "editor_screens.lua")
+        env = case.junit("editor_screens")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", test_file], environment=env)
+        self.assertRan(case, case.wait(90), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "editor_screens.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 2)
+        for testcase in cases:
+            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
+            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        log = case.stdout()
+        for line in ("Unable to paint image", "Editor paints outside of layout area",
+                     "Layout area width to small for widget", "Editor width bigger than available layout width"):
+            self.assertNotIn(line, log)
+
     def test_link_down(self):
         case = self.case(table="pump_parameters.json")
         case.start(["-t", os.path.join(LUA_DIR, "link_down.lua")])
@@ -278,7 +303,132 @@ class LuaSystemTest(unittest.TestCase):
         self.assertRan(case, case.wait(60), 0)
 
 
+class Started:
+    """The program started with exactly the arguments given, in a scratch folder."""
+
+    def __init__(self, test, arguments, env=None):
+        self.work = tempfile.mkdtemp(prefix="simbra_program_")
+        test.addCleanup(shutil.rmtree, self.work, True)
+        self.binary = os.path.realpath(os.path.join(BIN_DIR, "simbra"))
+        self.out = open(os.path.join(self.work, "out"), "w+b")
+        self.err = open(os.path.join(self.work, "err"), "w+b")
+        test.addCleanup(self.out.close)
+        test.addCleanup(self.err.close)
+        # A user's shell starts the program with SIGINT at its default, whatever this runner has.
+        self.process = subprocess.Popen(
+            [self.binary] + [a.replace("{work}", self.work) for a in arguments], cwd=BIN_DIR,
+            env=dict(os.environ, SDL_VIDEODRIVER="dummy", **(env or {})), stdin=subprocess.DEVNULL,
+            stdout=self.out, stderr=self.err, preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+        test.addCleanup(self.kill)
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def text(self, stream):
+        stream.flush()
+        with open(stream.name, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def wait_for(self, line, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if line in self.text(self.out):
+                return True
+            if self.process.poll() is not None:
+                return False
+            time.sleep(0.1)
+        return False
+
+    def end_with(self, signal_number, timeout=5):
+        """Sends the signal; the exit status, after killing the program when it ran on."""
+        self.process.send_signal(signal_number)
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise AssertionError("still running %d s after signal %d" % (timeout, signal_number))
+
+
+class ProgramSystemTest(unittest.TestCase):
+    """The program's start and end as a user's shell meets them, without scripting."""
+
+    def start_and_end(self, signal_number):
+        program = Started(self, ["-b", "{work}/base", "--disable_lua"])
+        self.assertTrue(program.wait_for("Starting Application Task", 15), "the HMI task did not run")
+        self.assertEqual(program.end_with(signal_number), 0)
+        out = program.text(program.out)
+        lines = out.splitlines()
+        self.assertIn("argv[ 0 ]: " + program.binary, lines)
+        self.assertIn("argv[ 1 ]: -b", lines)
+        self.assertEqual(out.count("INFO: arguments.get"), 13)
+        if os.path.isdir(os.path.join(BIN_DIR, "images")):
+            self.assertNotIn("Failed to draw image", out)
+
+    def test_sigterm(self):
+        self.start_and_end(signal.SIGTERM)
+
+    def test_sigint(self):
+        self.start_and_end(signal.SIGINT)
+
+    def test_help(self):
+        program = Started(self, ["-h", "-b", "{work}/base"])
+        self.assertEqual(program.process.wait(timeout=20), 0)
+        out = program.text(program.out)
+        self.assertRegex(out, r"(?m)^USAGE: example \[options\]")
+        self.assertNotIn("arguments.get", out, "start-up went on after -h")
+
+    def test_command_line(self):
+        """Exit statuses and messages of the command line, as a script that starts the program sees them."""
+        for arguments, status, named in ((["-h"], 0, None), (["--help", "--bogus"], 0, None),
+                                         (["--bogus"], 2, "ERR: UNKNOWN option: --bogus"), (["-x"], 2, None),
+                                         (["-u", "-b"], 2, "Option 'b' requires an argument")):
+            with self.subTest(arguments=arguments):
+                program = Started(self, arguments)
+                self.assertEqual(program.process.wait(timeout=20), status)
+                out = program.text(program.out) + program.text(program.err)
+                self.assertNotIn("arguments.get", out, "the start-up went on")
+                if named is not None:
+                    self.assertIn(named, out)
+        # A level that is no level and a base directory that does not exist: one line each, and
+        # the program starts as before.
+        program = Started(self, ["--disable_lua", "--log_level=LOUD", "-b", "{work}/none"])
+        program.wait_for("Starting Application Task", 15)
+        self.assertEqual(program.end_with(signal.SIGTERM), 0)
+        out = program.text(program.out) + program.text(program.err)
+        self.assertEqual(out.count("ERR: --log_level LOUD is no log level; accepted are RELEASE, ERROR, WARNING, "
+                                   "INFO, TRACE"), 1)
+        self.assertEqual(out.count("ERR: -b/--base_dir_uidl %s/none is no existing directory" % program.work), 1)
+        self.assertIn("INFO: arguments.getBaseDiretory(): %s/none" % program.work, out)
+
+    def test_archive(self):
+        password = "S3cret-Pump-Pw"
+        work = tempfile.mkdtemp(prefix="simbra_archive_")
+        self.addCleanup(shutil.rmtree, work, True)
+        source = os.path.join(work, "src")
+        os.makedirs(os.path.join(source, "package", "fonts"))
+        with open(os.path.join(source, "package", "fonts", "a.sif"), "w") as f:
+            f.write("font\n")
+        with open(os.path.join(source, "UiPackageList.uipl"), "w") as f:
+            f.write("list\n")
+        subprocess.run(["zip", "-q", "-r", "-P", password, "../pkg.zip", "package", "UiPackageList.uipl"],
+                       cwd=source, check=True)
+        target = os.path.join(work, "base", "target")
+        os.makedirs(target)
+        program = Started(self, ["-b", os.path.join(work, "base"), "--disable_lua", "--zip_file_name",
+                                 os.path.join(work, "pkg.zip"), "--zip_file_password", password])
+        program.wait_for("Starting Application Task", 15)
+        self.assertEqual(program.end_with(signal.SIGTERM), 0)
+        for name, text in ((os.path.join("package", "fonts", "a.sif"), "font\n"), ("UiPackageList.uipl", "list\n")):
+            with open(os.path.join(target, name)) as f:
+                self.assertEqual(f.read(), text, name)
+        self.assertNotIn(password, program.text(program.out) + program.text(program.err))
+
+
 if __name__ == "__main__":
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    unittest.main(argv=[sys.argv[0], "LuaSystemTest.test_" + sys.argv[1]], verbosity=2)
+    row = sys.argv[1]
+    suite = "ProgramSystemTest" if hasattr(ProgramSystemTest, "test_" + row) else "LuaSystemTest"
+    unittest.main(argv=[sys.argv[0], "%s.test_%s" % (suite, row)], verbosity=2)
