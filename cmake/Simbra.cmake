@@ -76,8 +76,8 @@ endfunction()
 # the archive of the whole program, so it takes only the objects it calls; a fake in
 # Test/Support wins over the real object where the test links it first, and a test's
 # own element table (LIBS simbra_test_element_table) over the real one. The screen
-# factory is not in the archive: a test links the real one (simbra_screen_factory) unless
-# it names the test screen factory (simbra_test_screen_factory) in LIBS. With CASES every
+# factory likewise: the test screen factory (LIBS simbra_test_screen_factory) wins over
+# the real one, which a test may name too (LIBS simbra_screen_factory). With CASES every
 # case is a CTest test of its own, <name>.<case>, that runs only the tests named <case>
 # (tests that boot the program can do so once per process).
 # Every unit test carries the label `unit`; threaded code adds `threads`.
@@ -85,9 +85,6 @@ function(simbra_add_gtest name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;CASES" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
-  endif()
-  if(NOT simbra_test_screen_factory IN_LIST T_LIBS AND NOT simbra_screen_factory IN_LIST T_LIBS)
-    list(APPEND T_LIBS simbra_screen_factory)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE simbra_includes simbra_bsp ${T_LIBS} simbra_test_support
