@@ -1,8 +1,10 @@
 #include "ScreenFactory.h"
 
 #include "MS_EditorScreenModel.h"
+#include "MS_SubMenuScreenModel.h"
 #include "VS_FullEditorScreen.h"
 #include "VS_HalfEditorScreen.h"
+#include "VS_SubMenuScreen.h"
 
 namespace Hmi {
 namespace App {
@@ -20,15 +22,34 @@ FailureIdConstants createEditorScreen(uint32_t screenId, ScreenFactory::Abstract
         [](EditorView& screen, EditorScreenModel* editor) { screen.setScreenModel(editor); });
 }
 
+FailureIdConstants createSubMenuScreen(uint32_t screenId, const char* targetIcon, uint32_t level,
+                                       bool initialConfigurationPending, ScreenFactory::AbstractScreenModel** model,
+                                       ScreenFactory::AbstractScreen** view)
+{
+    using Model::Screen::SubMenuScreenModel;
+    using View::Screen::SubMenuScreen;
+    return ScreenFactory::createModelViewPair<SubMenuScreenModel, SubMenuScreen>(
+        model, view,
+        [screenId, targetIcon, level] { return new (std::nothrow) SubMenuScreenModel(screenId, targetIcon, level); },
+        [initialConfigurationPending](SubMenuScreen& screen, SubMenuScreenModel* subMenu) {
+            screen.setInitialConfigurationPending(initialConfigurationPending);
+            screen.setModel(subMenu);
+        });
+}
+
 } // namespace
 
 // A type whose screen classes do not exist yet is refused as types 0 and 19 are.
 FailureIdConstants ScreenFactory::createScreen(UIDL::ScreenType type, uint32_t screenId, AbstractScreenModel** model,
-                                               AbstractScreen** view, const char*, uint32_t, bool)
+                                               AbstractScreen** view, const char* targetIcon, uint32_t level,
+                                               bool initialConfigurationPending)
 {
     *model = nullptr;
     *view = nullptr;
     switch (type) {
+    case UIDL::SCREEN_TYPE_SUB_MENU:
+    case UIDL::SCREEN_TYPE_WELCOME:
+        return createSubMenuScreen(screenId, targetIcon, level, initialConfigurationPending, model, view);
     case UIDL::SCREEN_TYPE_EDITOR_FULL:
         return createEditorScreen<View::Screen::FullEditorScreen>(screenId, model, view);
     case UIDL::SCREEN_TYPE_EDITOR_HALF:

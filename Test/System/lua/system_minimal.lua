@@ -5,7 +5,12 @@ local lu = luaunit
 
 -- UIDL screen types whose screens are built; each issue that builds a type adds it here,
 -- and the walk then expects that type's screens.
-local BUILT_SCREEN_TYPES = {}
+local BUILT_SCREEN_TYPES = {"screen_submenu", "screen_welcome", "editor_full", "editor_half"}
+-- Element type strings whose elements are built, likewise: an editor with another one is
+-- refused with 2719 (HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT).
+local BUILT_ELEMENT_STRINGS = {"text", "spacer", "numeric", "numeric_slider", "numeric_brightness"}
+local EDITOR_TYPES = {"editor_full", "editor_half"}
+local UNKNOWN_ELEMENT = 2719
 
 local REFERENCE = os.getenv("SIMBRA_REFERENCE_COLUMN")
 local UPDATE_REFERENCE = os.getenv("SIMBRA_UPDATE_REFERENCE") == "1"
@@ -62,6 +67,15 @@ local function contains(list, value)
   return false
 end
 
+-- Every element of an editor is of a built element type; other screens have no elements.
+local function itemsBuilt(screen)
+  if not contains(EDITOR_TYPES, screen.type) then return true end
+  for _, item in ipairs(screen.items or {}) do
+    if not contains(BUILT_ELEMENT_STRINGS, item.type) then return false end
+  end
+  return true
+end
+
 local function idsOf(objects, key)
   local ids = {}
   for _, object in ipairs(objects) do ids[#ids + 1] = object[key] end
@@ -111,7 +125,14 @@ function TestSystem:testWalk()
     if isBuilt(screen.type) then
       HMI.goToScreen(screen.screen_id)
       Simbra.settle(10)
-      lu.assertEquals(HMI.screenId(), screen.screen_id)
+      if itemsBuilt(screen) then
+        lu.assertEquals(HMI.screenId(), screen.screen_id)
+      else
+        lu.assertNotEquals(HMI.screenId(), screen.screen_id)
+        Simbra.waitFor(function() return contains(Failures.active(), UNKNOWN_ELEMENT) end, 10,
+          "no 2719 for screen " .. screen.screen_id)
+      end
+      homeTileSelected()
     end
   end
 end

@@ -1,6 +1,7 @@
 #include "APP_Application.h"
 #include "AppLoopRunner.h"
 #include "CommandSupport.h"
+#include "ContextMenuDialog.h"
 #include "LogCapture.h"
 #include "SimbraCommandProcessor.h"
 
@@ -246,4 +247,14 @@ TEST_F(CommandProcessorTest, TheFailureMapIsListedInTableOrder)
     EXPECT_NE(
         std::find(map.begin(), map.end(), std::make_pair(43681u, std::string("HMI_MODEL_INVALID_INFO_BOX_MODEL"))),
         map.end());
+}
+
+TEST_F(CommandProcessorTest, AContextMenuThatWasNeverBuiltIsNotPending)
+{
+    EXPECT_TRUE(processor().executeIsContextMenuPending(responses.handler()));
+    const auto answers = responses.answers();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].code, RESPONSE_TYPE_BOOL);
+    EXPECT_EQ(answers[0].data, std::vector<uint8_t>{0});
+    EXPECT_EQ(Hmi::App::View::Dialog::ContextMenuDialog::existingInstance(), nullptr);
 }

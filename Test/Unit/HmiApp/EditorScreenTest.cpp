@@ -375,15 +375,25 @@ TEST_F(EditorScreenTest, TheViewOutlivesItsModelSafely)
     MsgPackWriter withArgument = element("text")
                                      .u(KeyTText, ValueText)
                                      .u(KeyTTitle, TitleText)
+                                     .u(KeyTInfo, ItemInfoText)
                                      .value(KeyTTextActiveText, valueArguments(Param100))
                                      .build();
-    load({editorScreen(1, "editor_half", {withArgument, testItem()}).u(KeyTSubtitle, SubtitleText).build()});
-    show(1, true);
-    handler.answerAll();
-    dispatch();
-    screenModel.reset();
-    view.reset();
-    SUCCEED();
+    load({editorScreen(1, "editor_half", {withArgument, testItem()}).u(KeyTSubtitle, SubtitleText).build(),
+          editorScreen(2, "editor_full", {testItem(), withArgument})
+              .u(KeyTSubtitle, SubtitleText)
+              .u(KeyTInfo, InfoText)
+              .value(KeyTInfoActiveText, valueArguments(Param102))
+              .build()});
+    for (uint32_t screenId : {1u, 2u}) {
+        SCOPED_TRACE(screenId);
+        EditorScreen& screen = show(screenId, screenId == 1);
+        handler.answerAll();
+        dispatch();
+        screen.setFocus(true, AbstractWidget::UNKNOWN);
+        screen.updateInfoBox(EditorScreen::InfoBoxAutoUpdate);
+        screenModel.reset();
+        view.reset();
+    }
 }
 
 } // namespace

@@ -163,7 +163,8 @@ TEST_F(EditorTableTest, TheScreenFactoryBuildsBothEditorsOfBuiltKindsOnly)
 {
     load({editorScreen(1, "editor_full", {textItem().build()}).build(),
           editorScreen(2, "editor_half", {textItem().build(), element("spacer").u(KeyValue, 10).build()}).build(),
-          editorScreen(3, "editor_half", {element("decision").build()}).build()});
+          editorScreen(3, "editor_half", {element("decision").build()}).build(),
+          editorScreen(4, "editor_full", {element("numeric").build(), element("numeric_slider").build()}).build()});
     struct Case
     {
         uint32_t screen;
@@ -171,7 +172,8 @@ TEST_F(EditorTableTest, TheScreenFactoryBuildsBothEditorsOfBuiltKindsOnly)
         FailureIdConstants failure;
     } cases[] = {{1, UIDL::SCREEN_TYPE_EDITOR_FULL, HMI_FAILURE_NONE},
                  {2, UIDL::SCREEN_TYPE_EDITOR_HALF, HMI_FAILURE_NONE},
-                 {3, UIDL::SCREEN_TYPE_EDITOR_HALF, HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT}};
+                 {3, UIDL::SCREEN_TYPE_EDITOR_HALF, HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT},
+                 {4, UIDL::SCREEN_TYPE_EDITOR_FULL, HMI_FAILURE_NONE}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
         ASSERT_TRUE(Hmi::Service::ResourceHandling::UidlReader::getInstance().enterScreenMap(c.screen, -1));

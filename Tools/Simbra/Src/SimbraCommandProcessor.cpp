@@ -2,11 +2,13 @@
 
 #include "APP_Application.h"
 #include "CF_ControlFunctionHandler.h"
+#include "ContextMenuDialog.h"
 #include "DA_CursorKeeper.h"
 #include "FH_FailureHandler.h"
 #include "FailureId.h"
 #include "LogManager.h"
 #include "MS_AbstractScreenModel.h"
+#include "MS_SubMenuScreenModel.h"
 #include "MW_MainMenuModel.h"
 #include "NavigationService.h"
 #include "PS_ParameterFactory.h"
@@ -953,7 +955,18 @@ void SimbraCommandProcessor::processMainMenuItemIsVisible(const void* data, uint
 
 // The sub-menu screen model, which lists its visible items, does not exist yet:
 // every screen answers no items.
-void SimbraCommandProcessor::processSubMenuGetVisibleItems(const void*, uint32_t, ResponseHandler*) {}
+// A welcome screen shares the sub-menu's classes but has no menu to report.
+void SimbraCommandProcessor::processSubMenuGetVisibleItems(const void*, uint32_t, ResponseHandler* handler)
+{
+    const auto* model = dynamic_cast<const Hmi::App::Model::Screen::SubMenuScreenModel*>(
+        Hmi::App::NavigationService::getInstance()->getCurrentScreenModel());
+    if (model == nullptr || model->getScreenType() != UIDL::SCREEN_TYPE_SUB_MENU) {
+        return;
+    }
+    for (int index : model->getVisibleItems()) {
+        answerInt(handler, RESPONSE_LIST_INT, index);
+    }
+}
 
 bool SimbraCommandProcessor::quietRequestSent(const Parameter& request, bool write)
 {
@@ -1151,10 +1164,11 @@ void SimbraCommandProcessor::processIsCurrentScreenPending(const void*, uint32_t
     answerBool(handler, model != nullptr && model->isPending());
 }
 
-// The context-menu dialog does not exist yet, so it is never open.
+// A dialog that was never built is not open; asking must not build it.
 void SimbraCommandProcessor::processIsContextMenuPending(const void*, uint32_t, ResponseHandler* handler)
 {
-    answerBool(handler, false);
+    Hmi::App::View::Dialog::ContextMenuDialog* dialog = Hmi::App::View::Dialog::ContextMenuDialog::existingInstance();
+    answerBool(handler, dialog != nullptr && dialog->isOpen() && dialog->isPending());
 }
 
 void SimbraCommandProcessor::processDumpParameterService(const void*, uint32_t, ResponseHandler*)

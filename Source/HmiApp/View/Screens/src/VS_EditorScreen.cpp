@@ -7,6 +7,9 @@
 #include "RH_StyleManager.h"
 #include "RH_UidlAction.h"
 #include "VE_EditorElement.h"
+#include "VE_Numeric.h"
+#include "VE_NumericBrightness.h"
+#include "VE_NumericWithSlider.h"
 #include "VE_Spacer.h"
 #include "VE_TextElement.h"
 
@@ -116,6 +119,12 @@ EditorScreen::EditorElement* EditorScreen::editorElementFactory(ElementType_enum
 {
     const Rect none(0, 0, 0, 0);
     switch (type) {
+    case EditorElementModel::TypeNumeric:
+        return new (std::nothrow) Element::Numeric(none, this);
+    case EditorElementModel::TypeNumericSlider:
+        return new (std::nothrow) Element::NumericWithSlider(none, this);
+    case EditorElementModel::TypeNumericBrightness:
+        return new (std::nothrow) Element::NumericBrightness(none, this);
     case EditorElementModel::TypeText:
         return new (std::nothrow) Element::TextElement(none, this);
     case EditorElementModel::TypeSpacer:
