@@ -10,6 +10,7 @@ reports stay in <build>/system-test-reports/<row>/.
 """
 
 import os
+import re
 import shutil
 import signal
 import socket
@@ -202,6 +203,25 @@ class LuaSystemTest(unittest.TestCase):
         with open(case.pump_log(), encoding="utf-8") as f:
             writes = [line for line in f if " << " in line and '"id":101,' in line and '"value":60,' in line]
         self.assertTrue(writes, "no write of 60 to parameter 101 in the pump log")
+
+    def test_full(self):
+        case = Case("full", "full")
+        self.addCleanup(case.close)
+        case.start_pump(sets=("900=true",))
+        test_file = os.path.join(LUA_DIR, "system_full.lua")
+        case.start(["-t", test_file], environment=case.junit("system_full"))
+        self.assertRan(case, case.wait(240), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "system_full.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertGreaterEqual(len(cases), 1)
+        for testcase in cases:
+            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
+            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        log = case.stdout()
+        walk = re.search(r"WALKED (\d+) REFUSED (\d+)", log)
+        self.assertIsNotNone(walk, "the walk did not finish")
+        reports = log.count("Failure reported: HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT (2719)")
+        self.assertGreaterEqual(reports, int(walk.group(2)), "a refused editor was not reported with 2719")
 
     def test_editor_screens(self):
         case = self.case()

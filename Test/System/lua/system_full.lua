@@ -1,0 +1,60 @@
+-- The full demo walked through every built screen type, against the still table with the
+-- initial configuration done. Notification screens are raised through their parameter,
+-- never with HMI.goToScreen: the notification guard would hold the walk.
+
+local lu = luaunit
+
+-- Built screen types and element type strings; each issue that builds one adds it here
+-- and in system_minimal.lua. An editor with an element string not listed is refused with
+-- 2719 (HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT).
+local BUILT_SCREEN_TYPES = {"editor_full", "editor_half"}
+local BUILT_ELEMENT_STRINGS = {"text", "spacer", "numeric", "numeric_slider", "numeric_brightness"}
+local EDITOR_TYPES = {"editor_full", "editor_half"}
+
+local function contains(list, value)
+  for _, v in ipairs(list) do
+    if v == value then return true end
+  end
+  return false
+end
+
+-- Every element of an editor is of a built element type; other screens have no elements.
+local function itemsBuilt(screen)
+  if not contains(EDITOR_TYPES, screen.type) then return true end
+  for _, item in ipairs(screen.items or {}) do
+    if not contains(BUILT_ELEMENT_STRINGS, item.type) then return false end
+  end
+  return true
+end
+
+TestFull = {}
+
+function TestFull:setUp()
+  HMI.goHome()
+  Simbra.settle(10)
+end
+
+function TestFull:testWalk()
+  local walked = 0
+  local refused = 0
+  for _, screen in ipairs(UIDL.allScreens()) do
+    -- A variant for a control function is not the one shown without it.
+    if contains(BUILT_SCREEN_TYPES, screen.type) and screen.control_ids == nil then
+      HMI.goToScreen(screen.screen_id)
+      Simbra.settle(10)
+      if itemsBuilt(screen) then
+        lu.assertEquals(HMI.screenId(), screen.screen_id)
+      else
+        -- The harness finds the 2719 reports in the log: while the failure screens are not
+        -- built, the boot's fatal 2001 for the error screen keeps later failures off the lists.
+        lu.assertNotEquals(HMI.screenId(), screen.screen_id)
+        refused = refused + 1
+      end
+      walked = walked + 1
+      HMI.goHome()
+      Simbra.settle(10)
+    end
+  end
+  lu.assertTrue(walked > 0, "no screen of a built type")
+  print(string.format("WALKED %d REFUSED %d", walked, refused))
+end
