@@ -372,6 +372,39 @@ class LuaSystemTest(unittest.TestCase):
         case.start(["-t", os.path.join(LUA_DIR, "passing.lua")], library=library)
         self.assertRan(case, case.wait(60), 0)
 
+    def handover(self, variant, pump_sets=()):
+        """The same Lua file without -u, then with it: the HMI after the unit tests."""
+        case = Case(self._testMethodName[len("test_"):], variant)
+        self.addCleanup(case.close)
+        case.start_pump(sets=pump_sets)
+        test_file = os.path.join(LUA_DIR, "unittest_handover.lua")
+        state = os.path.join(case.reports, "state_without_unittests.txt")
+        for mode, arguments in (("record", []), ("compare", ["-u"])):
+            env = case.junit("unittest_handover_" + mode)
+            env.update(SIMBRA_HANDOVER_MODE=mode, SIMBRA_HANDOVER_STATE=state)
+            case.start(arguments + ["-t", test_file], environment=env)
+            self.assertRan(case, case.wait(120), 0)
+        self.assertIn("OK (122)\n", case.stderr())
+        self.assertNotIn("Failures !!!", case.stderr())
+        report = ElementTree.parse(os.path.join(case.reports, "unittests", "Testsresults.xml")).getroot()
+        statistics = {e.tag: int(e.text) for e in report.find("Statistics")}
+        self.assertEqual(statistics, {"Tests": 122, "FailuresTotal": 0, "Errors": 0, "Failures": 0})
+        names = {int(t.get("id")): t.findtext("Name") for t in report.iter("Test")}
+        self.assertEqual(names[111], "Simbra::TEST_PS_ParameterPoller::registerHandlerPolling")
+        self.assertEqual(names[122], "Simbra::TEST_CO_DataContainer::checkDecrementOperators")
+        # The dump the file asked for: the polling maps end where the observer list begins.
+        out = case.stdout()
+        dump = out[out.rindex("Internal polling map; Size:"):out.rindex("Internal parameter observer list")]
+        polled = {int(i) for i in re.findall(r"Parameter-Id:\s+(\d+)", dump)}
+        self.assertFalse(polled & {10, 11}, "the poller cases' ids are polled")
+
+    def test_unittest_handover(self):
+        self.handover("minimal")
+
+    def test_unittest_handover_full(self):
+        # The full demo's failure handler is operational after the boot.
+        self.handover("full", pump_sets=("900=true",))
+
 
 class Started:
     """The program started with exactly the arguments given, in a scratch folder."""
