@@ -223,6 +223,39 @@ class LuaSystemTest(unittest.TestCase):
         reports = log.count("Failure reported: HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT (2719)")
         self.assertGreaterEqual(reports, int(walk.group(2)), "a refused editor was not reported with 2719")
 
+    def test_submenu(self):
+        case = self.case()
+        test_file = os.path.join(LUA_DIR, "submenu.lua")
+        env = case.junit("submenu")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", test_file, "--log_level", "TRACE"], environment=env)
+        self.assertRan(case, case.wait(90), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "submenu.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 6)
+        for testcase in cases:
+            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
+            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        self.assertNotIn("Unable to paint image", case.stdout())
+
+    def test_welcome(self):
+        case = Case("welcome", "full")
+        self.addCleanup(case.close)
+        case.start_pump()
+        env = case.junit("welcome")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", os.path.join(LUA_DIR, "welcome.lua")], environment=env)
+        self.assertRan(case, case.wait(60), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "welcome.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 1)
+        self.assertIsNone(cases[0].find("failure"), cases[0].get("name"))
+        self.assertIsNone(cases[0].find("error"), cases[0].get("name"))
+
     def test_editor_screens(self):
         case = self.case()
         test_file = os.path.join(LUA_DIR, "editor_screens.lua")
@@ -242,6 +275,23 @@ class LuaSystemTest(unittest.TestCase):
         for line in ("Unable to paint image", "Editor paints outside of layout area",
                      "Layout area width to small for widget", "Editor width bigger than available layout width"):
             self.assertNotIn(line, log)
+
+    def test_numeric_minimal(self):
+        case = self.case()
+        test_file = os.path.join(LUA_DIR, "numeric_minimal.lua")
+        env = case.junit("numeric_minimal")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", test_file], environment=env)
+        self.assertRan(case, case.wait(90), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "numeric_minimal.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 3)
+        for testcase in cases:
+            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
+            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        self.assertNotIn("Unable to paint image", case.stdout())
 
     def test_link_down(self):
         case = self.case(table="pump_parameters.json")
@@ -321,6 +371,39 @@ class LuaSystemTest(unittest.TestCase):
         copy_library(library)
         case.start(["-t", os.path.join(LUA_DIR, "passing.lua")], library=library)
         self.assertRan(case, case.wait(60), 0)
+
+    def handover(self, variant, pump_sets=()):
+        """The same Lua file without -u, then with it: the HMI after the unit tests."""
+        case = Case(self._testMethodName[len("test_"):], variant)
+        self.addCleanup(case.close)
+        case.start_pump(sets=pump_sets)
+        test_file = os.path.join(LUA_DIR, "unittest_handover.lua")
+        state = os.path.join(case.reports, "state_without_unittests.txt")
+        for mode, arguments in (("record", []), ("compare", ["-u"])):
+            env = case.junit("unittest_handover_" + mode)
+            env.update(SIMBRA_HANDOVER_MODE=mode, SIMBRA_HANDOVER_STATE=state)
+            case.start(arguments + ["-t", test_file], environment=env)
+            self.assertRan(case, case.wait(120), 0)
+        self.assertIn("OK (122)\n", case.stderr())
+        self.assertNotIn("Failures !!!", case.stderr())
+        report = ElementTree.parse(os.path.join(case.reports, "unittests", "Testsresults.xml")).getroot()
+        statistics = {e.tag: int(e.text) for e in report.find("Statistics")}
+        self.assertEqual(statistics, {"Tests": 122, "FailuresTotal": 0, "Errors": 0, "Failures": 0})
+        names = {int(t.get("id")): t.findtext("Name") for t in report.iter("Test")}
+        self.assertEqual(names[111], "Simbra::TEST_PS_ParameterPoller::registerHandlerPolling")
+        self.assertEqual(names[122], "Simbra::TEST_CO_DataContainer::checkDecrementOperators")
+        # The dump the file asked for: the polling maps end where the observer list begins.
+        out = case.stdout()
+        dump = out[out.rindex("Internal polling map; Size:"):out.rindex("Internal parameter observer list")]
+        polled = {int(i) for i in re.findall(r"Parameter-Id:\s+(\d+)", dump)}
+        self.assertFalse(polled & {10, 11}, "the poller cases' ids are polled")
+
+    def test_unittest_handover(self):
+        self.handover("minimal")
+
+    def test_unittest_handover_full(self):
+        # The full demo's failure handler is operational after the boot.
+        self.handover("full", pump_sets=("900=true",))
 
 
 class Started:

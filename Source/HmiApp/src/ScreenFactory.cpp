@@ -1,9 +1,13 @@
 #include "ScreenFactory.h"
 
 #include "MS_EditorScreenModel.h"
+#include "MS_HomeScreenModel.h"
+#include "MS_StatusScreenModel.h"
 #include "MS_SubMenuScreenModel.h"
 #include "VS_FullEditorScreen.h"
 #include "VS_HalfEditorScreen.h"
+#include "VS_HomeScreen.h"
+#include "VS_StatusScreen.h"
 #include "VS_SubMenuScreen.h"
 
 namespace Hmi {
@@ -37,6 +41,26 @@ FailureIdConstants createSubMenuScreen(uint32_t screenId, const char* targetIcon
         });
 }
 
+FailureIdConstants createHomeScreen(uint32_t screenId, const char* targetIcon,
+                                    ScreenFactory::AbstractScreenModel** model, ScreenFactory::AbstractScreen** view)
+{
+    using Model::Screen::HomeScreenModel;
+    using View::Screen::HomeScreen;
+    return ScreenFactory::createModelViewPair<HomeScreenModel, HomeScreen>(
+        model, view, [screenId, targetIcon] { return new (std::nothrow) HomeScreenModel(screenId, targetIcon); },
+        [](HomeScreen& screen, HomeScreenModel* home) { screen.setScreenModel(home); });
+}
+
+FailureIdConstants createStatusScreen(uint32_t screenId, ScreenFactory::AbstractScreenModel** model,
+                                      ScreenFactory::AbstractScreen** view)
+{
+    using Model::Screen::StatusScreenModel;
+    using View::Screen::StatusScreen;
+    return ScreenFactory::createModelViewPair<StatusScreenModel, StatusScreen>(
+        model, view, [screenId] { return new (std::nothrow) StatusScreenModel(screenId); },
+        [](StatusScreen& screen, StatusScreenModel* status) { screen.setScreenModel(status); });
+}
+
 } // namespace
 
 // A type whose screen classes do not exist yet is refused as types 0 and 19 are.
@@ -54,6 +78,10 @@ FailureIdConstants ScreenFactory::createScreen(UIDL::ScreenType type, uint32_t s
         return createEditorScreen<View::Screen::FullEditorScreen>(screenId, model, view);
     case UIDL::SCREEN_TYPE_EDITOR_HALF:
         return createEditorScreen<View::Screen::HalfEditorScreen>(screenId, model, view);
+    case UIDL::SCREEN_TYPE_HOME:
+        return createHomeScreen(screenId, targetIcon, model, view);
+    case UIDL::SCREEN_TYPE_STATUS:
+        return createStatusScreen(screenId, model, view);
     default:
         return HMI_FAILURE_UNDEFINED;
     }

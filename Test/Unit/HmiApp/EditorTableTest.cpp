@@ -59,9 +59,12 @@ std::vector<ItemCase> itemCases()
          nullptr},
         {"numeric_brightness", element("numeric_brightness").build(), HMI_FAILURE_NONE,
          EditorElementModel::TypeNumericBrightness, nullptr},
+        {"numeric_home_bargraph", element("numeric_home_bargraph").build(), HMI_FAILURE_NONE,
+         EditorElementModel::TypeNumericHomeBargraph, nullptr},
     };
     // Every string of the table but those built waits for its element issue.
-    const std::set<std::string> built = {"text", "spacer", "numeric", "numeric_slider", "numeric_brightness"};
+    const std::set<std::string> built = {
+        "text", "spacer", "numeric", "numeric_slider", "numeric_brightness", "numeric_home_bargraph"};
     const auto& table = getEditorElementTable();
     for (size_t i = 0; i < table.count; ++i) {
         const std::string type = table.rows[i].typeString;

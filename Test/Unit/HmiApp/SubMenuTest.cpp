@@ -1,11 +1,14 @@
 #include "EditorFixture.h"
 
 #include "CO_Event.h"
+#include "RH_StyleManager.h"
+#include "StyleColors.h"
 #include "MS_SubMenuScreenModel.h"
 #include "NavigationRecorder.h"
 #include "VE_SubMenuItem.h"
 #include "VS_SubMenuScreen.h"
 
+#include <GUI.h>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -26,6 +29,7 @@ using Hmi::Core::Entities::Rect;
 using Hmi::Core::Gui::AbstractWidget;
 using Hmi::Core::Gui::LayoutEvent;
 using Hmi::Core::Gui::ModelEventType_enum;
+using Hmi::Core::Gui::StyleColors;
 using Key = Event::KeyEventData;
 
 class RecordingWidget : public AbstractWidget
@@ -353,6 +357,110 @@ TEST_F(SubMenuTest, EnterRunsTheSelectedEntrysActionAndBackLeaves)
     const std::vector<NavigationRecorder::Call> back = {{NavigationRecorder::NavigateBack}};
     EXPECT_EQ(navigation.calls(), back);
     EXPECT_EQ(screen.getScreenState(), 0);
+}
+
+unsigned styleColor(StyleColors::ColorDefinition_enum color)
+{
+    return Hmi::Service::ResourceHandling::StyleManager::getInstance().getColor(color) & 0xFFFFFFu;
+}
+
+void paintAll()
+{
+    WM_Activate();
+    GUI_Exec();
+}
+
+// Display position of a slot's corner: screen at x 69, list frame at (8, 32) in it.
+int slotX()
+{
+    return 69 + 8;
+}
+
+int slotY(int slot)
+{
+    return 32 + 14 + 53 * slot;
+}
+
+TEST_F(SubMenuTest, EachEntryStatePaintsItsColoursAndFrame)
+{
+    const MsgPackWriter disabled = entry().value(KeyActivation, activationOn(KeyEnable, ParamCondition, 1000)).build();
+    load({subMenu(1, {entry().build(), entry().build(), disabled, disabled}).build()});
+    handler.setValue(ParamCondition, DataContainer(static_cast<unsigned short>(0)));
+    SubMenuScreen& screen = show(1);
+    for (int i = 0; i < 2; ++i) {
+        handler.answerAll();
+        dispatch();
+    }
+    ASSERT_EQ(slots(), std::vector<int>({0, 1, 2, 3}));
+    const unsigned frameBackground = styleColor(StyleColors::COLOR_9);
+    struct Case
+    {
+        const char* name;
+        uint16_t state;
+        bool focused;
+        int slot;
+        StyleColors::ColorDefinition_enum text;
+        StyleColors::ColorDefinition_enum background;
+        bool framed;
+    } cases[] = {
+        {"enabled, selected, focused", 0, true, 0, StyleColors::COLOR_2, StyleColors::COLOR_10, true},
+        {"enabled", 0, true, 1, StyleColors::COLOR_1, StyleColors::COLOR_2, false},
+        {"enabled, selected, unfocused", 0, false, 0, StyleColors::COLOR_1, StyleColors::COLOR_2, false},
+        {"disabled", 0, true, 2, StyleColors::COLOR_40, StyleColors::COLOR_38, false},
+        {"disabled, selected", 2, true, 2, StyleColors::COLOR_28, StyleColors::COLOR_39, true},
+        {"disabled, selected, unfocused", 2, false, 2, StyleColors::COLOR_28, StyleColors::COLOR_39, true},
+    };
+    // Focus leaves a window only for another one, as it goes to the main menu.
+    RecordingWidget elsewhere;
+    for (const Case& c : cases) {
+        if (c.focused) {
+            screen.setFocus(true, AbstractWidget::UNKNOWN);
+        } else {
+            elsewhere.setFocus(true, AbstractWidget::UNKNOWN);
+        }
+        screen.setScreenState(c.state);
+        paintAll();
+        const int x = slotX();
+        const int y = slotY(c.slot);
+        const unsigned edge = c.framed ? styleColor(c.text) : frameBackground;
+        EXPECT_EQ(color(x, y), edge) << c.name;
+        EXPECT_EQ(color(x + 1, y + 1), edge) << c.name;
+        EXPECT_EQ(color(x + 5, y + 5), styleColor(c.background)) << c.name;
+    }
+}
+
+TEST_F(SubMenuTest, TheHeadlinePlacesIconBreadcrumbAndTitleByLevelAndConfiguration)
+{
+    load({subMenu(1, plainEntries(1)).build()});
+    struct Case
+    {
+        uint32_t level;
+        bool initial;
+        int16_t labelX;
+        int16_t breadcrumbX;
+        int16_t breadcrumbY;
+        int16_t iconY;
+    } cases[] = {{0, false, 22, 0, 0, 0}, {2, false, 44, 22, 0, 0}, {0, true, 0, 0, 0, 4}, {2, true, 22, 0, 4, 4}};
+    for (const Case& c : cases) {
+        view.reset();
+        screenModel = subMenuModel(1, c.level);
+        view.reset(new SubMenuScreen(nullptr, c.initial));
+        view->setModel(screenModel.get());
+        const std::string name = std::to_string(c.level) + (c.initial ? " initial" : "");
+        EXPECT_EQ(view->getHeadline().getRect().x(), c.labelX) << name;
+        EXPECT_EQ(view->getHeadline().getRect().x() + view->getHeadline().getRect().width(), 401) << name;
+        EXPECT_EQ(view->getIconImage().getPosition().y(), c.iconY) << name;
+        if (c.level != 0) {
+            EXPECT_EQ(view->getBreadcrumbImage().getPosition().x(), c.breadcrumbX) << name;
+            EXPECT_EQ(view->getBreadcrumbImage().getPosition().y(), c.breadcrumbY) << name;
+        }
+        view->setEnabled(false);
+        EXPECT_EQ(static_cast<int>(view->getIconImage().state()),
+                  static_cast<int>(c.initial ? Hmi::Core::Gui::Enabled : Hmi::Core::Gui::Disabled))
+            << name;
+        EXPECT_EQ(static_cast<int>(view->getBreadcrumbImage().state()), static_cast<int>(Hmi::Core::Gui::Disabled))
+            << name;
+    }
 }
 
 } // namespace

@@ -313,3 +313,31 @@ TEST_F(WmMemdev, PaintWindowAndDescsLeavesInvalidAreaAndContextAlone)
 }
 
 } // namespace
+
+namespace {
+
+// Overlapping invalidations make one area: a transparent window that draws onto what lies
+// below (here with XOR) is painted once per pixel, not once per invalidation.
+TEST_F(WmPaint, OverlappingInvalidationsPaintEachPixelOnce)
+{
+    const WM_HWIN under = make("U", 0, 0, 100, 50, 0, 0x000000);
+    const WM_HWIN over = makeTransparent("T", 0, 0, 100, 50, 0, 0);
+    behaviour(over).hook = [](WM_MESSAGE* m) {
+        if (m->MsgId == WM_PAINT) {
+            GUI_SetDrawMode(GUI_DRAWMODE_XOR);
+            GUI_FillRect(0, 0, 99, 49);
+            GUI_SetDrawMode(GUI_DRAWMODE_NORMAL);
+        }
+    };
+    exec();
+    (void)under;
+    const GUI_RECT left{0, 0, 59, 49};
+    const GUI_RECT right{40, 0, 99, 49};
+    WM_InvalidateArea(&left);
+    WM_InvalidateArea(&right);
+    exec();
+    EXPECT_EQ(color(10, 10), color(50, 10)); // the overlap is painted as the rest
+    EXPECT_EQ(color(50, 10), color(90, 10));
+}
+
+} // namespace

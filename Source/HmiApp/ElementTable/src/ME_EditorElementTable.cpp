@@ -23,7 +23,8 @@ const EditorElementTableRow rows[] = {
     {"numeric", E::TypeNumeric, &createNumericModel, E::TypeNumeric},
     {"numeric_slider", E::TypeNumericSlider, &createNumericModel, E::TypeNumericSlider},
     {"numeric_brightness", E::TypeNumericBrightness, &createNumericModel, E::TypeNumericBrightness},
-    {"numeric_home_bargraph", E::TypeNumericHomeBargraph, nullptr, 0},
+    // Until the home value display exists the bar graph is shown as a plain numeric element.
+    {"numeric_home_bargraph", E::TypeNumericHomeBargraph, &createNumericModel, E::TypeNumericHomeBargraph},
     {"numeric_home_digit", E::TypeNumericHomeDigit, nullptr, 0},
     {"numeric_home_image", E::TypeHomeImage, nullptr, 0},
     {"numeric_analog_pump_limit_off", E::TypeNumeric, nullptr, 0},

@@ -120,6 +120,7 @@ EditorScreen::EditorElement* EditorScreen::editorElementFactory(ElementType_enum
     const Rect none(0, 0, 0, 0);
     switch (type) {
     case EditorElementModel::TypeNumeric:
+    case EditorElementModel::TypeNumericHomeBargraph:
         return new (std::nothrow) Element::Numeric(none, this);
     case EditorElementModel::TypeNumericSlider:
         return new (std::nothrow) Element::NumericWithSlider(none, this);

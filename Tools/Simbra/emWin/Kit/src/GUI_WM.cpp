@@ -211,7 +211,13 @@ void invalidate(const Rect& r)
             return;
         }
     }
-    invalid.push_back(cut);
+    // Disjoint rectangles only: a transparent window painted twice over an overlap would
+    // blend its anti-aliased text onto itself.
+    ClipRegion pieces(1, cut);
+    for (const Rect& have : invalid) {
+        pieces = subtract(pieces, have);
+    }
+    invalid.insert(invalid.end(), pieces.begin(), pieces.end());
     if (invalid.size() > MaxInvalidRects) {
         Rect box = invalid.front();
         for (const Rect& i : invalid) {

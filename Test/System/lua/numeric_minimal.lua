@@ -1,0 +1,121 @@
+-- The numeric and slider elements of the minimal demo's full editor 11, both on the pump
+-- speed 101: what they show, that a change waits for Enter on the last element and is then
+-- written once, that Back writes nothing, and that the value stops at its maximum.
+
+local lu = luaunit
+
+local REFERENCE_DIR = os.getenv("SIMBRA_REFERENCE_DIR")
+local UPDATE_REFERENCE = os.getenv("SIMBRA_UPDATE_REFERENCE") == "1"
+local PUMP_CTL = os.getenv("PUMP_CTL")
+local PUMP_SPEED = 101
+local EDITOR = 11
+-- Overlay body only: left of the rounded corner an overlay shows what was shown before.
+local FULL_BODY = {98, 0, 382, 272}
+
+local function control(command)
+  local pipe = io.popen(PUMP_CTL .. " " .. command)
+  local reply = pipe:read("a")
+  local ok = pipe:close()
+  if not ok then error("pump control '" .. command .. "' failed: " .. reply, 2) end
+  return reply
+end
+
+-- The writes of `id` the pump received since the last mark.
+local function writesOf(id)
+  local reply = control("requests")
+  local requests = json_decode(reply:sub(4))
+  local writes = {}
+  for _, request in ipairs(requests) do
+    if request.requestType == 1 and request.id == id then writes[#writes + 1] = request end
+  end
+  return writes
+end
+
+local function body()
+  return Screen.data(table.unpack(FULL_BODY))
+end
+
+local function assertReference(name)
+  local path = REFERENCE_DIR .. "/" .. name .. ".png"
+  if UPDATE_REFERENCE then
+    Image.store(body(), path)
+  end
+  local picture = Image.load(path)
+  lu.assertNotNil(picture, "no reference picture " .. path)
+  local difference = Image.diff(picture, 0, 0, body())
+  if difference ~= nil then
+    local report = Simbra.reportPath(name .. "_difference.png")
+    Image.store(difference, report)
+    lu.fail("pictures differ, see " .. report)
+  end
+end
+
+local function settle()
+  Simbra.settle(10)
+end
+
+local function open()
+  HMI.goToScreen(EDITOR)
+  settle()
+  lu.assertEquals(HMI.screenId(), EDITOR)
+end
+
+TestNumeric = {}
+
+function TestNumeric:setUp()
+  control("wait-connected")
+  HMI.goHome()
+  settle()
+end
+
+function TestNumeric:tearDown()
+  SIM.setParameter(PUMP_SPEED, 50)
+end
+
+function TestNumeric:testChangesAreWrittenOnceWhenTheEditorIsConfirmed()
+  open()
+  assertReference("numeric_editor11")
+  control("mark")
+  HMI.right(3)
+  HMI.rightFast(1)
+  settle()
+  lu.assertEquals(#writesOf(PUMP_SPEED), 0)
+  HMI.enter()
+  settle()
+  lu.assertEquals(HMI.screenId(), EDITOR)
+  assertReference("numeric_editor11_step2")
+  HMI.left(2)
+  HMI.enter()
+  settle()
+  lu.assertNotEquals(HMI.screenId(), EDITOR)
+  local writes = writesOf(PUMP_SPEED)
+  lu.assertEquals(#writes, 1)
+  lu.assertEquals(writes[1].valueType, 7)
+  lu.assertEquals(writes[1].value, 61)
+  lu.assertEquals(SIM.getParameter(PUMP_SPEED), 61)
+end
+
+function TestNumeric:testBackWritesNothing()
+  SIM.setParameter(PUMP_SPEED, 61)
+  control("mark")
+  open()
+  HMI.right(2)
+  HMI.back()
+  settle()
+  lu.assertNotEquals(HMI.screenId(), EDITOR)
+  lu.assertEquals(#writesOf(PUMP_SPEED), 0)
+  lu.assertEquals(SIM.getParameter(PUMP_SPEED), 61)
+end
+
+function TestNumeric:testTheValueStopsAtItsMaximum()
+  SIM.setParameter(PUMP_SPEED, 98)
+  control("mark")
+  open()
+  HMI.right(5)
+  HMI.enter()
+  HMI.enter()
+  settle()
+  local writes = writesOf(PUMP_SPEED)
+  lu.assertEquals(#writes, 1)
+  lu.assertEquals(writes[1].value, 100)
+end
