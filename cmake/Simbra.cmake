@@ -49,10 +49,10 @@ function(simbra_layer name)
   target_link_libraries(simbra_includes INTERFACE ${lib})
 endfunction()
 
-# simbra_object_library(<name> [LAYER <layer>] <glob-root>... [EXCLUDE <dir>...]) builds
-# every .c/.cpp below the roots, but for those below the excluded folders, into an object
-# library that sees the include set of its layer (all layers without LAYER); a
-# placeholder source lets a component exist before its code.
+# simbra_object_library(<name> [LAYER <layer>] <glob-root>... [EXCLUDE <dir or file>...])
+# builds every .c/.cpp below the roots, but for the excluded files and those below the
+# excluded folders, into an object library that sees the include set of its layer (all
+# layers without LAYER); a placeholder source lets a component exist before its code.
 function(simbra_object_library name)
   cmake_parse_arguments(O "" "LAYER" "EXCLUDE" ${ARGN})
   set(srcs "")
@@ -60,8 +60,8 @@ function(simbra_object_library name)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.c)
     list(APPEND srcs ${found})
   endforeach()
-  foreach(dir IN LISTS O_EXCLUDE)
-    list(FILTER srcs EXCLUDE REGEX "^${dir}/")
+  foreach(excluded IN LISTS O_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${excluded}(/|$)")
   endforeach()
   add_library(${name} OBJECT ${srcs} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   if(O_LAYER)
@@ -71,14 +71,18 @@ function(simbra_object_library name)
   endif()
 endfunction()
 
-# simbra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
+# simbra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [CASES <case>...])
 # One GoogleTest executable registered as one CTest test with a time-out. It links
 # the archive of the whole program, so it takes only the objects it calls; a fake in
 # Test/Support wins over the real object where the test links it first, and a test's
-# own element table (LIBS simbra_test_element_table) over the real one.
+# own element table (LIBS simbra_test_element_table) over the real one. The screen
+# factory likewise: the test screen factory (LIBS simbra_test_screen_factory) wins over
+# the real one, which a test may name too (LIBS simbra_screen_factory). With CASES every
+# case is a CTest test of its own, <name>.<case>, that runs only the tests named <case>
+# (tests that boot the program can do so once per process).
 # Every unit test carries the label `unit`; threaded code adds `threads`.
 function(simbra_add_gtest name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;CASES" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -88,9 +92,19 @@ function(simbra_add_gtest name)
                         simbra_platform_libs)
   target_link_options(${name} PRIVATE ${SIMBRA_HEAP_WRAP_OPTIONS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
-           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "unit;${T_LABELS}")
+  if(NOT T_CASES)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "unit;${T_LABELS}")
+  endif()
+  set(tests "")
+  foreach(case IN LISTS T_CASES)
+    add_test(NAME ${name}.${case} COMMAND ${name} --gtest_brief=1 --gtest_filter=*.${case}
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${name}.${case} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "unit;${T_LABELS}")
+    list(APPEND tests ${name}.${case})
+  endforeach()
+  set_target_properties(${name} PROPERTIES SIMBRA_CASE_TESTS "${tests}")
 endfunction()
 
 # Libraries from Debian that the program calls.
@@ -114,6 +128,10 @@ target_link_libraries(simbra_platform_libs INTERFACE
 # tests' fixture packages (SIMBRA_FIXTURE_DIR) the build makes.
 function(simbra_use_demo name)
   add_dependencies(${name} demo_packages)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+  get_target_property(tests ${name} SIMBRA_CASE_TESTS)
+  if(NOT tests)
+    set(tests ${name})
+  endif()
+  set_tests_properties(${tests} PROPERTIES ENVIRONMENT
     "SIMBRA_DEMO_DIR=${CMAKE_BINARY_DIR}/demo;SIMBRA_FIXTURE_DIR=${CMAKE_BINARY_DIR}/fixtures")
 endfunction()

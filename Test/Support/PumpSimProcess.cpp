@@ -40,8 +40,16 @@ bool readLineFrom(int descriptor, std::string& pending, std::string& line, std::
     }
 }
 
-bool PumpSimProcess::start(const std::string& pumpSim, const std::string& table)
+bool PumpSimProcess::start(const std::string& pumpSim, const std::string& table, const std::vector<std::string>& extra)
 {
+    std::vector<std::string> words = {"python3", pumpSim,          "--table", table,       "--port",
+                                      "0",       "--control-port", "0",       "--no-stdin"};
+    words.insert(words.end(), extra.begin(), extra.end());
+    std::vector<char*> arguments;
+    for (std::string& word : words) {
+        arguments.push_back(&word[0]);
+    }
+    arguments.push_back(nullptr);
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) {
         return false;
@@ -51,8 +59,7 @@ bool PumpSimProcess::start(const std::string& pumpSim, const std::string& table)
         dup2(out[1], STDOUT_FILENO);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
-        execl("/usr/bin/python3", "python3", pumpSim.c_str(), "--table", table.c_str(), "--port", "0", "--control-port",
-              "0", "--no-stdin", static_cast<char*>(nullptr));
+        execv("/usr/bin/python3", arguments.data());
         _exit(127);
     }
     close(out[1]);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // The pump simulation as a child process on ephemeral ports, with one connection to its
 // control port. Every wait has a deadline, so a simulation that never answers fails the
@@ -17,9 +18,9 @@ public:
     PumpSimProcess(const PumpSimProcess&) = delete;
     PumpSimProcess& operator=(const PumpSimProcess&) = delete;
 
-    // Starts `pumpSim` (the path of pump_sim.py) with `table`, waits for its READY line and
-    // connects to the control port.
-    bool start(const std::string& pumpSim, const std::string& table);
+    // Starts `pumpSim` (the path of pump_sim.py) with `table` and the `extra` options, waits
+    // for its READY line and connects to the control port.
+    bool start(const std::string& pumpSim, const std::string& table, const std::vector<std::string>& extra = {});
     void stop();
 
     // One control command and its one reply line ("" when none came in time).

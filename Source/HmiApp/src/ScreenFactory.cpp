@@ -2,10 +2,12 @@
 
 #include "MS_EditorScreenModel.h"
 #include "MS_HomeScreenModel.h"
+#include "MS_StatusScreenModel.h"
 #include "MS_SubMenuScreenModel.h"
 #include "VS_FullEditorScreen.h"
 #include "VS_HalfEditorScreen.h"
 #include "VS_HomeScreen.h"
+#include "VS_StatusScreen.h"
 #include "VS_SubMenuScreen.h"
 
 namespace Hmi {
@@ -49,6 +51,16 @@ FailureIdConstants createHomeScreen(uint32_t screenId, const char* targetIcon,
         [](HomeScreen& screen, HomeScreenModel* home) { screen.setScreenModel(home); });
 }
 
+FailureIdConstants createStatusScreen(uint32_t screenId, ScreenFactory::AbstractScreenModel** model,
+                                      ScreenFactory::AbstractScreen** view)
+{
+    using Model::Screen::StatusScreenModel;
+    using View::Screen::StatusScreen;
+    return ScreenFactory::createModelViewPair<StatusScreenModel, StatusScreen>(
+        model, view, [screenId] { return new (std::nothrow) StatusScreenModel(screenId); },
+        [](StatusScreen& screen, StatusScreenModel* status) { screen.setScreenModel(status); });
+}
+
 } // namespace
 
 // A type whose screen classes do not exist yet is refused as types 0 and 19 are.
@@ -68,6 +80,8 @@ FailureIdConstants ScreenFactory::createScreen(UIDL::ScreenType type, uint32_t s
         return createEditorScreen<View::Screen::HalfEditorScreen>(screenId, model, view);
     case UIDL::SCREEN_TYPE_HOME:
         return createHomeScreen(screenId, targetIcon, model, view);
+    case UIDL::SCREEN_TYPE_STATUS:
+        return createStatusScreen(screenId, model, view);
     default:
         return HMI_FAILURE_UNDEFINED;
     }

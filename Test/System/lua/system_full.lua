@@ -7,10 +7,11 @@ local lu = luaunit
 -- Built screen types and element type strings; each issue that builds one adds it here
 -- and in system_minimal.lua. An editor with an element string not listed is refused with
 -- 2719 (HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT).
-local BUILT_SCREEN_TYPES = {"screen_submenu", "screen_welcome", "editor_full", "editor_half", "screen_home"}
+local BUILT_SCREEN_TYPES = {"screen_submenu", "screen_welcome", "editor_full", "editor_half", "screen_home",
+  "screen_status"}
 local BUILT_ELEMENT_STRINGS = {"text", "spacer", "numeric", "numeric_slider", "numeric_brightness",
   "numeric_home_bargraph"}
-local EDITOR_TYPES = {"editor_full", "editor_half", "screen_home"}
+local EDITOR_TYPES = {"editor_full", "editor_half", "screen_home", "screen_status"}
 
 local function contains(list, value)
   for _, v in ipairs(list) do

@@ -8,6 +8,10 @@
 #include "VE_EditorElement.h"
 #include "VS_FullEditorScreen.h"
 #include "VS_HomeScreen.h"
+#include "VS_StatusScreen.h"
+#include "MS_StatusScreenModel.h"
+#include "NavigationRecorder.h"
+#include "CO_Event.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +163,39 @@ TEST_F(HomeScreenTest, PaintsHeadlineIconAndBottomAreaInOrder)
     EXPECT_LT(headline, outline);
     EXPECT_LT(outline, bottom);
     EXPECT_NE(GuiTest::drawnText(GuiTest::drawnChars(record.substr(bottom))).find("Hello"), std::string::npos);
+}
+
+// Enter leaves a status screen like Back; the wheel reaches neither the screen nor its elements.
+TEST_F(HomeScreenTest, TheStatusScreenLeavesWithEnterAndBackOnly)
+{
+    load({editorScreen(1, "screen_status", {homeItem(), homeItem()}).build()});
+    Hmi::App::Model::Screen::StatusScreenModel status(1);
+    ASSERT_FALSE(status.hasError());
+    Hmi::App::View::Screen::StatusScreen screen(nullptr);
+    screen.setScreenModel(&status);
+    screen.setFocus(true, AbstractWidget::UNKNOWN);
+    NavigationRecorder navigation;
+    using Hmi::Core::Application::Event;
+    struct Case
+    {
+        Event::KeyEventData::KeyType_enum key;
+        bool accepted;
+    } cases[] = {{Event::KeyEventData::WheelRight, false},
+                 {Event::KeyEventData::WheelLeft, false},
+                 {Event::KeyEventData::Enter, true},
+                 {Event::KeyEventData::Back, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        Event e(Event::KeyReleaseEvent);
+        e.keyEventData.keyType = c.key;
+        e.keyEventData.fastEvent = false;
+        e.keyEventData.ticks = 0;
+        screen.userEvent(e);
+        EXPECT_EQ(e.isAccepted(), c.accepted);
+    }
+    const std::vector<NavigationRecorder::Call> calls = {{NavigationRecorder::NavigateBack},
+                                                         {NavigationRecorder::NavigateBack}};
+    EXPECT_EQ(navigation.calls(), calls);
 }
 
 } // namespace
