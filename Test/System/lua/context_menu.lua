@@ -4,8 +4,7 @@
 
 local lu = luaunit
 
-local REFERENCE_DIR = os.getenv("SIMBRA_REFERENCE_DIR")
-local UPDATE_REFERENCE = os.getenv("SIMBRA_UPDATE_REFERENCE") == "1"
+local pictures = dofile(Util.testFile():gsub("[^/]*$", "") .. "pictures.lua")
 -- The list is at most 240 wide and stands in the bottom-right corner; the rest of the
 -- region is the disabled editor.
 local LIST = {240, 132, 240, 140}
@@ -15,23 +14,8 @@ local function body(region)
   return Screen.data(table.unpack(region))
 end
 
-local function reference(name)
-  local path = REFERENCE_DIR .. "/" .. name .. ".png"
-  local picture = Image.load(path)
-  lu.assertNotNil(picture, "no reference picture " .. path)
-  return picture
-end
-
 local function assertReference(region, name)
-  if UPDATE_REFERENCE then
-    Image.store(body(region), REFERENCE_DIR .. "/" .. name .. ".png")
-  end
-  local difference = Image.diff(reference(name), 0, 0, body(region))
-  if difference ~= nil then
-    local path = Simbra.reportPath(name .. "_difference.png")
-    Image.store(difference, path)
-    lu.fail("pictures differ, see " .. path)
-  end
+  pictures.assertReference(body(region), name)
 end
 
 local function showEditor()
@@ -58,7 +42,7 @@ function TestContextMenu:testOpensOverTheEditorAndBackClosesIt()
   Simbra.settle(10)
   lu.assertEquals(HMI.screenId(), 12)
   lu.assertEquals(HMI.focusId(), 12)
-  lu.assertNil(Image.diff(reference("editor12"), 0, 0, body(FULL_BODY)), "the editor is not back in its colours")
+  lu.assertNil(Image.diff(pictures.reference("editor12"), 0, 0, body(FULL_BODY)), "the editor is not back in its colours")
 end
 
 function TestContextMenu:testHelpEntryLeavesTheEditor()

@@ -4,8 +4,7 @@
 
 local lu = luaunit
 
-local REFERENCE_DIR = os.getenv("SIMBRA_REFERENCE_DIR")
-local UPDATE_REFERENCE = os.getenv("SIMBRA_UPDATE_REFERENCE") == "1"
+local pictures = dofile(Util.testFile():gsub("[^/]*$", "") .. "pictures.lua")
 local PUMP_SPEED = 101
 -- Overlay bodies only: left of the rounded corner an overlay shows what was shown before.
 local FULL_BODY = {98, 0, 382, 272}
@@ -15,24 +14,8 @@ local function body(region)
   return Screen.data(table.unpack(region))
 end
 
-local function reference(name)
-  local path = REFERENCE_DIR .. "/" .. name .. ".png"
-  local picture = Image.load(path)
-  lu.assertNotNil(picture, "no reference picture " .. path)
-  return picture
-end
-
--- The region against its reference picture, which an update run writes first.
 local function assertReference(region, name)
-  if UPDATE_REFERENCE then
-    Image.store(body(region), REFERENCE_DIR .. "/" .. name .. ".png")
-  end
-  local difference = Image.diff(reference(name), 0, 0, body(region))
-  if difference ~= nil then
-    local path = Simbra.reportPath(name .. "_difference.png")
-    Image.store(difference, path)
-    lu.fail("pictures differ, see " .. path)
-  end
+  pictures.assertReference(body(region), name)
 end
 
 local function show(screenId)
@@ -67,7 +50,7 @@ function TestEditorScreens:testFullEditorShowsLiveValuesAndLeavesWithBack()
   -- The texts are read when the screen opens.
   SIM.setParameter(PUMP_SPEED, 60)
   show(12)
-  lu.assertNotNil(Image.diff(reference("editor12"), 0, 0, body(FULL_BODY)), "the new value is not shown")
+  lu.assertNotNil(Image.diff(pictures.reference("editor12"), 0, 0, body(FULL_BODY)), "the new value is not shown")
   SIM.setParameter(PUMP_SPEED, 50)
 end
 

@@ -4,21 +4,13 @@
 
 local lu = luaunit
 
-local REFERENCE_DIR = os.getenv("SIMBRA_REFERENCE_DIR")
-local UPDATE_REFERENCE = os.getenv("SIMBRA_UPDATE_REFERENCE") == "1"
-local PUMP_CTL = os.getenv("PUMP_CTL")
+local pictures = dofile(Util.testFile():gsub("[^/]*$", "") .. "pictures.lua")
 local PUMP_SPEED = 101
 local EDITOR = 11
 -- Overlay body only: left of the rounded corner an overlay shows what was shown before.
 local FULL_BODY = {98, 0, 382, 272}
 
-local function control(command)
-  local pipe = io.popen(PUMP_CTL .. " " .. command)
-  local reply = pipe:read("a")
-  local ok = pipe:close()
-  if not ok then error("pump control '" .. command .. "' failed: " .. reply, 2) end
-  return reply
-end
+local control = pictures.pumpControl
 
 -- The writes of `id` the pump received since the last mark.
 local function writesOf(id)
@@ -36,18 +28,7 @@ local function body()
 end
 
 local function assertReference(name)
-  local path = REFERENCE_DIR .. "/" .. name .. ".png"
-  if UPDATE_REFERENCE then
-    Image.store(body(), path)
-  end
-  local picture = Image.load(path)
-  lu.assertNotNil(picture, "no reference picture " .. path)
-  local difference = Image.diff(picture, 0, 0, body())
-  if difference ~= nil then
-    local report = Simbra.reportPath(name .. "_difference.png")
-    Image.store(difference, report)
-    lu.fail("pictures differ, see " .. report)
-  end
+  pictures.assertReference(body(), name)
 end
 
 local function settle()

@@ -3,47 +3,23 @@
 
 local lu = luaunit
 
-local REFERENCE_DIR = os.getenv("SIMBRA_REFERENCE_DIR")
-local UPDATE_REFERENCE = os.getenv("SIMBRA_UPDATE_REFERENCE") == "1"
+local pictures = dofile(Util.testFile():gsub("[^/]*$", "") .. "pictures.lua")
 local SETTINGS = 2
 local MORE = 3
 local INFORMATION = 12
-local PUMP_CTL = os.getenv("PUMP_CTL")
 
--- One control command to the pump simulation; raises unless it answered OK.
-local function control(command)
-  local pipe = io.popen(PUMP_CTL .. " " .. command)
-  local reply = pipe:read("a")
-  local ok = pipe:close()
-  if not ok then error("pump control '" .. command .. "' failed: " .. reply, 2) end
-end
+local control = pictures.pumpControl
 
 local function display()
   return Screen.data(0, 0, 480, 272)
 end
 
-local function reference(name)
-  local path = REFERENCE_DIR .. "/" .. name .. ".png"
-  local picture = Image.load(path)
-  lu.assertNotNil(picture, "no reference picture " .. path)
-  return picture
-end
-
 local function assertSame(expected, name)
-  local difference = Image.diff(expected, 0, 0, display())
-  if difference ~= nil then
-    local path = Simbra.reportPath(name .. "_difference.png")
-    Image.store(difference, path)
-    lu.fail("pictures differ, see " .. path)
-  end
+  pictures.assertSame(expected, display(), name)
 end
 
--- The display against its reference picture, which an update run writes first.
 local function assertReference(name)
-  if UPDATE_REFERENCE then
-    Image.store(display(), REFERENCE_DIR .. "/" .. name .. ".png")
-  end
-  assertSame(reference(name), name)
+  pictures.assertReference(display(), name)
 end
 
 local function settled(screenId)
@@ -134,5 +110,5 @@ function TestSubMenu:testAnEntryWaitingForItsValueHoldsTheListBack()
   if not ok then error(message, 0) end
   settled(SETTINGS)
   lu.assertEquals(HMI.getVisibleSubMenus(), {1, 2, 3, 5, 6, 7, 8})
-  assertSame(reference("submenu_unfocused"), "submenu_released")
+  assertSame(pictures.reference("submenu_unfocused"), "submenu_released")
 end

@@ -3,8 +3,7 @@
 
 local lu = luaunit
 
-local REFERENCE_DIR = os.getenv("SIMBRA_REFERENCE_DIR")
-local UPDATE_REFERENCE = os.getenv("SIMBRA_UPDATE_REFERENCE") == "1"
+local pictures = dofile(Util.testFile():gsub("[^/]*$", "") .. "pictures.lua")
 local WELCOME = 5
 
 TestWelcome = {}
@@ -14,16 +13,5 @@ function TestWelcome:testTheWelcomeMenuIsShownAndReportsNoSubMenuEntries()
   Simbra.settle(10)
   -- A welcome screen is no sub-menu for the command processor.
   lu.assertEquals(HMI.getVisibleSubMenus(), {})
-  local path = REFERENCE_DIR .. "/welcome.png"
-  if UPDATE_REFERENCE then
-    Image.store(Screen.data(0, 0, 480, 272), path)
-  end
-  local expected = Image.load(path)
-  lu.assertNotNil(expected, "no reference picture " .. path)
-  local difference = Image.diff(expected, 0, 0, Screen.data(0, 0, 480, 272))
-  if difference ~= nil then
-    local report = Simbra.reportPath("welcome_difference.png")
-    Image.store(difference, report)
-    lu.fail("pictures differ, see " .. report)
-  end
+  pictures.assertReference(Screen.data(0, 0, 480, 272), "welcome")
 end

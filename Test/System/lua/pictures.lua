@@ -1,0 +1,44 @@
+-- What the system-test scripts share: reference pictures and the pump's control port.
+-- Loaded with dofile from the folder of the running test file (see Util.testFile()).
+
+local lu = luaunit
+
+local pictures = {}
+
+-- The reference picture <SIMBRA_REFERENCE_DIR>/<name>.png; fails the test when it is missing.
+function pictures.reference(name)
+  local path = os.getenv("SIMBRA_REFERENCE_DIR") .. "/" .. name .. ".png"
+  local picture = Image.load(path)
+  lu.assertNotNil(picture, "no reference picture " .. path)
+  return picture
+end
+
+-- Fails the test when the picture differs from the expected one; the difference goes to
+-- <reports>/<name>_difference.png.
+function pictures.assertSame(expected, picture, name)
+  local difference = Image.diff(expected, 0, 0, picture)
+  if difference ~= nil then
+    local path = Simbra.reportPath(name .. "_difference.png")
+    Image.store(difference, path)
+    lu.fail("pictures differ, see " .. path)
+  end
+end
+
+-- The picture against its reference, which a run with SIMBRA_UPDATE_REFERENCE=1 writes first.
+function pictures.assertReference(picture, name)
+  if os.getenv("SIMBRA_UPDATE_REFERENCE") == "1" then
+    Image.store(picture, os.getenv("SIMBRA_REFERENCE_DIR") .. "/" .. name .. ".png")
+  end
+  pictures.assertSame(pictures.reference(name), picture, name)
+end
+
+-- One command to the pump simulation's control port; raises unless it answered OK.
+function pictures.pumpControl(command)
+  local pipe = io.popen(os.getenv("PUMP_CTL") .. " " .. command)
+  local reply = pipe:read("a")
+  local ok = pipe:close()
+  if not ok then error("pump control '" .. command .. "' failed: " .. reply, 2) end
+  return reply
+end
+
+return pictures
