@@ -49,7 +49,9 @@ fi
 step "threaded unit tests under ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSIMBRA_SANITIZE=thread -DSIMBRA_UNIT_TESTS_ONLY=ON >/dev/null || status=1
-mapfile -t tsan_targets < <(cd build-tsan && ctest -N -L threads | sed -n 's/^ *Test *#[0-9]*: *//p')
+# A test of several scenarios is registered as <target>.<scenario>: build the target once.
+mapfile -t tsan_targets < <(cd build-tsan && ctest -N -L threads | sed -n 's/^ *Test *#[0-9]*: *//p' |
+  sed 's/\..*//' | sort -u)
 if [ ${#tsan_targets[@]} -gt 0 ]; then
   if cmake --build build-tsan -j "$jobs" --target "${tsan_targets[@]}"; then
     (cd build-tsan &&
