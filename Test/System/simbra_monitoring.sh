@@ -17,28 +17,15 @@ cleanup() {
 trap cleanup EXIT
 export SDL_VIDEODRIVER=dummy PYTHONDONTWRITEBYTECODE=1
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=pump_sim_start.sh
+. "$source_dir/Test/System/pump_sim_start.sh"
 
 fail() { echo "FAIL: $*"; echo "--- stdout"; tail -n 40 "$work/out"; echo "--- stderr"; cat "$work/err"; exit 1; }
 
 # The program writes into its base folder: it gets a copy.
 cp -r "$package" "$work/base"
-# Another run on this machine may hold the port for a while: a few tries, 20 s at most.
-for _ in $(seq 10); do
-  /usr/bin/python3 "$source_dir/Tools/PumpSimulation/pump_sim.py" --table "$work/base/pump_parameters.json" \
-    --port 8891 --control-port 0 --no-stdin --quiet --log "$work/pump.log" >"$work/pump_out" 2>"$work/pump_err" &
-  pump=$!
-  for _ in $(seq 20); do
-    grep -q '^READY ' "$work/pump_out" && break
-    kill -0 "$pump" 2>/dev/null || break
-    sleep 0.1
-  done
-  grep -q '^READY ' "$work/pump_out" && break
-  kill "$pump" 2>/dev/null
-  wait "$pump" 2>/dev/null
-  pump=
-  sleep 2
-done
-grep -q '^READY ' "$work/pump_out" || fail "the pump simulation did not get ready: $(cat "$work/pump_err")"
+# Another run on this machine may hold the port for a while: 20 s at most.
+start_pump_sim 10
 
 "$simbra" -b "$work/base" --disable_lua >"$work/out" 2>"$work/err" &
 pid=$!

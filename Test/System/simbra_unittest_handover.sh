@@ -17,6 +17,8 @@ cleanup() {
 trap cleanup EXIT
 export SDL_VIDEODRIVER=dummy PYTHONDONTWRITEBYTECODE=1
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=pump_sim_start.sh
+. "$source_dir/Test/System/pump_sim_start.sh"
 reports="$work/reports"
 # Scripting stays on for the unit-test mode; the program runs in $work, so the Lua library is
 # named by its absolute path.
@@ -41,23 +43,8 @@ PY
 }
 
 cp -r "$package" "$work/base"
-# Another run on this machine may hold the port for a while: a few tries, 60 s at most.
-for _ in $(seq 30); do
-  /usr/bin/python3 "$source_dir/Tools/PumpSimulation/pump_sim.py" --table "$work/base/pump_parameters.json" \
-    --port 8891 --control-port 0 --no-stdin --quiet --log "$work/pump.log" >"$work/pump_out" 2>"$work/pump_err" &
-  pump=$!
-  for _ in $(seq 20); do
-    grep -q '^READY ' "$work/pump_out" && break
-    kill -0 "$pump" 2>/dev/null || break
-    sleep 0.1
-  done
-  grep -q '^READY ' "$work/pump_out" && break
-  kill "$pump" 2>/dev/null
-  wait "$pump" 2>/dev/null
-  pump=
-  sleep 2
-done
-grep -q '^READY ' "$work/pump_out" || fail "the pump simulation did not get ready: $(cat "$work/pump_err")"
+# Another run on this machine may hold the port for a while: 60 s at most.
+start_pump_sim 30
 control_port=$(sed -n 's/^READY .*control=\([0-9]*\).*/\1/p' "$work/pump_out")
 
 (cd "$work" && exec "$simbra" -b "$work/base" -l "$library" -u -r "$reports") >"$work/out" 2>"$work/err" &
