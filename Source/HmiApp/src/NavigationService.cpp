@@ -682,7 +682,9 @@ void NavigationService::synchronousUpdateScreen(bool forceRedraw)
     closeContextMenuDialog();
 
     if (currentScreen.isValid() && oldId == target && oldControlId == controlId && !forceRedraw) {
+        // The screen stays; Enter on its own menu entry still hands it the focus.
         updateMainMenuAppearance(target);
+        changeFocus(newFocus);
         return;
     }
     if (!forceRedraw && historyEmpty && currentScreen.hasFailures() && oldId == target && failedWithEmptyHistory) {
