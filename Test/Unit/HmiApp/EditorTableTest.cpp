@@ -70,8 +70,8 @@ std::vector<ItemCase> itemCases()
     };
     // Every string of the table but those built waits for its element issue.
     const std::set<std::string> built = {
-        "text",  "spacer",  "numeric", "numeric_slider", "numeric_brightness", "numeric_home_bargraph",
-        "image", "decision"};
+        "text",  "spacer",   "numeric", "numeric_slider", "numeric_brightness", "numeric_home_bargraph",
+        "image", "decision", "bacnet"};
     const auto& table = getEditorElementTable();
     for (size_t i = 0; i < table.count; ++i) {
         const std::string type = table.rows[i].typeString;

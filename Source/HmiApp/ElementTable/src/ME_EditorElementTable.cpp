@@ -1,4 +1,5 @@
 #include "ME_EditorElementTable.h"
+#include "ME_BacNetModel.h"
 #include "ME_DecisionModel.h"
 #include "ME_NumericModel.h"
 #include "ME_ShowImageModel.h"
@@ -50,7 +51,7 @@ const EditorElementTableRow rows[] = {
     {"decision", E::TypeDecision, &createKindModel<DecisionModel>, E::TypeDecision},
     {"text", E::TypeText, &createElementModel<TextElementModel>, 0},
     {"spacer", E::TypeSpacer, &createElementModel<SpacerModel>, 0},
-    {"bacnet", E::TypeBacNet, nullptr, 0},
+    {"bacnet", E::TypeBacNet, &createElementModel<BacNetModel>, 0},
     {"progress", E::TypeProgressBar, nullptr, 0},
     {"image", E::TypeImage, &createElementModel<ShowImageModel>, 0},
 };

@@ -6,6 +6,7 @@
 #include "NavigationService.h"
 #include "RH_StyleManager.h"
 #include "RH_UidlAction.h"
+#include "VE_BacNet.h"
 #include "VE_Decision.h"
 #include "VE_EditorElement.h"
 #include "VE_Numeric.h"
@@ -134,6 +135,8 @@ EditorScreen::EditorElement* EditorScreen::editorElementFactory(ElementType_enum
         return new (std::nothrow) Element::Spacer(none, this);
     case EditorElementModel::TypeDecision:
         return new (std::nothrow) Element::Decision(none, this);
+    case EditorElementModel::TypeBacNet:
+        return new (std::nothrow) Element::BacNet(none, this);
     case EditorElementModel::TypeImage:
         return new (std::nothrow) Element::ShowImage(none, this);
     default:
