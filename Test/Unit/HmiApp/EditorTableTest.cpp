@@ -61,6 +61,8 @@ std::vector<ItemCase> itemCases()
          EditorElementModel::TypeNumericBrightness, nullptr},
         {"numeric_home_bargraph", element("numeric_home_bargraph").build(), HMI_FAILURE_NONE,
          EditorElementModel::TypeNumericHomeBargraph, nullptr},
+        {"numeric_home_digit", element("numeric_home_digit").build(), HMI_FAILURE_NONE,
+         EditorElementModel::TypeNumericHomeDigit, nullptr},
         {"image", element("image").s(KeyIcon, "a.dta").build(), HMI_FAILURE_NONE, EditorElementModel::TypeImage,
          nullptr},
         {"decision", element("decision").build(), HMI_FAILURE_NONE, EditorElementModel::TypeDecision, nullptr},
@@ -69,9 +71,16 @@ std::vector<ItemCase> itemCases()
          0, nullptr},
     };
     // Every string of the table but those built waits for its element issue.
-    const std::set<std::string> built = {
-        "text",  "spacer",   "numeric", "numeric_slider", "numeric_brightness", "numeric_home_bargraph",
-        "image", "decision", "bacnet"};
+    const std::set<std::string> built = {"text",
+                                         "spacer",
+                                         "numeric",
+                                         "numeric_slider",
+                                         "numeric_brightness",
+                                         "numeric_home_bargraph",
+                                         "numeric_home_digit",
+                                         "image",
+                                         "decision",
+                                         "bacnet"};
     const auto& table = getEditorElementTable();
     for (size_t i = 0; i < table.count; ++i) {
         const std::string type = table.rows[i].typeString;
