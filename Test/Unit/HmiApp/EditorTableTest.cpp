@@ -69,6 +69,9 @@ std::vector<ItemCase> itemCases()
         {"decision with a button without title",
          element("decision").value(KeyButtons, MsgPackWriter().array(1).map(0)).build(), HMI_MODEL_BUTTON_MISSING_TITLE,
          0, nullptr},
+        {"bacnet", element("bacnet").s(KeyFormat, "decimal").build(), HMI_FAILURE_NONE, EditorElementModel::TypeBacNet,
+         nullptr},
+        {"bacnet without format", element("bacnet").build(), HMI_MODEL_BACNET_EDITELEMENT_MISSING_FORMAT, 0, nullptr},
     };
     // Every string of the table but those built waits for its element issue.
     const std::set<std::string> built = {"text",
