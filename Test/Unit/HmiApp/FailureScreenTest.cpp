@@ -195,10 +195,12 @@ protected:
 
     void loadDemo()
     {
+        ASSERT_FALSE(demoFile("en.tr").empty()) << "demo texts missing";
         volume.writeFile("\\resources\\en.tr", demoFile("en.tr"));
         Translator::getInstance().setSearchPath("\\resources");
         ASSERT_TRUE(Translator::getInstance().openLanguageFile("en.tr"));
         const std::string uidl = demoFile("DemoFull.uidl");
+        ASSERT_FALSE(uidl.empty()) << "demo UIDL missing";
         UidlFile file;
         file.bytes.assign(uidl.begin(), uidl.end());
         ASSERT_TRUE(loadUidl(volume, file));
@@ -254,7 +256,7 @@ protected:
 
 TEST_F(FailureModelTest, ContentOfAKnownFailureAndTheFallbackOfOthers)
 {
-    loadDemo();
+    ASSERT_NO_FATAL_FAILURE(loadDemo());
     FailureScreenModel model(ERROR_SCREEN);
     ASSERT_FALSE(model.hasError());
     EXPECT_STREQ(model.getSinceLabelText(), "Since");
@@ -283,7 +285,7 @@ TEST_F(FailureModelTest, ContentOfAKnownFailureAndTheFallbackOfOthers)
 
 TEST_F(FailureModelTest, AnEntryWithoutContextFallsBackWholeAndKeepsNoHandlerOfIt)
 {
-    loadFixture();
+    ASSERT_NO_FATAL_FAILURE(loadFixture());
     FailureScreenModel model(ERROR_SCREEN);
     ASSERT_FALSE(model.hasError());
     EXPECT_STREQ(model.getCorrectiveLabelText(), "Fix by");
@@ -302,7 +304,7 @@ TEST_F(FailureModelTest, AnEntryWithoutContextFallsBackWholeAndKeepsNoHandlerOfI
 
 TEST_F(FailureModelTest, PendingWhileAReadIsOutAndNothingIsLeftRegisteredAfterwards)
 {
-    loadDemo();
+    ASSERT_NO_FATAL_FAILURE(loadDemo());
     struct Case
     {
         const char* name;
