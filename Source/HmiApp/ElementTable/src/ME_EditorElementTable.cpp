@@ -1,4 +1,7 @@
 #include "ME_EditorElementTable.h"
+#include "ME_BacNetModel.h"
+#include "ME_DecisionModel.h"
+#include "ME_HomeModel.h"
 #include "ME_NumericModel.h"
 #include "ME_ShowImageModel.h"
 #include "ME_SpacerModel.h"
@@ -13,9 +16,21 @@ namespace {
 
 using E = EditorElementModel;
 
+// The creator of a row whose model takes its kind from the row, as the numeric ones do.
+template <typename ModelClass>
+EditorElementModel* createKindModel(const uint32_t& position, Widget::AbstractModel* parent, int kind)
+{
+    return new (std::nothrow) ModelClass(position, static_cast<E::ElementType_enum>(kind), parent);
+}
+
 EditorElementModel* createNumericModel(const uint32_t& position, Widget::AbstractModel* parent, int kind)
 {
     return new (std::nothrow) NumericModel(position, static_cast<E::ElementType_enum>(kind), parent);
+}
+
+EditorElementModel* createHomeNumericModel(const uint32_t& position, Widget::AbstractModel* parent, int kind)
+{
+    return new (std::nothrow) HomeModel<NumericModel>(position, static_cast<E::ElementType_enum>(kind), parent);
 }
 
 // Rows without a creator wait for their element classes; until then their strings are
@@ -24,9 +39,8 @@ const EditorElementTableRow rows[] = {
     {"numeric", E::TypeNumeric, &createNumericModel, E::TypeNumeric},
     {"numeric_slider", E::TypeNumericSlider, &createNumericModel, E::TypeNumericSlider},
     {"numeric_brightness", E::TypeNumericBrightness, &createNumericModel, E::TypeNumericBrightness},
-    // Until the home value display exists the bar graph is shown as a plain numeric element.
-    {"numeric_home_bargraph", E::TypeNumericHomeBargraph, &createNumericModel, E::TypeNumericHomeBargraph},
-    {"numeric_home_digit", E::TypeNumericHomeDigit, nullptr, 0},
+    {"numeric_home_bargraph", E::TypeNumericHomeBargraph, &createHomeNumericModel, E::TypeNumericHomeBargraph},
+    {"numeric_home_digit", E::TypeNumericHomeDigit, &createHomeNumericModel, E::TypeNumericHomeDigit},
     {"numeric_home_image", E::TypeHomeImage, nullptr, 0},
     {"numeric_analog_pump_limit_off", E::TypeNumeric, nullptr, 0},
     {"numeric_analog_pump_limit_on", E::TypeNumeric, nullptr, 1},
@@ -39,10 +53,10 @@ const EditorElementTableRow rows[] = {
     {"country_list", E::TypeLocalizationList, nullptr, 2},
     {"unit_list", E::TypeLocalizationList, nullptr, 3},
     {"analoglist", E::TypeSingleSelectionList, nullptr, 0},
-    {"decision", E::TypeDecision, nullptr, 0},
+    {"decision", E::TypeDecision, &createKindModel<DecisionModel>, E::TypeDecision},
     {"text", E::TypeText, &createElementModel<TextElementModel>, 0},
     {"spacer", E::TypeSpacer, &createElementModel<SpacerModel>, 0},
-    {"bacnet", E::TypeBacNet, nullptr, 0},
+    {"bacnet", E::TypeBacNet, &createElementModel<BacNetModel>, 0},
     {"progress", E::TypeProgressBar, nullptr, 0},
     {"image", E::TypeImage, &createElementModel<ShowImageModel>, 0},
 };

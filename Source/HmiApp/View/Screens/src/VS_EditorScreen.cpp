@@ -6,9 +6,12 @@
 #include "NavigationService.h"
 #include "RH_StyleManager.h"
 #include "RH_UidlAction.h"
+#include "VE_BacNet.h"
+#include "VE_Decision.h"
 #include "VE_EditorElement.h"
 #include "VE_Numeric.h"
 #include "VE_NumericBrightness.h"
+#include "VE_NumericHome.h"
 #include "VE_NumericWithSlider.h"
 #include "VE_ShowImage.h"
 #include "VE_Spacer.h"
@@ -121,8 +124,11 @@ EditorScreen::EditorElement* EditorScreen::editorElementFactory(ElementType_enum
     const Rect none(0, 0, 0, 0);
     switch (type) {
     case EditorElementModel::TypeNumeric:
-    case EditorElementModel::TypeNumericHomeBargraph:
         return new (std::nothrow) Element::Numeric(none, this);
+    case EditorElementModel::TypeNumericHomeBargraph:
+        return new (std::nothrow) Element::NumericHome(none, this, true);
+    case EditorElementModel::TypeNumericHomeDigit:
+        return new (std::nothrow) Element::NumericHome(none, this, false);
     case EditorElementModel::TypeNumericSlider:
         return new (std::nothrow) Element::NumericWithSlider(none, this);
     case EditorElementModel::TypeNumericBrightness:
@@ -131,6 +137,10 @@ EditorScreen::EditorElement* EditorScreen::editorElementFactory(ElementType_enum
         return new (std::nothrow) Element::TextElement(none, this);
     case EditorElementModel::TypeSpacer:
         return new (std::nothrow) Element::Spacer(none, this);
+    case EditorElementModel::TypeDecision:
+        return new (std::nothrow) Element::Decision(none, this);
+    case EditorElementModel::TypeBacNet:
+        return new (std::nothrow) Element::BacNet(none, this);
     case EditorElementModel::TypeImage:
         return new (std::nothrow) Element::ShowImage(none, this);
     default:
