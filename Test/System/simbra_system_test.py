@@ -373,6 +373,24 @@ class LuaSystemTest(unittest.TestCase):
         self.assertNotIn(-1, positions, "a transaction line is missing")
         self.assertEqual(positions, sorted(positions))
 
+    def test_home_full(self):
+        case = Case("home_full", "full")
+        self.addCleanup(case.close)
+        case.start_pump(sets=("900=true",))
+        test_file = os.path.join(LUA_DIR, "home_full.lua")
+        env = case.junit("home_full")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", test_file], environment=env)
+        self.assertRan(case, case.wait(120), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "home_full.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 4)
+        for testcase in cases:
+            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
+            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+
     def test_link_down(self):
         case = self.case(table="pump_parameters.json")
         case.start(["-t", os.path.join(LUA_DIR, "link_down.lua")])
