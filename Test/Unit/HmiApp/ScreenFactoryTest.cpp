@@ -51,7 +51,13 @@ UidlFile screensOfEveryType()
     std::vector<MsgPackWriter> elements;
     elements.push_back(screen(0, "mainmenu").build());
     for (uint32_t type = 1; type < sizeof(typeNames) / sizeof(typeNames[0]); ++type) {
-        elements.push_back(screen(100 + type, typeNames[type]).u(UIDL::KeyTTitle, 1).build());
+        // Help screens need their text.
+        UidlEntry withTitle = screen(100 + type, typeNames[type]);
+        withTitle.u(UIDL::KeyTTitle, 1);
+        if (type >= UIDL::SCREEN_TYPE_HELP && type <= UIDL::SCREEN_TYPE_HELP_DYNAMIC) {
+            withTitle.u(UIDL::KeyTInfo, 1);
+        }
+        elements.push_back(withTitle.build());
         elements.push_back(screen(200 + type, typeNames[type]).build());
     }
     elements.push_back(parameter(1).build());
@@ -108,10 +114,10 @@ TEST_F(ScreenFactoryTest, EveryTypeOfTheRealFactory)
     };
     // Each screen issue flips the line of its types.
     const Row rows[] = {
-        {0, false},  {1, true},   {2, true},   {3, true},   {4, false},   {5, true},   {6, true},
-        {7, true},   {8, false},  {9, false},  {10, false}, {11, false},  {12, false}, {13, false},
-        {14, false}, {15, false}, {16, false}, {17, false}, {18, false},  {19, false}, {20, false},
-        {21, false}, {22, false}, {23, false}, {24, false}, {255, false},
+        {0, false},  {1, true},   {2, true},  {3, true},   {4, false},   {5, true},   {6, true},
+        {7, true},   {8, false},  {9, false}, {10, true},  {11, true},   {12, false}, {13, false},
+        {14, false}, {15, false}, {16, true}, {17, true},  {18, true},   {19, false}, {20, true},
+        {21, true},  {22, true},  {23, true}, {24, false}, {255, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);
