@@ -61,10 +61,12 @@ std::vector<ItemCase> itemCases()
          EditorElementModel::TypeNumericBrightness, nullptr},
         {"numeric_home_bargraph", element("numeric_home_bargraph").build(), HMI_FAILURE_NONE,
          EditorElementModel::TypeNumericHomeBargraph, nullptr},
+        {"image", element("image").s(KeyIcon, "a.dta").build(), HMI_FAILURE_NONE, EditorElementModel::TypeImage,
+         nullptr},
     };
     // Every string of the table but those built waits for its element issue.
     const std::set<std::string> built = {
-        "text", "spacer", "numeric", "numeric_slider", "numeric_brightness", "numeric_home_bargraph"};
+        "text", "spacer", "numeric", "numeric_slider", "numeric_brightness", "numeric_home_bargraph", "image"};
     const auto& table = getEditorElementTable();
     for (size_t i = 0; i < table.count; ++i) {
         const std::string type = table.rows[i].typeString;
@@ -167,7 +169,9 @@ TEST_F(EditorTableTest, TheScreenFactoryBuildsBothEditorsOfBuiltKindsOnly)
     load({editorScreen(1, "editor_full", {textItem().build()}).build(),
           editorScreen(2, "editor_half", {textItem().build(), element("spacer").u(KeyValue, 10).build()}).build(),
           editorScreen(3, "editor_half", {element("decision").build()}).build(),
-          editorScreen(4, "editor_full", {element("numeric").build(), element("numeric_slider").build()}).build()});
+          editorScreen(4, "editor_full",
+                       {element("numeric").build(), element("numeric_slider").build(), element("image").build()})
+              .build()});
     struct Case
     {
         uint32_t screen;

@@ -1,5 +1,6 @@
 #include "ME_EditorElementTable.h"
 #include "ME_NumericModel.h"
+#include "ME_ShowImageModel.h"
 #include "ME_SpacerModel.h"
 #include "ME_TextElementModel.h"
 
@@ -43,7 +44,7 @@ const EditorElementTableRow rows[] = {
     {"spacer", E::TypeSpacer, &createElementModel<SpacerModel>, 0},
     {"bacnet", E::TypeBacNet, nullptr, 0},
     {"progress", E::TypeProgressBar, nullptr, 0},
-    {"image", E::TypeImage, nullptr, 0},
+    {"image", E::TypeImage, &createElementModel<ShowImageModel>, 0},
 };
 
 const EditorElementTable table = {rows, sizeof(rows) / sizeof(rows[0])};

@@ -10,6 +10,7 @@
 #include "VE_Numeric.h"
 #include "VE_NumericBrightness.h"
 #include "VE_NumericWithSlider.h"
+#include "VE_ShowImage.h"
 #include "VE_Spacer.h"
 #include "VE_TextElement.h"
 
@@ -130,6 +131,8 @@ EditorScreen::EditorElement* EditorScreen::editorElementFactory(ElementType_enum
         return new (std::nothrow) Element::TextElement(none, this);
     case EditorElementModel::TypeSpacer:
         return new (std::nothrow) Element::Spacer(none, this);
+    case EditorElementModel::TypeImage:
+        return new (std::nothrow) Element::ShowImage(none, this);
     default:
         // The element table makes no model of another kind until its view exists here.
         assert(false && "editor element kind without a view");
