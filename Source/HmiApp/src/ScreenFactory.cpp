@@ -2,6 +2,8 @@
 
 #include "MS_DebugInformationScreenModel.h"
 #include "MS_EditorScreenModel.h"
+#include "MS_FailureDetailsScreenModel.h"
+#include "MS_FailureScreenModel.h"
 #include "MS_FullScreenImageTestModel.h"
 #include "MS_HelpScreenDynamicModel.h"
 #include "MS_HelpScreenModel.h"
@@ -13,6 +15,8 @@
 #include "MS_SubMenuScreenModel.h"
 #include "MS_VersionInformationScreenModel.h"
 #include "VS_DebugInformationScreen.h"
+#include "VS_FailureDetailsScreen.h"
+#include "VS_FailureScreen.h"
 #include "VS_FullEditorScreen.h"
 #include "VS_FullScreenImageTest.h"
 #include "VS_HalfEditorScreen.h"
@@ -87,6 +91,26 @@ FailureIdConstants createPlainScreen(uint32_t screenId, ScreenFactory::AbstractS
         [](ViewClass& screen, ModelClass* screenModel) { screen.setScreenModel(screenModel); });
 }
 
+FailureIdConstants createFailureScreen(uint32_t screenId, ScreenFactory::AbstractScreenModel** model,
+                                       ScreenFactory::AbstractScreen** view)
+{
+    using Model::Screen::FailureScreenModel;
+    using View::Screen::FailureScreen;
+    return ScreenFactory::createModelViewPair<FailureScreenModel, FailureScreen>(
+        model, view, [screenId] { return new (std::nothrow) FailureScreenModel(screenId); },
+        [](FailureScreen& screen, FailureScreenModel* failure) { screen.setScreenModel(failure); });
+}
+
+FailureIdConstants createFailureDetailsScreen(uint32_t screenId, ScreenFactory::AbstractScreenModel** model,
+                                              ScreenFactory::AbstractScreen** view)
+{
+    using Model::Screen::FailureDetailsScreenModel;
+    using View::Screen::FailureDetailsScreen;
+    return ScreenFactory::createModelViewPair<FailureDetailsScreenModel, FailureDetailsScreen>(
+        model, view, [screenId] { return new (std::nothrow) FailureDetailsScreenModel(screenId); },
+        [](FailureDetailsScreen& screen, FailureDetailsScreenModel* details) { screen.setScreenModel(details); });
+}
+
 } // namespace
 
 // A type whose screen classes do not exist yet is refused as types 0 and 19 are.
@@ -131,6 +155,12 @@ FailureIdConstants ScreenFactory::createScreen(UIDL::ScreenType type, uint32_t s
                                                                                                          model, view);
     case UIDL::SCREEN_TYPE_SHOW_PICTURE:
         return createPlainScreen<Model::Screen::PictureScreenModel, View::Screen::PictureScreen>(screenId, model, view);
+    case UIDL::SCREEN_TYPE_ERROR:
+    case UIDL::SCREEN_TYPE_WARNING:
+        return createFailureScreen(screenId, model, view);
+    case UIDL::SCREEN_TYPE_ERROR_DETAILS:
+    case UIDL::SCREEN_TYPE_WARNING_DETAILS:
+        return createFailureDetailsScreen(screenId, model, view);
     default:
         return HMI_FAILURE_UNDEFINED;
     }

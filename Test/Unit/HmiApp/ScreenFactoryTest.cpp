@@ -114,10 +114,9 @@ TEST_F(ScreenFactoryTest, EveryTypeOfTheRealFactory)
     };
     // Each screen issue flips the line of its types.
     const Row rows[] = {
-        {0, false},  {1, true},   {2, true},  {3, true},   {4, false},   {5, true},   {6, true},
-        {7, true},   {8, false},  {9, false}, {10, true},  {11, true},   {12, false}, {13, false},
-        {14, false}, {15, false}, {16, true}, {17, true},  {18, true},   {19, false}, {20, true},
-        {21, true},  {22, true},  {23, true}, {24, false}, {255, false},
+        {0, false}, {1, true},   {2, true},  {3, true},  {4, false}, {5, true},   {6, true},   {7, true},    {8, true},
+        {9, true},  {10, true},  {11, true}, {12, true}, {13, true}, {14, false}, {15, false}, {16, true},   {17, true},
+        {18, true}, {19, false}, {20, true}, {21, true}, {22, true}, {23, true},  {24, false}, {255, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);
