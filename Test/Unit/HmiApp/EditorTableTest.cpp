@@ -61,12 +61,20 @@ std::vector<ItemCase> itemCases()
          EditorElementModel::TypeNumericBrightness, nullptr},
         {"numeric_home_bargraph", element("numeric_home_bargraph").build(), HMI_FAILURE_NONE,
          EditorElementModel::TypeNumericHomeBargraph, nullptr},
+        {"numeric_home_digit", element("numeric_home_digit").build(), HMI_FAILURE_NONE,
+         EditorElementModel::TypeNumericHomeDigit, nullptr},
         {"image", element("image").s(KeyIcon, "a.dta").build(), HMI_FAILURE_NONE, EditorElementModel::TypeImage,
          nullptr},
     };
     // Every string of the table but those built waits for its element issue.
-    const std::set<std::string> built = {
-        "text", "spacer", "numeric", "numeric_slider", "numeric_brightness", "numeric_home_bargraph", "image"};
+    const std::set<std::string> built = {"text",
+                                         "spacer",
+                                         "numeric",
+                                         "numeric_slider",
+                                         "numeric_brightness",
+                                         "numeric_home_bargraph",
+                                         "numeric_home_digit",
+                                         "image"};
     const auto& table = getEditorElementTable();
     for (size_t i = 0; i < table.count; ++i) {
         const std::string type = table.rows[i].typeString;
