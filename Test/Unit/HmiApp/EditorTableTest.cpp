@@ -65,6 +65,13 @@ std::vector<ItemCase> itemCases()
          EditorElementModel::TypeNumericHomeDigit, nullptr},
         {"image", element("image").s(KeyIcon, "a.dta").build(), HMI_FAILURE_NONE, EditorElementModel::TypeImage,
          nullptr},
+        {"decision", element("decision").build(), HMI_FAILURE_NONE, EditorElementModel::TypeDecision, nullptr},
+        {"decision with a button without title",
+         element("decision").value(KeyButtons, MsgPackWriter().array(1).map(0)).build(), HMI_MODEL_BUTTON_MISSING_TITLE,
+         0, nullptr},
+        {"bacnet", element("bacnet").s(KeyFormat, "decimal").build(), HMI_FAILURE_NONE, EditorElementModel::TypeBacNet,
+         nullptr},
+        {"bacnet without format", element("bacnet").build(), HMI_MODEL_BACNET_EDITELEMENT_MISSING_FORMAT, 0, nullptr},
     };
     // Every string of the table but those built waits for its element issue.
     const std::set<std::string> built = {"text",
@@ -74,7 +81,9 @@ std::vector<ItemCase> itemCases()
                                          "numeric_brightness",
                                          "numeric_home_bargraph",
                                          "numeric_home_digit",
-                                         "image"};
+                                         "image",
+                                         "decision",
+                                         "bacnet"};
     const auto& table = getEditorElementTable();
     for (size_t i = 0; i < table.count; ++i) {
         const std::string type = table.rows[i].typeString;
@@ -176,9 +185,10 @@ TEST_F(EditorTableTest, TheScreenFactoryBuildsBothEditorsOfBuiltKindsOnly)
 {
     load({editorScreen(1, "editor_full", {textItem().build()}).build(),
           editorScreen(2, "editor_half", {textItem().build(), element("spacer").u(KeyValue, 10).build()}).build(),
-          editorScreen(3, "editor_half", {element("decision").build()}).build(),
+          editorScreen(3, "editor_half", {element("numeric_analog_input_y").build()}).build(),
           editorScreen(4, "editor_full",
-                       {element("numeric").build(), element("numeric_slider").build(), element("image").build()})
+                       {element("numeric").build(), element("numeric_slider").build(), element("image").build(),
+                        element("decision").build()})
               .build()});
     struct Case
     {

@@ -6,6 +6,8 @@
 #include "NavigationService.h"
 #include "RH_StyleManager.h"
 #include "RH_UidlAction.h"
+#include "VE_BacNet.h"
+#include "VE_Decision.h"
 #include "VE_EditorElement.h"
 #include "VE_Numeric.h"
 #include "VE_NumericBrightness.h"
@@ -135,6 +137,10 @@ EditorScreen::EditorElement* EditorScreen::editorElementFactory(ElementType_enum
         return new (std::nothrow) Element::TextElement(none, this);
     case EditorElementModel::TypeSpacer:
         return new (std::nothrow) Element::Spacer(none, this);
+    case EditorElementModel::TypeDecision:
+        return new (std::nothrow) Element::Decision(none, this);
+    case EditorElementModel::TypeBacNet:
+        return new (std::nothrow) Element::BacNet(none, this);
     case EditorElementModel::TypeImage:
         return new (std::nothrow) Element::ShowImage(none, this);
     default:
