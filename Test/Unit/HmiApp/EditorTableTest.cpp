@@ -72,6 +72,7 @@ std::vector<ItemCase> itemCases()
         {"bacnet", element("bacnet").s(KeyFormat, "decimal").build(), HMI_FAILURE_NONE, EditorElementModel::TypeBacNet,
          nullptr},
         {"bacnet without format", element("bacnet").build(), HMI_MODEL_BACNET_EDITELEMENT_MISSING_FORMAT, 0, nullptr},
+        {"progress", element("progress").build(), HMI_FAILURE_NONE, EditorElementModel::TypeProgressBar, nullptr},
     };
     // Every string of the table but those built waits for its element issue.
     const std::set<std::string> built = {"text",
@@ -83,7 +84,8 @@ std::vector<ItemCase> itemCases()
                                          "numeric_home_digit",
                                          "image",
                                          "decision",
-                                         "bacnet"};
+                                         "bacnet",
+                                         "progress"};
     const auto& table = getEditorElementTable();
     for (size_t i = 0; i < table.count; ++i) {
         const std::string type = table.rows[i].typeString;
