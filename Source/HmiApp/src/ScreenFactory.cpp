@@ -7,8 +7,10 @@
 #include "MS_FullScreenImageTestModel.h"
 #include "MS_HelpScreenDynamicModel.h"
 #include "MS_HelpScreenModel.h"
+#include "MS_HomeLockScreenModel.h"
 #include "MS_HomeScreenModel.h"
 #include "MS_MaxPowerScreenModel.h"
+#include "MS_NotificationScreenModel.h"
 #include "MS_PictureScreenModel.h"
 #include "MS_PictureTestScreenModel.h"
 #include "MS_StatusScreenModel.h"
@@ -22,8 +24,10 @@
 #include "VS_HalfEditorScreen.h"
 #include "VS_HelpScreen.h"
 #include "VS_HelpScreenDynamic.h"
+#include "VS_HomeLockScreen.h"
 #include "VS_HomeScreen.h"
 #include "VS_MaxPowerScreen.h"
+#include "VS_NotificationScreen.h"
 #include "VS_PictureScreen.h"
 #include "VS_PictureTestScreen.h"
 #include "VS_StatusScreen.h"
@@ -111,6 +115,26 @@ FailureIdConstants createFailureDetailsScreen(uint32_t screenId, ScreenFactory::
         [](FailureDetailsScreen& screen, FailureDetailsScreenModel* details) { screen.setScreenModel(details); });
 }
 
+FailureIdConstants createHomeLockScreen(uint32_t screenId, ScreenFactory::AbstractScreenModel** model,
+                                        ScreenFactory::AbstractScreen** view)
+{
+    using Model::Screen::HomeLockScreenModel;
+    using View::Screen::HomeLockScreen;
+    return ScreenFactory::createModelViewPair<HomeLockScreenModel, HomeLockScreen>(
+        model, view, [screenId] { return new (std::nothrow) HomeLockScreenModel(screenId); },
+        [](HomeLockScreen& screen, HomeLockScreenModel* lock) { screen.setScreenModel(lock); });
+}
+
+FailureIdConstants createNotificationScreen(uint32_t screenId, ScreenFactory::AbstractScreenModel** model,
+                                            ScreenFactory::AbstractScreen** view)
+{
+    using Model::Screen::NotificationScreenModel;
+    using View::Screen::NotificationScreen;
+    return ScreenFactory::createModelViewPair<NotificationScreenModel, NotificationScreen>(
+        model, view, [screenId] { return new (std::nothrow) NotificationScreenModel(screenId); },
+        [](NotificationScreen& screen, NotificationScreenModel* note) { screen.setScreenModel(note); });
+}
+
 } // namespace
 
 // A type whose screen classes do not exist yet is refused as types 0 and 19 are.
@@ -155,6 +179,11 @@ FailureIdConstants ScreenFactory::createScreen(UIDL::ScreenType type, uint32_t s
                                                                                                          model, view);
     case UIDL::SCREEN_TYPE_SHOW_PICTURE:
         return createPlainScreen<Model::Screen::PictureScreenModel, View::Screen::PictureScreen>(screenId, model, view);
+    case UIDL::SCREEN_TYPE_HOMELOCK:
+    case UIDL::SCREEN_TYPE_DOUBLEPUMPLOCK:
+        return createHomeLockScreen(screenId, model, view);
+    case UIDL::SCREEN_TYPE_NOTIFICATION:
+        return createNotificationScreen(screenId, model, view);
     case UIDL::SCREEN_TYPE_ERROR:
     case UIDL::SCREEN_TYPE_WARNING:
         return createFailureScreen(screenId, model, view);
