@@ -7,9 +7,11 @@
 #include "RH_StyleManager.h"
 #include "RH_UidlAction.h"
 #include "VE_EditorElement.h"
+#include "VE_LocalizationList.h"
 #include "VE_Numeric.h"
 #include "VE_NumericBrightness.h"
 #include "VE_NumericWithSlider.h"
+#include "VE_SingleSelectionList.h"
 #include "VE_Spacer.h"
 #include "VE_TextElement.h"
 
@@ -130,6 +132,10 @@ EditorScreen::EditorElement* EditorScreen::editorElementFactory(ElementType_enum
         return new (std::nothrow) Element::TextElement(none, this);
     case EditorElementModel::TypeSpacer:
         return new (std::nothrow) Element::Spacer(none, this);
+    case EditorElementModel::TypeSingleSelectionList:
+        return new (std::nothrow) Element::SingleSelectionList(none, this);
+    case EditorElementModel::TypeLocalizationList:
+        return new (std::nothrow) Element::LocalizationList(none, this);
     default:
         // The element table makes no model of another kind until its view exists here.
         assert(false && "editor element kind without a view");
