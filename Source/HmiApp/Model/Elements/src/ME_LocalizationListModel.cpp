@@ -355,13 +355,14 @@ void LocalizationListModel::sendModelEvent(Core::Gui::ModelEventType_enum type)
         return;
     }
     countLayoutEvent();
+    // The ticks first, so that the screen's layout finds the list at its ticked entry and
+    // shows that entry's info text. Without a parameter there is no value to show.
+    if (!isPending() && hasParameter()) {
+        parameterDataReceived(parameter);
+    }
     if (!isPending() && parent != nullptr) {
         parent->sendModelEvent(Core::Gui::LayoutEvent);
         Widget::AbstractModel::sendModelEvent(Core::Gui::LayoutEvent);
-    }
-    // Without a parameter there is no value to show.
-    if (!isPending() && hasParameter()) {
-        parameterDataReceived(parameter);
     }
 }
 

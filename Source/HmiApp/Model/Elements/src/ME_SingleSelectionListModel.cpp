@@ -269,14 +269,14 @@ void SingleSelectionListModel::sendModelEvent(Core::Gui::ModelEventType_enum typ
         return;
     }
     countLayoutEvent();
+    // The ticks first, so that the screen's layout finds the list at its ticked entry and
+    // shows that entry's info text. Without a parameter there is no value to show.
+    if (!isPending() && hasParameter()) {
+        parameterDataReceived(parameter);
+    }
     if (!isPendingWithEntries() && parent != nullptr) {
         parent->sendModelEvent(Core::Gui::LayoutEvent);
         Widget::AbstractModel::sendModelEvent(Core::Gui::LayoutEvent);
-    }
-    // Ticks follow the entries that changed their visibility. Without a parameter there
-    // is no value to show.
-    if (!isPending() && hasParameter()) {
-        parameterDataReceived(parameter);
     }
 }
 
