@@ -10,7 +10,7 @@ local lu = luaunit
 local BUILT_SCREEN_TYPES = {"screen_submenu", "screen_welcome", "editor_full", "editor_half", "screen_home",
   "screen_status"}
 local BUILT_ELEMENT_STRINGS = {"text", "spacer", "numeric", "numeric_slider", "numeric_brightness",
-  "numeric_home_bargraph", "list", "language_for_country", "language_all", "country_list", "unit_list"}
+  "numeric_home_bargraph", "image", "list", "language_for_country", "language_all", "country_list", "unit_list"}
 local EDITOR_TYPES = {"editor_full", "editor_half", "screen_home", "screen_status"}
 
 local function contains(list, value)

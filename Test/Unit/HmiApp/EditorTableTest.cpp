@@ -74,6 +74,8 @@ std::vector<ItemCase> itemCases()
         {"list", listItem("list", true), HMI_FAILURE_NONE, EditorElementModel::TypeSingleSelectionList, nullptr},
         {"list without rows", element("list").build(), HMI_MODEL_LIST_UNDEFINED_TABLE_ROWS, 0, nullptr},
         {"unit_list", listItem("unit_list", true), HMI_FAILURE_NONE, EditorElementModel::TypeLocalizationList, nullptr},
+        {"image", element("image").s(KeyIcon, "a.dta").build(), HMI_FAILURE_NONE, EditorElementModel::TypeImage,
+         nullptr},
     };
     for (const char* type : {"language_for_country", "language_all", "country_list"}) {
         cases.push_back(
@@ -90,7 +92,8 @@ std::vector<ItemCase> itemCases()
                                          "language_for_country",
                                          "language_all",
                                          "country_list",
-                                         "unit_list"};
+                                         "unit_list",
+                                         "image"};
     const auto& table = getEditorElementTable();
     for (size_t i = 0; i < table.count; ++i) {
         const std::string type = table.rows[i].typeString;
@@ -193,7 +196,9 @@ TEST_F(EditorTableTest, TheScreenFactoryBuildsBothEditorsOfBuiltKindsOnly)
     load({editorScreen(1, "editor_full", {textItem().build()}).build(),
           editorScreen(2, "editor_half", {textItem().build(), element("spacer").u(KeyValue, 10).build()}).build(),
           editorScreen(3, "editor_half", {element("decision").build()}).build(),
-          editorScreen(4, "editor_full", {element("numeric").build(), element("numeric_slider").build()}).build()});
+          editorScreen(4, "editor_full",
+                       {element("numeric").build(), element("numeric_slider").build(), element("image").build()})
+              .build()});
     struct Case
     {
         uint32_t screen;

@@ -2,6 +2,7 @@
 #include "ME_LocalizationListModel.h"
 #include "ME_NumericModel.h"
 #include "ME_SingleSelectionListModel.h"
+#include "ME_ShowImageModel.h"
 #include "ME_SpacerModel.h"
 #include "ME_TextElementModel.h"
 
@@ -54,7 +55,7 @@ const EditorElementTableRow rows[] = {
     {"spacer", E::TypeSpacer, &createElementModel<SpacerModel>, 0},
     {"bacnet", E::TypeBacNet, nullptr, 0},
     {"progress", E::TypeProgressBar, nullptr, 0},
-    {"image", E::TypeImage, nullptr, 0},
+    {"image", E::TypeImage, &createElementModel<ShowImageModel>, 0},
 };
 
 const EditorElementTable table = {rows, sizeof(rows) / sizeof(rows[0])};

@@ -12,6 +12,7 @@
 #include "VE_NumericBrightness.h"
 #include "VE_NumericWithSlider.h"
 #include "VE_SingleSelectionList.h"
+#include "VE_ShowImage.h"
 #include "VE_Spacer.h"
 #include "VE_TextElement.h"
 
@@ -136,6 +137,8 @@ EditorScreen::EditorElement* EditorScreen::editorElementFactory(ElementType_enum
         return new (std::nothrow) Element::SingleSelectionList(none, this);
     case EditorElementModel::TypeLocalizationList:
         return new (std::nothrow) Element::LocalizationList(none, this);
+    case EditorElementModel::TypeImage:
+        return new (std::nothrow) Element::ShowImage(none, this);
     default:
         // The element table makes no model of another kind until its view exists here.
         assert(false && "editor element kind without a view");
