@@ -10,6 +10,7 @@
 #include "SimulatorParameterHandler.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <climits>
 #include <cstdio>
@@ -66,6 +67,24 @@ bool startPump(const BootHarness::Options& options)
     }
     Hmi::Service::ParameterService::SimulatorParameterHandler::setServerPortForTest(pump->wirePort);
     return true;
+}
+
+// The pixels as RGB bytes; empty when the file is no PNG of the display's size.
+std::vector<unsigned char> readPng(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        return {};
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (image.width != SUI_DISPLAY_WIDTH || image.height != SUI_DISPLAY_HEIGHT ||
+        !png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return {};
+    }
+    return pixels;
 }
 
 std::string executablePath()
@@ -189,6 +208,30 @@ std::vector<uint8_t> BootHarness::screenRow(unsigned row)
     std::vector<uint8_t> bytes(SUI_DISPLAY_WIDTH * 3);
     SUI_GetScreenRow(row, 0, SUI_DISPLAY_WIDTH, bytes.data(), static_cast<unsigned>(bytes.size()));
     return bytes;
+}
+
+bool BootHarness::matchesReference(const std::string& name)
+{
+    if (!screenshot(name)) {
+        return false;
+    }
+    const std::string reference = std::string(SIMBRA_REFERENCE_DIR) + "/" + name;
+    const char* update = std::getenv("SIMBRA_UPDATE_REFERENCE");
+    if (update != nullptr && std::string(update) == "1") {
+        std::error_code error;
+        std::filesystem::copy_file(name, reference, std::filesystem::copy_options::overwrite_existing, error);
+    }
+    const std::vector<unsigned char> expected = readPng(reference);
+    const std::vector<unsigned char> actual = readPng(name);
+    if (expected.empty()) {
+        ADD_FAILURE() << "no reference picture at " << reference;
+        return false;
+    }
+    if (actual != expected) {
+        ADD_FAILURE() << "the display differs from " << reference << "; see " << name;
+        return false;
+    }
+    return true;
 }
 
 std::string BootHarness::pumpCommand(const std::string& text)

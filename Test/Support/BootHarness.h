@@ -74,6 +74,10 @@ public:
     static bool screenshot(const std::string& path);
     // One display row as BGR bytes.
     static std::vector<uint8_t> screenRow(unsigned row);
+    // Takes the screenshot `name` into the working folder and compares it pixel for pixel
+    // with the reviewed picture of that name in Test/System/reference (which
+    // SIMBRA_UPDATE_REFERENCE=1 rewrites first); false on a mismatch or a missing picture.
+    static bool matchesReference(const std::string& name);
 
     // One command on the simulation's control connection (`set`, `fail`, `clear`, ...)
     // and its reply line.

@@ -123,6 +123,8 @@ private:
     void synchronousNavigateToWelcome();
     void synchronousUpdateScreen(bool forceRedraw);
     void changeFocus(Focus_enum newFocus);
+    // Step 9 of a successful update: the focus, then the stored or welcome state.
+    void finishScreenChange(uint32_t oldId, uint32_t target, Focus_enum newFocus, bool forceRedraw);
     void updateMainMenuAppearance(uint32_t targetScreenId);
     void saveWelcomeScreenStatus(uint32_t oldId, uint32_t newId, bool forceRedraw);
     void restoreWelcomeScreenStatus(uint32_t oldId, uint32_t newId, bool forceRedraw);

@@ -682,7 +682,9 @@ void NavigationService::synchronousUpdateScreen(bool forceRedraw)
     closeContextMenuDialog();
 
     if (currentScreen.isValid() && oldId == target && oldControlId == controlId && !forceRedraw) {
+        // The screen stays, but a success still moves the focus (Enter on the column's own entry).
         updateMainMenuAppearance(target);
+        finishScreenChange(oldId, target, newFocus, forceRedraw);
         return;
     }
     if (!forceRedraw && historyEmpty && currentScreen.hasFailures() && oldId == target && failedWithEmptyHistory) {
@@ -699,12 +701,7 @@ void NavigationService::synchronousUpdateScreen(bool forceRedraw)
                                                     isWelcomeMenuItemActive());
     if (success) {
         failedWithEmptyHistory = false;
-        changeFocus(newFocus);
-        if (!navHistory.isEmpty() && navHistory.get().isStateSet()) {
-            currentScreen.setScreenStatus(navHistory.get().getState());
-        } else {
-            restoreWelcomeScreenStatus(oldId, target, forceRedraw);
-        }
+        finishScreenChange(oldId, target, newFocus, forceRedraw);
         return;
     }
     failedWithEmptyHistory = navHistory.isEmpty();
@@ -712,6 +709,16 @@ void NavigationService::synchronousUpdateScreen(bool forceRedraw)
     FailureHandler::reportFailure(currentScreen.getFailure(), isErrorScreen ? LevelFatalError : LevelError);
     if (failedWithEmptyHistory) {
         changeFocus(MAIN_MENU_FOCUS);
+    }
+}
+
+void NavigationService::finishScreenChange(uint32_t oldId, uint32_t target, Focus_enum newFocus, bool forceRedraw)
+{
+    changeFocus(newFocus);
+    if (!navHistory.isEmpty() && navHistory.get().isStateSet()) {
+        currentScreen.setScreenStatus(navHistory.get().getState());
+    } else {
+        restoreWelcomeScreenStatus(oldId, target, forceRedraw);
     }
 }
 

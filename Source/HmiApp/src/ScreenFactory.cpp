@@ -1,9 +1,13 @@
 #include "ScreenFactory.h"
 
 #include "MS_EditorScreenModel.h"
+#include "MS_FailureDetailsScreenModel.h"
+#include "MS_FailureScreenModel.h"
 #include "MS_HomeScreenModel.h"
 #include "MS_StatusScreenModel.h"
 #include "MS_SubMenuScreenModel.h"
+#include "VS_FailureDetailsScreen.h"
+#include "VS_FailureScreen.h"
 #include "VS_FullEditorScreen.h"
 #include "VS_HalfEditorScreen.h"
 #include "VS_HomeScreen.h"
@@ -61,6 +65,26 @@ FailureIdConstants createStatusScreen(uint32_t screenId, ScreenFactory::Abstract
         [](StatusScreen& screen, StatusScreenModel* status) { screen.setScreenModel(status); });
 }
 
+FailureIdConstants createFailureScreen(uint32_t screenId, ScreenFactory::AbstractScreenModel** model,
+                                       ScreenFactory::AbstractScreen** view)
+{
+    using Model::Screen::FailureScreenModel;
+    using View::Screen::FailureScreen;
+    return ScreenFactory::createModelViewPair<FailureScreenModel, FailureScreen>(
+        model, view, [screenId] { return new (std::nothrow) FailureScreenModel(screenId); },
+        [](FailureScreen& screen, FailureScreenModel* failure) { screen.setScreenModel(failure); });
+}
+
+FailureIdConstants createFailureDetailsScreen(uint32_t screenId, ScreenFactory::AbstractScreenModel** model,
+                                              ScreenFactory::AbstractScreen** view)
+{
+    using Model::Screen::FailureDetailsScreenModel;
+    using View::Screen::FailureDetailsScreen;
+    return ScreenFactory::createModelViewPair<FailureDetailsScreenModel, FailureDetailsScreen>(
+        model, view, [screenId] { return new (std::nothrow) FailureDetailsScreenModel(screenId); },
+        [](FailureDetailsScreen& screen, FailureDetailsScreenModel* details) { screen.setScreenModel(details); });
+}
+
 } // namespace
 
 // A type whose screen classes do not exist yet is refused as types 0 and 19 are.
@@ -82,6 +106,12 @@ FailureIdConstants ScreenFactory::createScreen(UIDL::ScreenType type, uint32_t s
         return createHomeScreen(screenId, targetIcon, model, view);
     case UIDL::SCREEN_TYPE_STATUS:
         return createStatusScreen(screenId, model, view);
+    case UIDL::SCREEN_TYPE_ERROR:
+    case UIDL::SCREEN_TYPE_WARNING:
+        return createFailureScreen(screenId, model, view);
+    case UIDL::SCREEN_TYPE_ERROR_DETAILS:
+    case UIDL::SCREEN_TYPE_WARNING_DETAILS:
+        return createFailureDetailsScreen(screenId, model, view);
     default:
         return HMI_FAILURE_UNDEFINED;
     }

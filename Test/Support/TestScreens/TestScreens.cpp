@@ -5,12 +5,37 @@
 
 namespace TestScreens {
 
+using Hmi::App::View::Screen::AbstractScreen;
 using Hmi::Service::ResourceHandling::StyleManager;
+
+namespace {
+
+AbstractScreen* newest = nullptr;
+
+void forget(AbstractScreen* screen)
+{
+    if (newest == screen) {
+        newest = nullptr;
+    }
+}
+
+} // namespace
+
+AbstractScreen* newestScreen()
+{
+    return newest;
+}
 
 // Shown from the start, as the screens the navigation builds are.
 TestScreen::TestScreen(Hmi::Core::Gui::AbstractWidget* parent) : AbstractScreen(screenRect, parent)
 {
     setVisible(true);
+    newest = this;
+}
+
+TestScreen::~TestScreen()
+{
+    forget(this);
 }
 
 void TestScreen::paintEvent(LCD_RECT*)
@@ -38,6 +63,12 @@ TestOverlayScreen::TestOverlayScreen(OverlayType_enum type, Hmi::Core::Gui::Abst
     : OverlayScreen(type, parent)
 {
     setVisible(true);
+    newest = this;
+}
+
+TestOverlayScreen::~TestOverlayScreen()
+{
+    forget(this);
 }
 
 } // namespace TestScreens

@@ -9,6 +9,10 @@
 
 namespace TestScreens {
 
+// The screen view built last while it lives (null once deleted), for tests that set or
+// read its state on "AppTask".
+Hmi::App::View::Screen::AbstractScreen* newestScreen();
+
 // A screen model with nothing of its own: title, info box and context come from the
 // UIDL through the real base.
 class TestScreenModel : public Hmi::App::Model::Screen::AbstractScreenModel
@@ -23,6 +27,7 @@ class TestScreen : public Hmi::App::View::Screen::AbstractScreen
 {
 public:
     explicit TestScreen(Hmi::Core::Gui::AbstractWidget* parent);
+    ~TestScreen() override;
 
     uint16_t getScreenState() const override { return state; }
     void setScreenState(uint16_t newState) override { state = newState; }
@@ -41,6 +46,7 @@ class TestOverlayScreen : public Hmi::App::View::Screen::OverlayScreen
 {
 public:
     explicit TestOverlayScreen(Hmi::Core::Gui::AbstractWidget* parent) : TestOverlayScreen(FullOverlay, parent) {}
+    ~TestOverlayScreen() override;
 
     uint16_t getScreenState() const override { return state; }
     void setScreenState(uint16_t newState) override { state = newState; }

@@ -8,7 +8,7 @@ local lu = luaunit
 -- and in system_minimal.lua. An editor with an element string not listed is refused with
 -- 2719 (HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT).
 local BUILT_SCREEN_TYPES = {"screen_submenu", "screen_welcome", "editor_full", "editor_half", "screen_home",
-  "screen_status"}
+  "screen_status", "screen_error", "screen_warning", "screen_error_details", "screen_warning_details"}
 local BUILT_ELEMENT_STRINGS = {"text", "spacer", "numeric", "numeric_slider", "numeric_brightness",
   "numeric_home_bargraph", "image", "list", "language_for_country", "language_all", "country_list", "unit_list"}
 local EDITOR_TYPES = {"editor_full", "editor_half", "screen_home", "screen_status"}

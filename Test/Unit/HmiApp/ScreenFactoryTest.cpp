@@ -109,7 +109,7 @@ TEST_F(ScreenFactoryTest, EveryTypeOfTheRealFactory)
     // Each screen issue flips the line of its types.
     const Row rows[] = {
         {0, false},  {1, true},   {2, true},   {3, true},   {4, false},   {5, true},   {6, true},
-        {7, true},   {8, false},  {9, false},  {10, false}, {11, false},  {12, false}, {13, false},
+        {7, true},   {8, true},   {9, true},   {10, false}, {11, false},  {12, true},  {13, true},
         {14, false}, {15, false}, {16, false}, {17, false}, {18, false},  {19, false}, {20, false},
         {21, false}, {22, false}, {23, false}, {24, false}, {255, false},
     };

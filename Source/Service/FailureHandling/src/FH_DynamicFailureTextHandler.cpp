@@ -55,11 +55,13 @@ std::string defaultText(UIDL::UIDLKey_enum key)
     return text;
 }
 
-// A UIDL without the default parameter leaves it as built: pending, not valid.
+// A UIDL without the default parameter leaves it invalid and not pending: no answer will
+// ever come, and a failure page waiting for one would never be laid out.
 void attachDefaultParameter(ParameterObserver& observer, UIDL::UIDLKey_enum key, Parameter& parameter)
 {
     uint32_t id = 0;
     if (!UidlReader::getInstance().getDefaultParameterId(key, id)) {
+        parameter.setPending(false);
         return;
     }
     parameter = ParameterFactory::createParameter(id);
