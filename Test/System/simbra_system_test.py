@@ -44,14 +44,14 @@ PICTURE_SIZES = {"screen_": (480, 272), "column_": (69, 272), "corner_": (10, 10
 class Case:
     """One row's folder: a copy of a demo variant, the reports, the processes started."""
 
-    def __init__(self, name, variant="minimal"):
+    def __init__(self, name, variant="minimal", source=None):
         self.name = name
         self.reports = os.path.join(BUILD_DIR, "system-test-reports", name)
         shutil.rmtree(self.reports, ignore_errors=True)
         os.makedirs(self.reports)
         self.scratch = tempfile.mkdtemp(prefix="simbra_lua_%s_" % name)
         self.base = os.path.join(self.scratch, variant)
-        shutil.copytree(os.path.join(DEMO_DIR, variant), self.base, symlinks=True)
+        shutil.copytree(source or os.path.join(DEMO_DIR, variant), self.base, symlinks=True)
         self.pump = None
         self.control_port = None
         self.program = None
@@ -544,6 +544,94 @@ class ProgramSystemTest(unittest.TestCase):
             with open(os.path.join(target, name)) as f:
                 self.assertEqual(f.read(), text, name)
         self.assertNotIn(password, program.text(program.out) + program.text(program.err))
+
+    # The boot's own log at TRACE, with the pump simulation on the fixed port.
+    def boot(self, variant, fixture=False, with_pump=True):
+        source = os.path.join(BUILD_DIR, "fixtures", variant) if fixture else None
+        case = Case(self._testMethodName[len("test_"):], variant, source)
+        self.addCleanup(case.close)
+        if with_pump:
+            case.start_pump()
+        case.start(["--disable_lua", "--log_level", "TRACE"])
+        return case
+
+    def wait_for_line(self, case, line, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if line in case.stdout():
+                return
+            if case.program.poll() is not None:
+                break
+            time.sleep(0.1)
+        self.fail("no line %r; stdout ends:\n%s" % (line, case.stdout()[-2000:]))
+
+    def assertInOrder(self, out, texts):
+        position = 0
+        for text in texts:
+            found = out.find(text, position)
+            self.assertNotEqual(found, -1, "%r not after position %d" % (text, position))
+            position = found + len(text)
+
+    def test_boot_order(self):
+        case = self.boot("minimal")
+        self.wait_for_line(case, "Application initialization complete")
+        time.sleep(1)
+        creations = case.stdout().count("-- Create screen with screen/control id:")
+        self.assertEqual(case.stop_running(), 0)
+        out = case.stdout()
+        self.assertInOrder(out, [
+            "Starting Application Task", "Activate LocalParameterHandler",
+            "Register CanOpenParameterHandler with Simbra", "Register CfpParameterHandler with Simbra",
+            "Register CanOpenHmiParameterHandler with Simbra", "Register LocalParameterHandler",
+            "Register TestHdlrParameterHandler", "Dont ControlFunctionParameterHandler",
+            "Disable ControlFunctionHandler", "Disable KeyLockHandler", "Disable Monitoring",
+            "Disable NotificationHandler", "Disable StatusHandler", "Disable PowerManagment",
+            "InitialConfigurationDone = FALSE (Welcome screen will be displayed)", "Initial activation of main menu",
+            "-- Create screen with screen/control id:  1/-1", "Disable FailureHandler (dont set operational)",
+            "Start Application", "Application initialization complete"])
+        # Quiet afterwards: no further screen creations while nothing happens.
+        self.assertEqual(out.count("-- Create screen with screen/control id:"), creations)
+        self.assertLessEqual(creations, 2)
+        self.assertNotIn("Error by setting language file", out)
+
+    def test_boot_without_pump(self):
+        with socket.socket() as probe:
+            if probe.connect_ex(("127.0.0.1", WIRE_PORT)) == 0:
+                self.fail("port %d is taken by another process, so the program would find a pump" % WIRE_PORT)
+        case = self.boot("minimal", with_pump=False)
+        self.wait_for_line(case, "Starting Application Task")
+        self.assertEqual(case.stop_running(), 0)
+        out = case.stdout()
+        for later in ("Disable ControlFunctionHandler", "Disable PowerManagment", "Initial activation of main menu",
+                      "-- Create screen", "Start Application", "Application initialization complete"):
+            self.assertNotIn(later, out)
+
+    def test_boot_without_main_menu(self):
+        case = self.boot("broken_no_screen0", fixture=True)
+        self.wait_for_line(case, "HMI HALTED")
+        self.assertEqual(case.stop_running(), 0)
+        out = case.stdout()
+        self.assertIn("Error: Uidl file does not contain a main menu", out)
+        self.assertIn("Failure reported: HMI_STARTUP_UNABLE_TO_SET_SCREEN_0 (2700), level 3", out)
+        step16 = re.findall(r"(?:Activate|Disable) (?:ControlFunctionHandler|KeyLockHandler|Monitoring|"
+                            r"NotificationHandler|StatusHandler|PowerManagment)", out)
+        self.assertEqual(step16, [])
+
+    def test_boot_without_services(self):
+        case = self.boot("broken_no_services", fixture=True)
+        self.wait_for_line(case, "Application initialization complete")
+        self.assertEqual(case.stop_running(), 0)
+        out = case.stdout()
+        self.assertInOrder(out, [
+            "Activate LocalParameterHandler", "Register CanOpenParameterHandler with Simbra",
+            "Register CfpParameterHandler with Simbra", "Register CanOpenHmiParameterHandler with Simbra",
+            "Register LocalParameterHandler", "Register TestHdlrParameterHandler",
+            "Register ControlFunctionParameterHandler", "Activate ButtonHandler", "Activate ControlFunctionHandler",
+            "Activate KeyLockHandler", "Activate Monitoring", "Activate NotificationHandler", "Activate StatusHandler",
+            "Activate PowerManagment"])
+        # Every service key the boot asks: the parameter handlers, then the services.
+        keys = [int(k) for k in re.findall(r"Looking for active service failed\. Service key: (\d+)", out)]
+        self.assertEqual(keys, [89, 91, 93, 92, 94, 99, 95, 98, 101, 102, 103, 97, 100])
 
 
 if __name__ == "__main__":

@@ -6,6 +6,13 @@
 #include "TestScreenFactory.h"
 #include "TestScreens.h"
 
+#include "GUI_Test.h"
+
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <sstream>
+
 namespace {
 
 using namespace BootSteps;
@@ -218,6 +225,122 @@ TEST(MenuScenario, ContextMenuOverScreenAndColumn)
     EXPECT_FALSE(now.dialogOpen);
     EXPECT_TRUE(now.columnFocused);
     EXPECT_EQ(now.focus, NavigationService::MAIN_MENU_FOCUS);
+}
+
+// Windows that took the kit's focus while `key` ran (WM_SET_FOCUS with 1 in the kit's
+// recording), as "screen", "column", "dialog" or "other".
+std::vector<std::string> focusGainedBy(Key::KeyType_enum key)
+{
+    // The screen before the key may take the focus back before a new one replaces it.
+    WM_HWIN before = 0;
+    EXPECT_TRUE(BootHarness::onAppTask([&before] {
+        before = TestScreens::newestScreen() != nullptr ? TestScreens::newestScreen()->getHandle() : 0;
+        GUI_REC_Start();
+    }));
+    press(key);
+    std::vector<std::string> owners;
+    EXPECT_TRUE(BootHarness::onAppTask([&owners, before] {
+        std::istringstream record(GUI_REC_GetText());
+        GUI_REC_Stop();
+        NavigationService* navigation = NavigationService::getInstance();
+        auto* dialog = Hmi::App::View::Dialog::ContextMenuDialog::existingInstance();
+        const auto* screen = TestScreens::newestScreen();
+        for (std::string line; std::getline(record, line);) {
+            unsigned long window = 0;
+            if (std::sscanf(line.c_str(), "WM_Message 30 %lu v=1", &window) != 1 || line.find("v=1") == line.npos) {
+                continue;
+            }
+            const auto handle = static_cast<WM_HWIN>(window);
+            if ((screen != nullptr && screen->getHandle() == handle) || handle == before) {
+                owners.push_back("screen");
+            } else if (navigation->getMainMenuModel()->getView()->getHandle() == handle) {
+                owners.push_back("column");
+            } else if (dialog != nullptr && dialog->getHandle() == handle) {
+                owners.push_back("dialog");
+            } else {
+                owners.push_back("other");
+            }
+        }
+    }));
+    return owners;
+}
+
+// Every key at each of the three kinds of focus owner (screen, overlay screen, column,
+// context menu): what follows, and only those owners ever take the kit's focus.
+TEST(MenuScenario, KeysGoToTheFocusOwnerOnly)
+{
+    bootToHome(stillPackage("minimal"));
+    const auto MENU = NavigationService::MAIN_MENU_FOCUS;
+    const auto SCREEN = NavigationService::SCREEN_FOCUS;
+    struct Owner
+    {
+        const char* name;
+        std::function<void()> setup;
+    };
+    const Owner column{"column", [] {}};
+    const Owner screen{"screen",
+                       [] { request([](NavigationService* navigation) { navigation->navigateToScreen(2); }); }};
+    const Owner overlay{"overlay", [] {
+                            request([](NavigationService* navigation) { navigation->navigateToScreen(2); });
+                            request([](NavigationService* navigation) { navigation->navigateToScreen(10); });
+                        }};
+    const Owner dialog{"dialog", [] {
+                           press(Key::Enter);
+                           press(Key::ContextMenu);
+                       }};
+    struct Cell
+    {
+        const Owner* owner;
+        Key::KeyType_enum key;
+        uint32_t screenId;
+        NavigationService::Focus_enum focus;
+        bool dialogOpen;
+        uint32_t selected;
+    };
+    const Key::KeyType_enum inert[] = {Key::LongEnter, Key::LongContextMenu, Key::KeyLock};
+    std::vector<Cell> cells = {
+        {&column, Key::Enter, 1, SCREEN, false, 0},       {&column, Key::Back, 1, MENU, false, 0},
+        {&column, Key::LongBack, 1, MENU, false, 0},      {&column, Key::ContextMenu, 1, MENU, true, 0},
+        {&column, Key::WheelLeft, 1, MENU, false, 0},     {&column, Key::WheelRight, 2, MENU, false, 1},
+        {&screen, Key::Enter, 2, SCREEN, false, 0},       {&screen, Key::Back, 1, MENU, false, 0},
+        {&screen, Key::LongBack, 1, MENU, false, 0},      {&screen, Key::ContextMenu, 2, SCREEN, true, 0},
+        {&screen, Key::WheelLeft, 2, SCREEN, false, 0},   {&screen, Key::WheelRight, 2, SCREEN, false, 0},
+        {&overlay, Key::Enter, 10, SCREEN, false, 0},     {&overlay, Key::Back, 2, SCREEN, false, 0},
+        {&overlay, Key::LongBack, 1, MENU, false, 0},     {&overlay, Key::ContextMenu, 10, SCREEN, true, 0},
+        {&overlay, Key::WheelLeft, 10, SCREEN, false, 0}, {&overlay, Key::WheelRight, 10, SCREEN, false, 0},
+        {&dialog, Key::Enter, 90, SCREEN, false, 0},      {&dialog, Key::Back, 1, SCREEN, false, 0},
+        {&dialog, Key::LongBack, 1, MENU, false, 0},      {&dialog, Key::ContextMenu, 1, SCREEN, false, 0},
+        {&dialog, Key::WheelLeft, 1, SCREEN, true, 0},    {&dialog, Key::WheelRight, 1, SCREEN, true, 0},
+    };
+    for (const Owner* owner : {&column, &screen, &overlay, &dialog}) {
+        const uint32_t shownId = owner == &overlay ? 10 : owner == &screen ? 2 : 1;
+        const auto focus = owner == &column ? MENU : SCREEN;
+        for (Key::KeyType_enum key : inert) {
+            cells.push_back({owner, key, shownId, focus, owner == &dialog, 0});
+        }
+    }
+    std::set<std::string> gainedBy;
+    for (const Cell& cell : cells) {
+        SCOPED_TRACE(std::string(cell.owner->name) + ", key " + std::to_string(cell.key));
+        ASSERT_TRUE(BootHarness::onAppTask([] {
+            NavigationService::getInstance()->closeContextMenuDialog();
+            NavigationService::getInstance()->navigateHomeAndCancel(false);
+        }));
+        ASSERT_TRUE(BootHarness::waitIdle());
+        cell.owner->setup();
+        for (const std::string& owner : focusGainedBy(cell.key)) {
+            EXPECT_NE(owner, "other");
+            gainedBy.insert(owner);
+        }
+        const Shown now = shown();
+        EXPECT_EQ(now.screenId, cell.screenId);
+        EXPECT_EQ(now.focus, cell.focus);
+        EXPECT_EQ(now.dialogOpen, cell.dialogOpen);
+        EXPECT_EQ(now.dialogFocused, cell.dialogOpen);
+        EXPECT_EQ(now.columnFocused, !cell.dialogOpen && cell.focus == MENU);
+        EXPECT_EQ(now.selected, cell.selected);
+    }
+    EXPECT_EQ(gainedBy, (std::set<std::string>{"column", "dialog", "screen"}));
 }
 
 } // namespace
