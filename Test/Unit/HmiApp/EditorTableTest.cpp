@@ -74,6 +74,8 @@ std::vector<ItemCase> itemCases()
         {"list", listItem("list", true), HMI_FAILURE_NONE, EditorElementModel::TypeSingleSelectionList, nullptr},
         {"list without rows", element("list").build(), HMI_MODEL_LIST_UNDEFINED_TABLE_ROWS, 0, nullptr},
         {"unit_list", listItem("unit_list", true), HMI_FAILURE_NONE, EditorElementModel::TypeLocalizationList, nullptr},
+        {"numeric_home_digit", element("numeric_home_digit").build(), HMI_FAILURE_NONE,
+         EditorElementModel::TypeNumericHomeDigit, nullptr},
         {"image", element("image").s(KeyIcon, "a.dta").build(), HMI_FAILURE_NONE, EditorElementModel::TypeImage,
          nullptr},
     };
@@ -93,6 +95,7 @@ std::vector<ItemCase> itemCases()
                                          "language_all",
                                          "country_list",
                                          "unit_list",
+                                         "numeric_home_digit",
                                          "image"};
     const auto& table = getEditorElementTable();
     for (size_t i = 0; i < table.count; ++i) {

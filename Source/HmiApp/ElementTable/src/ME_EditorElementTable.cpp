@@ -1,5 +1,6 @@
 #include "ME_EditorElementTable.h"
 #include "ME_LocalizationListModel.h"
+#include "ME_HomeModel.h"
 #include "ME_NumericModel.h"
 #include "ME_SingleSelectionListModel.h"
 #include "ME_ShowImageModel.h"
@@ -28,15 +29,19 @@ EditorElementModel* createLocalizationListModel(const uint32_t& position, Widget
 
 using L = LocalizationListModel;
 
+EditorElementModel* createHomeNumericModel(const uint32_t& position, Widget::AbstractModel* parent, int kind)
+{
+    return new (std::nothrow) HomeModel<NumericModel>(position, static_cast<E::ElementType_enum>(kind), parent);
+}
+
 // Rows without a creator wait for their element classes; until then their strings are
 // refused as unknown ones.
 const EditorElementTableRow rows[] = {
     {"numeric", E::TypeNumeric, &createNumericModel, E::TypeNumeric},
     {"numeric_slider", E::TypeNumericSlider, &createNumericModel, E::TypeNumericSlider},
     {"numeric_brightness", E::TypeNumericBrightness, &createNumericModel, E::TypeNumericBrightness},
-    // Until the home value display exists the bar graph is shown as a plain numeric element.
-    {"numeric_home_bargraph", E::TypeNumericHomeBargraph, &createNumericModel, E::TypeNumericHomeBargraph},
-    {"numeric_home_digit", E::TypeNumericHomeDigit, nullptr, 0},
+    {"numeric_home_bargraph", E::TypeNumericHomeBargraph, &createHomeNumericModel, E::TypeNumericHomeBargraph},
+    {"numeric_home_digit", E::TypeNumericHomeDigit, &createHomeNumericModel, E::TypeNumericHomeDigit},
     {"numeric_home_image", E::TypeHomeImage, nullptr, 0},
     {"numeric_analog_pump_limit_off", E::TypeNumeric, nullptr, 0},
     {"numeric_analog_pump_limit_on", E::TypeNumeric, nullptr, 1},

@@ -10,6 +10,7 @@
 #include "VE_LocalizationList.h"
 #include "VE_Numeric.h"
 #include "VE_NumericBrightness.h"
+#include "VE_NumericHome.h"
 #include "VE_NumericWithSlider.h"
 #include "VE_SingleSelectionList.h"
 #include "VE_ShowImage.h"
@@ -123,8 +124,11 @@ EditorScreen::EditorElement* EditorScreen::editorElementFactory(ElementType_enum
     const Rect none(0, 0, 0, 0);
     switch (type) {
     case EditorElementModel::TypeNumeric:
-    case EditorElementModel::TypeNumericHomeBargraph:
         return new (std::nothrow) Element::Numeric(none, this);
+    case EditorElementModel::TypeNumericHomeBargraph:
+        return new (std::nothrow) Element::NumericHome(none, this, true);
+    case EditorElementModel::TypeNumericHomeDigit:
+        return new (std::nothrow) Element::NumericHome(none, this, false);
     case EditorElementModel::TypeNumericSlider:
         return new (std::nothrow) Element::NumericWithSlider(none, this);
     case EditorElementModel::TypeNumericBrightness:
