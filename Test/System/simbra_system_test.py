@@ -240,6 +240,25 @@ class LuaSystemTest(unittest.TestCase):
         reports = log.count("Failure reported: HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT (2719)")
         self.assertGreaterEqual(reports, int(walk.group(2)), "a refused editor was not reported with 2719")
 
+    def test_failure_screens(self):
+        case = Case("failure_screens", "full")
+        self.addCleanup(case.close)
+        case.start_pump(table="pump_parameters.json", sets=("900=true",))
+        env = case.junit("failure_screens")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", os.path.join(LUA_DIR, "failure_screens.lua")], environment=env)
+        self.assertRan(case, case.wait(90), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "failure_screens.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 1)
+        self.assertIsNone(cases[0].find("failure"), cases[0].get("name"))
+        self.assertIsNone(cases[0].find("error"), cases[0].get("name"))
+        log = case.stdout()
+        self.assertIn("Could not get failure content for failure id 406!", log)
+        self.assertNotIn("Unable to paint image", log)
+
     def test_submenu(self):
         case = self.case()
         test_file = os.path.join(LUA_DIR, "submenu.lua")

@@ -163,7 +163,7 @@ TEST_F(DynamicFailureTextTest, DetailsArguments)
     dispatch();
     handler.setFailureData(pumpEntry(1, 0, 2402, 400));
     EXPECT_EQ(handler.getArgumentText(0), since(600));
-    EXPECT_EQ(handler.getArgumentText(1), "\b Listing of failure ids not supported by Simbra.\b0");
+    EXPECT_EQ(handler.getArgumentText(1), R"(\b Listing of failure ids not supported by Simbra.\b0)");
     EXPECT_EQ(handler.getArgumentText(2), "2402");
     EXPECT_EQ(handler.getArgumentText(3), "UNKNOWN ERROR");
     EXPECT_EQ(DynamicFailureDetailsTextHandler::buildFailureIDText(3, 0xBEEF, false), "3: 0xBEEF");

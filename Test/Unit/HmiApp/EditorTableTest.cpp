@@ -78,6 +78,13 @@ std::vector<ItemCase> itemCases()
          EditorElementModel::TypeNumericHomeDigit, nullptr},
         {"image", element("image").s(KeyIcon, "a.dta").build(), HMI_FAILURE_NONE, EditorElementModel::TypeImage,
          nullptr},
+        {"decision", element("decision").build(), HMI_FAILURE_NONE, EditorElementModel::TypeDecision, nullptr},
+        {"decision with a button without title",
+         element("decision").value(KeyButtons, MsgPackWriter().array(1).map(0)).build(), HMI_MODEL_BUTTON_MISSING_TITLE,
+         0, nullptr},
+        {"bacnet", element("bacnet").s(KeyFormat, "decimal").build(), HMI_FAILURE_NONE, EditorElementModel::TypeBacNet,
+         nullptr},
+        {"bacnet without format", element("bacnet").build(), HMI_MODEL_BACNET_EDITELEMENT_MISSING_FORMAT, 0, nullptr},
     };
     for (const char* type : {"language_for_country", "language_all", "country_list"}) {
         cases.push_back(
@@ -96,7 +103,9 @@ std::vector<ItemCase> itemCases()
                                          "country_list",
                                          "unit_list",
                                          "numeric_home_digit",
-                                         "image"};
+                                         "image",
+                                         "decision",
+                                         "bacnet"};
     const auto& table = getEditorElementTable();
     for (size_t i = 0; i < table.count; ++i) {
         const std::string type = table.rows[i].typeString;
@@ -198,9 +207,10 @@ TEST_F(EditorTableTest, TheScreenFactoryBuildsBothEditorsOfBuiltKindsOnly)
 {
     load({editorScreen(1, "editor_full", {textItem().build()}).build(),
           editorScreen(2, "editor_half", {textItem().build(), element("spacer").u(KeyValue, 10).build()}).build(),
-          editorScreen(3, "editor_half", {element("decision").build()}).build(),
+          editorScreen(3, "editor_half", {element("numeric_analog_input_y").build()}).build(),
           editorScreen(4, "editor_full",
-                       {element("numeric").build(), element("numeric_slider").build(), element("image").build()})
+                       {element("numeric").build(), element("numeric_slider").build(), element("image").build(),
+                        element("decision").build()})
               .build()});
     struct Case
     {

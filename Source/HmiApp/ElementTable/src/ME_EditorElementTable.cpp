@@ -1,5 +1,7 @@
 #include "ME_EditorElementTable.h"
 #include "ME_LocalizationListModel.h"
+#include "ME_BacNetModel.h"
+#include "ME_DecisionModel.h"
 #include "ME_HomeModel.h"
 #include "ME_NumericModel.h"
 #include "ME_SingleSelectionListModel.h"
@@ -15,6 +17,13 @@ namespace Element {
 namespace {
 
 using E = EditorElementModel;
+
+// The creator of a row whose model takes its kind from the row, as the numeric ones do.
+template <typename ModelClass>
+EditorElementModel* createKindModel(const uint32_t& position, Widget::AbstractModel* parent, int kind)
+{
+    return new (std::nothrow) ModelClass(position, static_cast<E::ElementType_enum>(kind), parent);
+}
 
 EditorElementModel* createNumericModel(const uint32_t& position, Widget::AbstractModel* parent, int kind)
 {
@@ -55,10 +64,10 @@ const EditorElementTableRow rows[] = {
     {"country_list", E::TypeLocalizationList, &createLocalizationListModel, L::LocalizationTypeCountry},
     {"unit_list", E::TypeLocalizationList, &createLocalizationListModel, L::LocalizationTypeUnit},
     {"analoglist", E::TypeSingleSelectionList, nullptr, 0},
-    {"decision", E::TypeDecision, nullptr, 0},
+    {"decision", E::TypeDecision, &createKindModel<DecisionModel>, E::TypeDecision},
     {"text", E::TypeText, &createElementModel<TextElementModel>, 0},
     {"spacer", E::TypeSpacer, &createElementModel<SpacerModel>, 0},
-    {"bacnet", E::TypeBacNet, nullptr, 0},
+    {"bacnet", E::TypeBacNet, &createElementModel<BacNetModel>, 0},
     {"progress", E::TypeProgressBar, nullptr, 0},
     {"image", E::TypeImage, &createElementModel<ShowImageModel>, 0},
 };

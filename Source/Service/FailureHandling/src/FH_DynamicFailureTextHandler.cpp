@@ -25,7 +25,8 @@ using ResourceHandling::UidlReader;
 namespace {
 
 const FormatConfig_struct NUMBER_FORMAT = {Core::Localization::Decimal, 1, 2, 0};
-const char* const DETAILS_NOTICE = "\b Listing of failure ids not supported by Simbra.\b0";
+// Markup of the text engine (bold on, bold off), not C escapes.
+const char* const DETAILS_NOTICE = R"(\b Listing of failure ids not supported by Simbra.\b0)";
 
 struct LocationText
 {

@@ -6,6 +6,8 @@
 #include "NavigationService.h"
 #include "RH_StyleManager.h"
 #include "RH_UidlAction.h"
+#include "VE_BacNet.h"
+#include "VE_Decision.h"
 #include "VE_EditorElement.h"
 #include "VE_LocalizationList.h"
 #include "VE_Numeric.h"
@@ -141,6 +143,10 @@ EditorScreen::EditorElement* EditorScreen::editorElementFactory(ElementType_enum
         return new (std::nothrow) Element::SingleSelectionList(none, this);
     case EditorElementModel::TypeLocalizationList:
         return new (std::nothrow) Element::LocalizationList(none, this);
+    case EditorElementModel::TypeDecision:
+        return new (std::nothrow) Element::Decision(none, this);
+    case EditorElementModel::TypeBacNet:
+        return new (std::nothrow) Element::BacNet(none, this);
     case EditorElementModel::TypeImage:
         return new (std::nothrow) Element::ShowImage(none, this);
     default:
