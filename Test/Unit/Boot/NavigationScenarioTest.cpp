@@ -314,6 +314,17 @@ TEST(NavigationScenario, PumpFailureShowsTheErrorEntry)
     EXPECT_TRUE(active);
     EXPECT_TRUE(visible);
 
+    // The error tile selected, a warning tile below it, both in their slots' backgrounds.
+    EXPECT_EQ(BootHarness::pumpCommand("fail 405 warning").rfind("OK", 0), 0u);
+    ASSERT_TRUE(showsSoon([](const Shown&) {
+        bool warning = false;
+        BootHarness::onAppTask([&warning] { warning = NavigationService::getInstance()->isWarningMenuItemActive(); });
+        return warning;
+    }));
+    EXPECT_EQ(shown().screenId, 40u);
+    EXPECT_TRUE(BootHarness::matchesReference("column_error_warning.png"));
+    EXPECT_EQ(BootHarness::pumpCommand("clear 405").rfind("OK", 0), 0u);
+
     EXPECT_EQ(BootHarness::pumpCommand("clear 404").rfind("OK", 0), 0u);
     ASSERT_TRUE(showsSoon([](const Shown& s) { return s.screenId == 1; }));
     onTask([&](NavigationService* navigation) { active = navigation->isErrorMenuItemActive(); });
@@ -394,6 +405,34 @@ TEST(NavigationScenario, InvalidMainMenuShowsNothing)
     EXPECT_FALSE(now.dialogOpen);
     EXPECT_EQ(TestScreenFactory::creationCount(), creations);
     EXPECT_EQ(creations, 0u);
+}
+
+// The key lock: the home tile shows the lock, Enter on it and the context key on a
+// screen open the lock screen.
+TEST(NavigationScenario, KeyLockLeadsToTheLockScreen)
+{
+    bootTo(fullWithConfiguration(), "-- Create screen with screen/control id:  1/-1");
+    press(Key::KeyLock);
+    ASSERT_TRUE(showsSoon([](const Shown&) {
+        bool locked = false;
+        BootHarness::onAppTask([&locked] { locked = NavigationService::getInstance()->isActiveLock(); });
+        return locked;
+    }));
+    Shown now = shown();
+    EXPECT_EQ(now.screenId, 1u);
+    EXPECT_EQ(now.selected, 0u);
+    EXPECT_TRUE(BootHarness::matchesReference("column_locked.png"));
+
+    press(Key::Enter);
+    now = shown();
+    EXPECT_EQ(now.screenId, 60u);
+    EXPECT_EQ(now.focus, NavigationService::SCREEN_FOCUS);
+
+    goTo(2);
+    press(Key::ContextMenu);
+    now = shown();
+    EXPECT_EQ(now.screenId, 60u);
+    EXPECT_FALSE(now.dialogOpen);
 }
 
 } // namespace

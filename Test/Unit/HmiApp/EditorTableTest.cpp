@@ -85,6 +85,7 @@ std::vector<ItemCase> itemCases()
         {"bacnet", element("bacnet").s(KeyFormat, "decimal").build(), HMI_FAILURE_NONE, EditorElementModel::TypeBacNet,
          nullptr},
         {"bacnet without format", element("bacnet").build(), HMI_MODEL_BACNET_EDITELEMENT_MISSING_FORMAT, 0, nullptr},
+        {"progress", element("progress").build(), HMI_FAILURE_NONE, EditorElementModel::TypeProgressBar, nullptr},
     };
     for (const char* type : {"language_for_country", "language_all", "country_list"}) {
         cases.push_back(
@@ -105,7 +106,8 @@ std::vector<ItemCase> itemCases()
                                          "numeric_home_digit",
                                          "image",
                                          "decision",
-                                         "bacnet"};
+                                         "bacnet",
+                                         "progress"};
     const auto& table = getEditorElementTable();
     for (size_t i = 0; i < table.count; ++i) {
         const std::string type = table.rows[i].typeString;

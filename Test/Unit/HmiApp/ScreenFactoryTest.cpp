@@ -3,6 +3,7 @@
 #include "LO_Translator.h"
 #include "MS_AbstractScreenModel.h"
 #include "ScreenFactory.h"
+#include "ScreenInstance.h"
 #include "TempVolume.h"
 #include "TranslationFileWriter.h"
 #include "UidlFixture.h"
@@ -323,6 +324,38 @@ TEST_F(ScreenFactoryTest, MissingTitleFailsOnlyWhereATitleIsNeeded)
         ScreenModel without(200 + row.type);
         EXPECT_EQ(without.getError(), row.failure);
         EXPECT_EQ(without.getScreenId(), 200 + row.type);
+    }
+}
+
+// A screen instance keeps nothing of a refused creation: no window, no model, the failure
+// kept for the report. One that builds adds its windows, and deleting it removes them.
+TEST_F(ScreenFactoryTest, ScreenInstanceRefusalsLeaveNoWindow)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t screenId;
+        bool builds;
+        FailureIdConstants failure;
+    } rows[] = {
+        {"the factory refuses the type", 100 + UIDL::SCREEN_TYPE_MAINMENU, false, HMI_FAILURE_UNDEFINED},
+        {"no screen map", 999, false, HMI_FAILURE_UNDEFINED},
+        {"the model refuses (no title)", 200 + UIDL::SCREEN_TYPE_SUB_MENU, false, HMI_GEN_MISSING_SCREEN_TITLE},
+        {"builds", 100 + UIDL::SCREEN_TYPE_SUB_MENU, true, HMI_FAILURE_NONE},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::vector<GUI_HWIN> before = windowTree();
+        Hmi::App::ScreenInstance instance;
+        EXPECT_EQ(instance.createScreen(row.screenId, 1, "target.bmp", false), row.builds);
+        EXPECT_EQ(instance.getFailure(), row.failure);
+        EXPECT_EQ(instance.isValid(), row.builds);
+        EXPECT_EQ(instance.getModel() != nullptr, row.builds);
+        EXPECT_EQ(instance.getView() != nullptr, row.builds);
+        EXPECT_EQ(windowTree() != before, row.builds);
+        instance.deleteScreen();
+        EXPECT_EQ(windowTree(), before);
+        EXPECT_FALSE(instance.isValid());
     }
 }
 

@@ -114,11 +114,19 @@ TEST_F(ShowImageTest, theImageIsCentredAndSetsTheHeight)
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const Case& c = cases[i];
-        ShowImage& view = show<ShowImage>(&make<ShowImageModel>(i), c.width, c.height);
+        ShowImage& view = show<ShowImage>(&make<ShowImageModel>(i));
+        view.resize(c.width, c.height);
         EXPECT_EQ(view.getPreferredHeightForWidth(c.width), c.preferred);
         EXPECT_EQ(view.getSizePolicy(), i == 0 ? Hmi::Core::Gui::ExpandingSize : Hmi::Core::Gui::FixedSize);
         EXPECT_STREQ(view.getImage().getFilenameToCurrentState(), "pic.bmp");
         paint();
+        if (i == 1) {
+            // A fixed element takes the picture's size: a layout leaves it as it is.
+            ShowImage& fixed = show<ShowImage>(&make<ShowImageModel>(i), 0, 0);
+            EXPECT_EQ(fixed.getWidth(), ImageWidth);
+            EXPECT_EQ(fixed.getHeight(), 20 + ImageHeight);
+            views.pop_back();
+        }
         const int x0 = (c.width - ImageWidth) / 2;
         const int y0 = (c.height - ImageHeight) / 2;
         for (int y = 0; y < ImageHeight; ++y) {

@@ -5,6 +5,7 @@
 #include "ME_HomeModel.h"
 #include "ME_NumericModel.h"
 #include "ME_SingleSelectionListModel.h"
+#include "ME_ProgressBarElementModel.h"
 #include "ME_ShowImageModel.h"
 #include "ME_SpacerModel.h"
 #include "ME_TextElementModel.h"
@@ -68,7 +69,7 @@ const EditorElementTableRow rows[] = {
     {"text", E::TypeText, &createElementModel<TextElementModel>, 0},
     {"spacer", E::TypeSpacer, &createElementModel<SpacerModel>, 0},
     {"bacnet", E::TypeBacNet, &createElementModel<BacNetModel>, 0},
-    {"progress", E::TypeProgressBar, nullptr, 0},
+    {"progress", E::TypeProgressBar, &createElementModel<ProgressBarElementModel>, 0},
     {"image", E::TypeImage, &createElementModel<ShowImageModel>, 0},
 };
 

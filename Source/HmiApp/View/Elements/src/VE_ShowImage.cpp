@@ -28,6 +28,10 @@ void ShowImage::setModel(EditorElementModel* model)
     const ShowImageModel& imageModel = *static_cast<const ShowImageModel*>(model);
     setSizePolicy(imageModel.getSizePolicy());
     image.setFilename(imageModel.getImage());
+    // A layout keeps a fixed widget at its own size: without one the picture has no room.
+    if (imageModel.getSizePolicy() == Core::Gui::FixedSize) {
+        resize(image.getImageSize().width(), getPreferredHeightForWidth(0));
+    }
 }
 
 int16_t ShowImage::getPreferredHeightForWidth(int16_t)

@@ -15,6 +15,7 @@
 #include "VE_NumericHome.h"
 #include "VE_NumericWithSlider.h"
 #include "VE_SingleSelectionList.h"
+#include "VE_ProgressBarElement.h"
 #include "VE_ShowImage.h"
 #include "VE_Spacer.h"
 #include "VE_TextElement.h"
@@ -147,6 +148,8 @@ EditorScreen::EditorElement* EditorScreen::editorElementFactory(ElementType_enum
         return new (std::nothrow) Element::Decision(none, this);
     case EditorElementModel::TypeBacNet:
         return new (std::nothrow) Element::BacNet(none, this);
+    case EditorElementModel::TypeProgressBar:
+        return new (std::nothrow) Element::ProgressBarElement(none, this);
     case EditorElementModel::TypeImage:
         return new (std::nothrow) Element::ShowImage(none, this);
     default:
