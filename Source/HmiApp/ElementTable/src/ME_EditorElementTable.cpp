@@ -39,6 +39,11 @@ EditorElementModel* createLocalizationListModel(const uint32_t& position, Widget
 
 using L = LocalizationListModel;
 
+EditorElementModel* createHomeImageModel(const uint32_t& position, Widget::AbstractModel* parent, int)
+{
+    return new (std::nothrow) HomeModel<ShowImageModel>(position, E::TypeHomeImage, parent);
+}
+
 EditorElementModel* createHomeNumericModel(const uint32_t& position, Widget::AbstractModel* parent, int kind)
 {
     return new (std::nothrow) HomeModel<NumericModel>(position, static_cast<E::ElementType_enum>(kind), parent);
@@ -52,7 +57,7 @@ const EditorElementTableRow rows[] = {
     {"numeric_brightness", E::TypeNumericBrightness, &createNumericModel, E::TypeNumericBrightness},
     {"numeric_home_bargraph", E::TypeNumericHomeBargraph, &createHomeNumericModel, E::TypeNumericHomeBargraph},
     {"numeric_home_digit", E::TypeNumericHomeDigit, &createHomeNumericModel, E::TypeNumericHomeDigit},
-    {"numeric_home_image", E::TypeHomeImage, nullptr, 0},
+    {"numeric_home_image", E::TypeHomeImage, &createHomeImageModel, 0},
     {"numeric_analog_pump_limit_off", E::TypeNumeric, nullptr, 0},
     {"numeric_analog_pump_limit_on", E::TypeNumeric, nullptr, 1},
     {"numeric_analog_input_x1", E::TypeNumeric, nullptr, 0},
