@@ -4,6 +4,7 @@
 #include "BootHarness.h"
 #include "ITextureDynamicContentHandler.h"
 #include "ME_TextElementModel.h"
+#include "MS_EditorScreenModel.h"
 #include "MS_HomeScreenModel.h"
 #include "NavigationRecorder.h"
 #include "NavigationService.h"
@@ -28,6 +29,7 @@ namespace {
 
 using Hmi::App::NavigationService;
 using Hmi::App::Model::Element::TextElementModel;
+using Hmi::App::Model::Screen::EditorScreenModel;
 using Hmi::App::Model::Screen::HomeScreenModel;
 using Hmi::Core::Entities::Rect;
 using Hmi::Service::ParameterService::ParameterService;
@@ -195,6 +197,41 @@ TEST(UidlLiveBoot, LiveTextsOfScreen17)
     }));
 }
 
+// The same text on the editor screen 17 itself, opened on the running program.
+TEST(UidlLiveBoot, LiveTextsOnTheEditorScreen17)
+{
+    bootToHome(still("full"));
+    ASSERT_TRUE(BootHarness::onAppTask([] { NavigationService::getInstance()->navigateToScreen(17); }));
+    settle();
+    ASSERT_EQ(shown().screenId, 17u);
+    auto screenText = [] {
+        auto* editor = dynamic_cast<EditorScreenModel*>(NavigationService::getInstance()->getCurrentScreenModel());
+        if (editor == nullptr) {
+            return std::vector<std::string>();
+        }
+        for (auto* element : *editor->getElementModels()) {
+            if (auto* text = dynamic_cast<TextElementModel*>(element)) {
+                return argumentTexts(*text->getText(), 5);
+            }
+        }
+        return std::vector<std::string>();
+    };
+    std::vector<std::string> texts;
+    ASSERT_TRUE(eventually([&] { return !(texts = screenText()).empty(); }));
+    EXPECT_EQ(texts, (std::vector<std::string>{"gültig", "gültig, einzeln", "0,5", "10,0 m", "5 min 0 s"}));
+    EXPECT_TRUE(BootHarness::screenshot("LiveTextsOnTheEditorScreen17.png"));
+    // A plain editor screen polls nothing: the screen opened again reads the new state.
+    ASSERT_EQ(BootHarness::pumpCommand("set 957 0"), "OK");
+    ASSERT_TRUE(BootHarness::onAppTask([] { NavigationService::getInstance()->navigateToScreen(2); }));
+    settle();
+    ASSERT_TRUE(BootHarness::onAppTask([] { NavigationService::getInstance()->navigateToScreen(17); }));
+    settle();
+    std::vector<std::string> changed;
+    EXPECT_TRUE(eventually([&] { return !(changed = screenText()).empty(); }));
+    EXPECT_EQ(changed, (std::vector<std::string>{"unbenutzt", "andere", "0,5", "10,0 m", "-"}));
+    EXPECT_TRUE(BootHarness::screenshot("LiveTextsOnTheEditorScreen17_changed.png"));
+}
+
 // The minimal home screen's bottom text follows the polled flow.
 TEST(UidlLiveBoot, HomeTextFollowsTheFlow)
 {
@@ -320,6 +357,24 @@ TEST(UidlLiveBoot, NotificationWriteAndStatusVisibility)
         delete visible;
         delete model;
     }));
+}
+
+// Screen 21 on the running program: 1500 = 1 at the pump brings it up, Back runs its
+// ["set_param_i", 1500, 0] and the pump gets the write.
+TEST(UidlLiveBoot, NotificationScreen21ComesAndGoes)
+{
+    bootToHome(still("full"));
+    ASSERT_EQ(BootHarness::pumpCommand("set 1500 1"), "OK");
+    ASSERT_TRUE(eventually([] { return NavigationService::getInstance()->getCurrentScreenId() == 21; }))
+        << "the notification screen never came";
+    settle();
+    EXPECT_TRUE(BootHarness::screenshot("NotificationScreen21ComesAndGoes.png"));
+    ASSERT_EQ(BootHarness::pumpCommand("mark"), "OK");
+    press(Key::Back);
+    const std::string write = BootHarness::pumpCommand("wait-request 1 1500 10");
+    EXPECT_NE(write.find("\"value\":0"), std::string::npos) << write;
+    EXPECT_TRUE(eventually([] { return NavigationService::getInstance()->getCurrentScreenId() != 21; }))
+        << "the notification screen stayed";
 }
 
 } // namespace
