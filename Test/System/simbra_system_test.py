@@ -299,7 +299,7 @@ class LuaSystemTest(unittest.TestCase):
         self.assertRan(case, case.wait(150), 0)
         suite = ElementTree.parse(os.path.join(case.reports, "luatests", "elements_decision_bacnet.xml")).getroot()
         cases = suite.findall(".//testcase")
-        self.assertEqual(len(cases), 3)
+        self.assertEqual(len(cases), 4)
         for testcase in cases:
             self.assertIsNone(testcase.find("failure"), testcase.get("name"))
             self.assertIsNone(testcase.find("error"), testcase.get("name"))
