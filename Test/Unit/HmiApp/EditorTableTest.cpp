@@ -212,7 +212,7 @@ TEST_F(EditorTableTest, TheScreenFactoryBuildsBothEditorsOfBuiltKindsOnly)
 {
     load({editorScreen(1, "editor_full", {textItem().build()}).build(),
           editorScreen(2, "editor_half", {textItem().build(), element("spacer").u(KeyValue, 10).build()}).build(),
-          editorScreen(3, "editor_half", {element("numeric_analog_input_y").build()}).build(),
+          editorScreen(3, "editor_half", {element("analoglist").build()}).build(),
           editorScreen(4, "editor_full",
                        {element("numeric").build(), element("numeric_slider").build(), element("image").build(),
                         element("decision").build()})
