@@ -259,6 +259,27 @@ class LuaSystemTest(unittest.TestCase):
         self.assertIn("Could not get failure content for failure id 406!", log)
         self.assertNotIn("Unable to paint image", log)
 
+    def test_elements_decision_bacnet(self):
+        case = Case("elements_decision_bacnet", "full")
+        self.addCleanup(case.close)
+        case.start_pump(sets=("900=true",))
+        env = case.junit("elements_decision_bacnet")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", os.path.join(LUA_DIR, "elements_decision_bacnet.lua")], environment=env)
+        self.assertRan(case, case.wait(150), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "elements_decision_bacnet.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 3)
+        for testcase in cases:
+            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
+            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        log = case.stdout()
+        self.assertNotIn("Unable to paint image", log)
+        for failure in re.findall(r"Failure reported: (\w+ \(\d+\))", log):
+            self.assertNotRegex(failure, r"\(27\d\d\)|\(240\d\)", "an element or its save failed")
+
     def test_submenu(self):
         case = self.case()
         test_file = os.path.join(LUA_DIR, "submenu.lua")

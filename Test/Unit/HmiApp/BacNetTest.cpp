@@ -261,6 +261,13 @@ TEST_F(BacNetTest, aDecimalDigitCanBeBlankedToEndTheNumber)
     EXPECT_FALSE(press(view, Key::Enter));
     EXPECT_EQ(valueOf(view), 12u);
     EXPECT_EQ(model.getDigitPosition(), 1u);
+    // Confirmed, the number shows without the blank, also when selected again.
+    EXPECT_FALSE(model.isShowDecimalSpace());
+    EXPECT_EQ(boxes(view), std::vector<std::string>({"0", "0", "0", "0", "0", "1", "2"}));
+    view.setSelected(false);
+    view.setSelected(true);
+    EXPECT_EQ(model.getDigitPosition(), 6u);
+    EXPECT_EQ(valueOf(view), 12u);
     paint();
 }
 

@@ -170,7 +170,7 @@ void BacNet::focusEvent(bool gained)
 }
 
 // Elements never hold the focus, so the cursor also starts on the leftmost box whenever
-// the element is selected.
+// the element is selected, without a blank left from an earlier edit.
 void BacNet::setSelected(bool selected)
 {
     BacNetModel* model = bacNetOf(getModel());
@@ -179,6 +179,9 @@ void BacNet::setSelected(bool selected)
             model->restoreLastConfirmed();
         } else if (!isSelected() && selected) {
             model->resetDigitPosition();
+            if (model->isShowDecimalSpace()) {
+                model->switchShowDecimalSpace();
+            }
         }
     }
     EditorElement::setSelected(selected);
@@ -204,6 +207,10 @@ void BacNet::userEvent(Event& event)
                 model->setDigitPosition(position - 1);
                 event.accept();
             } else {
+                // The shortened number is the value now: the blank has done its work.
+                if (blank) {
+                    model->switchShowDecimalSpace();
+                }
                 if (!model->isValueInRange()) {
                     model->autoSetToMinMax();
                 }
