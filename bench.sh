@@ -13,7 +13,7 @@ jobs=$(nproc)
 load_before=$(cut -d' ' -f1 /proc/loadavg)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$jobs" --target kit_bench reader_bench
+cmake --build "$build" -j "$jobs" --target kit_bench reader_bench simbra demo_packages
 
 packages=$(mktemp -d)
 trap 'rm -rf "$packages"' EXIT
@@ -37,6 +37,9 @@ callgrind_annotate --inclusive=yes --threshold=100 "$packages/callgrind.out" >"$
 { sed -n '1,50p' "$packages/callgrind.txt"; echo "..."
   grep -E 'SUI_FrameBuffer.cpp:(SUI_|SIM_)' "$packages/callgrind.txt" || true; } >bench/repaint_callgrind.txt
 
+echo "bench.sh: the running program and its screens"
+/usr/bin/python3 bench/program_bench.py --build "$build" --out bench/program_bench.json
+
 /usr/bin/python3 bench/report.py --kit bench/kit_bench.json --reader bench/reader_bench.json \
-  --callgrind bench/repaint_callgrind.txt --repetitions "$reps" --load-before "$load_before" \
+  --callgrind bench/repaint_callgrind.txt --program bench/program_bench.json --repetitions "$reps" --load-before "$load_before" \
   --out bench/RESULTS.md

@@ -6,6 +6,7 @@ import datetime
 import json
 import math
 import os
+import statistics
 import re
 
 # Where the kit's pixels land in frame buffer 0: the host's device functions and the
@@ -117,11 +118,60 @@ def machine():
     return model, os.cpu_count(), load
 
 
+def program_rows(path):
+    """Figures 7 and 8 from bench/program_bench.py's JSON: wall-clock times of the running
+    program (its own clock), not thread CPU times."""
+    if not path or not os.path.exists(path):
+        return [["7-8 the running program", "n/a", "—", "—", "—", "not measured", "no program_bench.json"]]
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    f7, f8 = data["figure7"], data["figure8"]
+    rows = []
+    first = statistics.median(f7["first_frame_s"])
+    beyond = first - f7["first_frame_fixed_wait_s"]
+    rows.append(["7 start-up to the first frame, beyond the start barrier", fmt_time(max(beyond, 0)),
+                 fmt_time(f7["first_frame_fixed_wait_s"]), "—", "< 0.5 s", "met" if beyond < 0.5 else "**missed**",
+                 "exec to first frame %s, median of %d starts" % (fmt_time(first), len(f7["first_frame_s"]))])
+    idle = f7["idle_cpu_share"]
+    rows.append(["7 idle CPU, share of one core", "%.2f %%" % (100 * idle), "—", "—", "< 1 %",
+                 "met" if idle < 0.01 else "**missed**", "%.0f s without input" % f7["idle_seconds"]])
+    rss = f7["peak_rss_mb"]
+    rows.append(["7 peak resident memory", "%.1f MB" % rss, "—", "—", "< 64 MB", "met" if rss < 64 else "**missed**",
+                 ""])
+    keys = sorted(f8["keys_ms"])
+    if keys:
+        median, worst = statistics.median(keys), keys[-1]
+        rows.append(["8 key press to changed screen (sub-menu, wheel)", "%.2f ms" % median, "—", "—",
+                     "< 20 ms median", "met" if median < 20 else "**missed**",
+                     "worst %.2f ms of %d; %d without change" % (worst, len(keys), f8["keys_unchanged"])])
+    by_type = {}
+    refused = []
+    for screen in f8["screens"]:
+        if screen["reached"]:
+            by_type.setdefault(screen["type"], []).append(screen["ms"])
+        else:
+            refused.append(str(screen["id"]))
+    if by_type:
+        worst_type = max(by_type, key=lambda t: max(by_type[t]))
+        worst = max(by_type[worst_type])
+        detail = ", ".join("%s %.1f" % (t, max(v)) for t, v in sorted(by_type.items()))
+        if refused:
+            detail += "; refused: " + " ".join(refused)
+        rows.append(["8 every screen type settled after its request (worst, ms)", "%.1f ms" % worst, "—", "—",
+                     "< 50 ms", "met" if worst < 50 else "**missed**", detail])
+    boot = f8["boot_to_home_s"] - f8["boot_fixed_wait_s"]
+    rows.append(["8 boot to the home screen, beyond the fixed waits", fmt_time(max(boot, 0)),
+                 fmt_time(f8["boot_fixed_wait_s"]), "—", "< 0.5 s", "met" if boot < 0.5 else "**missed**",
+                 "exec to home screen %d settled: %s" % (f8.get("home_screen", 0), fmt_time(f8["boot_to_home_s"]))])
+    return rows
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--kit", required=True)
     parser.add_argument("--reader", required=True)
     parser.add_argument("--callgrind")
+    parser.add_argument("--program")
     parser.add_argument("--repetitions", default="1")
     parser.add_argument("--load-before", default="")
     parser.add_argument("--out", required=True)
@@ -181,6 +231,8 @@ def main():
         rows.append(["6 UIDL index (setUidlFile): fitted exponent", "n/a", "n/a", "—", "n log n", "not measured",
                      per_screen])
 
+    rows.extend(program_rows(args.program))
+
     model, cores, load = machine()
     now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     out = []
@@ -199,8 +251,9 @@ def main():
     for r in rows:
         out.append("| " + " | ".join(str(c) for c in r) + " |")
     out.append("")
-    out.append("Figures 7 and 8 (the running program and its screens) are not measured yet: they need the boot,"
-               " the Lua scripting task and the screens.")
+    out.append("Figures 7 and 8 are wall-clock times of the running program on the full demo with the pump"
+               " simulation (`program_bench.json`); the fixed waits are the kernel's start barrier (1 s) and the"
+               " start-up screen's last wait (250 ms). Idle CPU is measured with the dummy video driver.")
     with open(args.out, "w", encoding="utf-8") as f:
         f.write("\n".join(out) + "\n")
     print("\n".join(out))

@@ -3,7 +3,10 @@
 
 #include "SUI_FrameBufferSdl.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -27,6 +30,24 @@ void pushShowEvent(unsigned x, unsigned y, unsigned width, unsigned height)
     SUI_DrawRectEvent record{SUI_EVENT_SHOW_RECT, SDL_GetTicks(), x, y, width, height, 0};
     SDL_Event event = SUI_makeRectEvent(record);
     SDL_PushEvent(&event);
+}
+
+// The benchmarks time the start-up to the first frame on the same clock as their own.
+void probeFirstFrame()
+{
+    static bool shown = false;
+    if (shown) {
+        return;
+    }
+    shown = true;
+    if (std::getenv("SIMBRA_BENCH_PROBE") == nullptr) {
+        return;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "SIMBRA_PROBE first_frame %lld\n",
+                 static_cast<long long>(now.tv_sec) * 1000000000LL + static_cast<long long>(now.tv_nsec));
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -105,6 +126,7 @@ void SUI_showDirtyRect(SDL_Window* window, SDL_Surface* windowSurface, SDL_Rende
     if (window != nullptr) {
         SDL_UpdateWindowSurface(window);
     }
+    probeFirstFrame();
 }
 
 void SUI_fillRectEvent(const SDL_Event& event)

@@ -4,7 +4,9 @@
 
 #include <cassert>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <unistd.h>
 
@@ -89,6 +91,16 @@ int luaExit(lua_State* L)
     // Static destructors must not run under the live tasks: flush and leave at once.
     std::fflush(nullptr);
     _exit(status);
+}
+
+// The benchmarks' scripts stamp their events on their driver's clock (nanoseconds); the
+// library's own clocks count seconds or processor time.
+int benchClock(lua_State* L)
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    lua_pushinteger(L, static_cast<lua_Integer>(now.tv_sec) * 1000000000 + now.tv_nsec);
+    return 1;
 }
 
 void installExit(lua_State* L)
@@ -328,6 +340,9 @@ void Simbra_lua_loadLibraries(lua_State* L)
     luaL_openlibs(L);
     // Before luaunit.lua, which keeps the os.exit it finds.
     installExit(L);
+    if (std::getenv("SIMBRA_BENCH_PROBE") != nullptr) {
+        lua_register(L, "benchClock", benchClock);
+    }
     Simbra_lua_image_openMetatable(L);
     openResponseContextMetatable(L);
     Simbra_lua_openTables(L);

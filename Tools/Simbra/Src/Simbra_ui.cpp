@@ -22,6 +22,7 @@ namespace {
 using Hmi::Core::Application::Event;
 
 constexpr int WAIT_TIMEOUT_MS = 50;
+constexpr Uint32 HEADLESS_POLL_PAUSE_MS = 10;
 
 SIB_GraphicsContext context;
 std::unique_ptr<Simbra::WindowInput> input;
@@ -160,11 +161,26 @@ void SUI_init()
     SUI_createRenderSurface();
 }
 
+// SDL waits for an event by polling every millisecond when its video driver cannot wait,
+// as the headless ones cannot: a few percent of a core while idle. Headless, the window is
+// seen by nobody and keys do not pass through it, so a longer pause between polls will do.
+static bool videoDriverCannotWait()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
 void SUI_runEventDispatching()
 {
     SDL_Event event;
+    const bool headless = videoDriverCannotWait();
     for (;;) {
-        if (SDL_WaitEventTimeout(&event, WAIT_TIMEOUT_MS) == 0) {
+        if (headless) {
+            if (SDL_PollEvent(&event) == 0) {
+                SDL_Delay(HEADLESS_POLL_PAUSE_MS);
+                continue;
+            }
+        } else if (SDL_WaitEventTimeout(&event, WAIT_TIMEOUT_MS) == 0) {
             continue;
         }
         if (!input->handleEvent(event)) {
