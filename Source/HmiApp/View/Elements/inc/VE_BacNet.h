@@ -50,6 +50,8 @@ public:
 private:
     Widget::FramedTextLabel lblValueText[valueBoxes];
     Core::Gui::Label hyphen[hyphens];
+    // The labels keep a pointer to their text, which lives here.
+    std::string valueTexts[valueBoxes];
 
     void calculateLayout();
 };

@@ -149,7 +149,8 @@ void BacNet::paintEvent(LCD_RECT* rect)
     for (size_t i = 0; i <= model->getNumberOfDigits() && i < valueBoxes; ++i) {
         Widget::FramedTextLabel& box = lblValueText[i];
         box.setTextColor(colour);
-        box.setText(getParameterText(i).c_str());
+        valueTexts[i] = getParameterText(i);
+        box.setText(valueTexts[i].c_str());
         box.Widget::SelectionFrame::setSelected(i == model->getDigitPosition() && isSelected() && enabled);
         box.paint();
     }
