@@ -3,14 +3,18 @@
 #include "MS_EditorScreenModel.h"
 #include "MS_FailureDetailsScreenModel.h"
 #include "MS_FailureScreenModel.h"
+#include "MS_HomeLockScreenModel.h"
 #include "MS_HomeScreenModel.h"
+#include "MS_NotificationScreenModel.h"
 #include "MS_StatusScreenModel.h"
 #include "MS_SubMenuScreenModel.h"
 #include "VS_FailureDetailsScreen.h"
 #include "VS_FailureScreen.h"
 #include "VS_FullEditorScreen.h"
 #include "VS_HalfEditorScreen.h"
+#include "VS_HomeLockScreen.h"
 #include "VS_HomeScreen.h"
+#include "VS_NotificationScreen.h"
 #include "VS_StatusScreen.h"
 #include "VS_SubMenuScreen.h"
 
@@ -85,6 +89,26 @@ FailureIdConstants createFailureDetailsScreen(uint32_t screenId, ScreenFactory::
         [](FailureDetailsScreen& screen, FailureDetailsScreenModel* details) { screen.setScreenModel(details); });
 }
 
+FailureIdConstants createHomeLockScreen(uint32_t screenId, ScreenFactory::AbstractScreenModel** model,
+                                        ScreenFactory::AbstractScreen** view)
+{
+    using Model::Screen::HomeLockScreenModel;
+    using View::Screen::HomeLockScreen;
+    return ScreenFactory::createModelViewPair<HomeLockScreenModel, HomeLockScreen>(
+        model, view, [screenId] { return new (std::nothrow) HomeLockScreenModel(screenId); },
+        [](HomeLockScreen& screen, HomeLockScreenModel* lock) { screen.setScreenModel(lock); });
+}
+
+FailureIdConstants createNotificationScreen(uint32_t screenId, ScreenFactory::AbstractScreenModel** model,
+                                            ScreenFactory::AbstractScreen** view)
+{
+    using Model::Screen::NotificationScreenModel;
+    using View::Screen::NotificationScreen;
+    return ScreenFactory::createModelViewPair<NotificationScreenModel, NotificationScreen>(
+        model, view, [screenId] { return new (std::nothrow) NotificationScreenModel(screenId); },
+        [](NotificationScreen& screen, NotificationScreenModel* note) { screen.setScreenModel(note); });
+}
+
 } // namespace
 
 // A type whose screen classes do not exist yet is refused as types 0 and 19 are.
@@ -106,6 +130,11 @@ FailureIdConstants ScreenFactory::createScreen(UIDL::ScreenType type, uint32_t s
         return createHomeScreen(screenId, targetIcon, model, view);
     case UIDL::SCREEN_TYPE_STATUS:
         return createStatusScreen(screenId, model, view);
+    case UIDL::SCREEN_TYPE_HOMELOCK:
+    case UIDL::SCREEN_TYPE_DOUBLEPUMPLOCK:
+        return createHomeLockScreen(screenId, model, view);
+    case UIDL::SCREEN_TYPE_NOTIFICATION:
+        return createNotificationScreen(screenId, model, view);
     case UIDL::SCREEN_TYPE_ERROR:
     case UIDL::SCREEN_TYPE_WARNING:
         return createFailureScreen(screenId, model, view);

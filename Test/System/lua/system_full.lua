@@ -8,10 +8,12 @@ local lu = luaunit
 -- and in system_minimal.lua. An editor with an element string not listed is refused with
 -- 2719 (HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT).
 local BUILT_SCREEN_TYPES = {"screen_submenu", "screen_welcome", "editor_full", "editor_half", "screen_home",
-  "screen_status", "screen_error", "screen_warning", "screen_error_details", "screen_warning_details"}
+  "screen_status", "screen_error", "screen_warning", "screen_error_details", "screen_warning_details",
+  "screen_homelock", "screen_doublepumplock"}
 local BUILT_ELEMENT_STRINGS = {"text", "spacer", "numeric", "numeric_slider", "numeric_brightness",
   "numeric_home_bargraph", "numeric_home_digit", "image", "decision", "bacnet", "progress"}
-local EDITOR_TYPES = {"editor_full", "editor_half", "screen_home", "screen_status"}
+local EDITOR_TYPES = {"editor_full", "editor_half", "screen_home", "screen_status", "screen_homelock",
+  "screen_doublepumplock", "notification"}
 
 local function contains(list, value)
   for _, v in ipairs(list) do
@@ -59,4 +61,16 @@ function TestFull:testWalk()
   end
   lu.assertTrue(walked > 0, "no screen of a built type")
   print(string.format("WALKED %d REFUSED %d", walked, refused))
+end
+
+-- The notification comes with its trigger parameter and leaves by its own key only.
+function TestFull:testNotification()
+  SIM.setParameter(1500, 1)
+  Simbra.waitFor(function() return HMI.screenId() == 21 end, 10, "the notification did not come")
+  Simbra.settle()
+  HMI.enter()
+  HMI.longback()
+  lu.assertEquals(HMI.screenId(), 21)
+  HMI.back()
+  Simbra.waitFor(function() return HMI.screenId() == 1 end, 10, "the notification stayed")
 end

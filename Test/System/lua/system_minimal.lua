@@ -6,12 +6,14 @@ local lu = luaunit
 -- UIDL screen types whose screens are built; each issue that builds a type adds it here,
 -- and the walk then expects that type's screens.
 local BUILT_SCREEN_TYPES = {"screen_submenu", "screen_welcome", "editor_full", "editor_half", "screen_home",
-  "screen_status", "screen_error", "screen_warning", "screen_error_details", "screen_warning_details"}
+  "screen_status", "screen_error", "screen_warning", "screen_error_details", "screen_warning_details",
+  "screen_homelock", "screen_doublepumplock"}
 -- Element type strings whose elements are built, likewise: an editor with another one is
 -- refused with 2719 (HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT).
 local BUILT_ELEMENT_STRINGS = {"text", "spacer", "numeric", "numeric_slider", "numeric_brightness",
   "numeric_home_bargraph", "numeric_home_digit", "image", "decision", "bacnet", "progress"}
-local EDITOR_TYPES = {"editor_full", "editor_half", "screen_home", "screen_status"}
+local EDITOR_TYPES = {"editor_full", "editor_half", "screen_home", "screen_status", "screen_homelock",
+  "screen_doublepumplock", "notification"}
 local UNKNOWN_ELEMENT = 2719
 
 local REFERENCE = os.getenv("SIMBRA_REFERENCE_COLUMN")

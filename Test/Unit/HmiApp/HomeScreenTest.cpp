@@ -12,6 +12,14 @@
 #include "MS_StatusScreenModel.h"
 #include "NavigationRecorder.h"
 #include "CO_Event.h"
+#include "ImageFixtures.h"
+#include "KitFixture.h"
+#include "LogCapture.h"
+#include "MS_HomeLockScreenModel.h"
+#include "MS_NotificationScreenModel.h"
+#include "RH_StyleManager.h"
+#include "VS_HomeLockScreen.h"
+#include "VS_NotificationScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +156,7 @@ TEST_F(HomeScreenTest, AnUpdateReselectsOnlyWhileFocused)
 TEST_F(HomeScreenTest, PaintsHeadlineIconAndBottomAreaInOrder)
 {
     load({homeScreen(1, {homeItem()}).build()});
-    HomeScreen& home = show(1);
+    show(1);
     WM_Activate();
     GUI_REC_Start();
     GUI_Exec();
@@ -196,6 +204,151 @@ TEST_F(HomeScreenTest, TheStatusScreenLeavesWithEnterAndBackOnly)
     const std::vector<NavigationRecorder::Call> calls = {{NavigationRecorder::NavigateBack},
                                                          {NavigationRecorder::NavigateBack}};
     EXPECT_EQ(navigation.calls(), calls);
+}
+
+using Hmi::Core::Application::Event;
+
+Event keyRelease(Event::KeyEventData::KeyType_enum type)
+{
+    Event e(Event::KeyReleaseEvent);
+    e.keyEventData.keyType = type;
+    e.keyEventData.fastEvent = false;
+    e.keyEventData.ticks = 1;
+    return e;
+}
+
+unsigned styleColor(Hmi::Core::Gui::StyleColors::ColorDefinition_enum color)
+{
+    return Hmi::Service::ResourceHandling::StyleManager::getInstance().getColor(color) & 0xFFFFFF;
+}
+
+// The lock screen cannot do without its picture, which sits in the top right corner.
+TEST_F(HomeScreenTest, TheLockScreenNeedsItsPictureAndShowsItTopRight)
+{
+    const ImageFixtures::Bytes bmp = ImageFixtures::writeBmp(24, false, 40, 20);
+    volume.writeFile("\\resources\\lock.bmp", std::string(bmp.begin(), bmp.end()));
+    load({editorScreen(1, "screen_homelock", {textItem().build()}).s(KeyIcon, "lock.bmp").build(),
+          editorScreen(2, "screen_homelock", {textItem().build()}).build(),
+          editorScreen(3, "screen_homelock", {textItem().build()}).s(KeyIcon, std::string(256, 'x') + ".bmp").build()});
+    for (uint32_t refused : {2u, 3u}) {
+        SCOPED_TRACE(refused);
+        Hmi::App::Model::Screen::HomeLockScreenModel model(refused);
+        EXPECT_EQ(model.getError(), HMI_MODEL_INVALID);
+    }
+    Hmi::App::Model::Screen::HomeLockScreenModel lock(1);
+    ASSERT_FALSE(lock.hasError());
+    EXPECT_STREQ(lock.getImageFilename(), "lock.bmp");
+    Hmi::App::View::Screen::HomeLockScreen screen(nullptr);
+    screen.setScreenModel(&lock);
+    EXPECT_EQ(screen.getImageIcon().getPosition().x(), 411 - 40 - 8);
+    EXPECT_EQ(screen.getImageIcon().getPosition().y(), 2);
+    EXPECT_EQ(screen.getInfoBoxModel(), nullptr);
+    EXPECT_EQ(screen.getContextHintModel(), nullptr);
+    WM_Activate();
+    GUI_REC_Start();
+    GUI_Exec();
+    GUI_REC_Stop();
+    const std::string record = GUI_REC_GetText();
+    const std::size_t overlay = record.find("GUI_AA_DrawArc");
+    const std::size_t picture = record.find("GUI_BMP_Draw 363,2 ");
+    ASSERT_NE(overlay, std::string::npos) << record;
+    ASSERT_NE(picture, std::string::npos) << record;
+    EXPECT_LT(overlay, picture);
+}
+
+// Only the key the trigger names runs the actions; the screen keeps every key.
+TEST_F(HomeScreenTest, TheNotificationRunsItsActionsOnItsTriggerOnly)
+{
+    using K = Event::KeyEventData;
+    struct Case
+    {
+        const char* trigger; // null: no trigger
+        std::vector<K::KeyType_enum> running;
+    } cases[] = {
+        {"none", {}},
+        {"short_back", {K::Back}},
+        {"long_back", {K::LongBack}},
+        {"any", {K::Enter, K::Back, K::LongBack, K::WheelRight}},
+        {"Any", {}},
+        {nullptr, {}},
+    };
+    MsgPackWriter action;
+    action.array(3).str("set_param_i").uint(Param100).uint(7);
+    std::vector<MsgPackWriter> screens;
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        UidlEntry e = editorScreen(static_cast<uint32_t>(i + 1), "notification", {textItem().build()});
+        e.value(KeyAction, action);
+        if (cases[i].trigger != nullptr) {
+            e.s(KeyTrigger, cases[i].trigger);
+        }
+        screens.push_back(e.build());
+    }
+    load(screens);
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.trigger != nullptr ? c.trigger : "missing");
+        Hmi::App::Model::Screen::NotificationScreenModel note(static_cast<uint32_t>(i + 1));
+        ASSERT_FALSE(note.hasError());
+        Hmi::App::View::Screen::NotificationScreen screen(nullptr);
+        screen.setScreenModel(&note);
+        for (K::KeyType_enum key : {K::Enter, K::Back, K::LongBack, K::WheelRight}) {
+            SCOPED_TRACE(static_cast<int>(key));
+            handler.clearCalls();
+            Event e = keyRelease(key);
+            screen.userEvent(e);
+            EXPECT_TRUE(e.isAccepted());
+            const bool runs = std::find(c.running.begin(), c.running.end(), key) != c.running.end();
+            EXPECT_EQ(runs ? 1u : 0u, handler.callsOf(HandlerCall::Write).size());
+        }
+    }
+}
+
+TEST_F(HomeScreenTest, TheNotificationPlacesItsElementsByHandAndDrawsItsRim)
+{
+    load({editorScreen(1, "notification", {textItem().build(), textItem().build()}).build(),
+          editorScreen(2, "notification", {textItem().build(), textItem().build(), textItem().build()})
+              .u(KeyTSubtitle, SubtitleText)
+              .build()});
+    Hmi::App::Model::Screen::NotificationScreenModel two(1);
+    ASSERT_FALSE(two.hasError());
+    Hmi::App::View::Screen::NotificationScreen screen(nullptr);
+    screen.setScreenModel(&two);
+    handler.answerAll();
+    dispatch();
+    const auto& views = screen.getElementViews();
+    ASSERT_EQ(views.size(), 2u);
+    auto geometry = [](const AbstractWidget* w) {
+        const Hmi::Core::Entities::Rect r = w->getRect();
+        return std::vector<int>{r.x(), r.y(), r.width(), r.height()};
+    };
+    EXPECT_EQ(geometry(views[0]), (std::vector<int>{60, 70, 360, 134}));
+    EXPECT_EQ(geometry(views[1]), (std::vector<int>{60, 203, 360, 60}));
+    EXPECT_EQ(screen.getTitleRect().y(), 21);
+    EXPECT_EQ(screen.getInfoBoxModel(), nullptr);
+    WM_Activate();
+    GUI_Exec();
+    for (const auto& rim :
+         {std::make_pair(0, 0), std::make_pair(7, 135), std::make_pair(479, 271), std::make_pair(240, 264)}) {
+        EXPECT_EQ(KitTest::color(rim.first, rim.second), styleColor(Hmi::Core::Gui::StyleColors::COLOR_2))
+            << rim.first << "," << rim.second;
+    }
+    EXPECT_EQ(KitTest::color(30, 135), styleColor(Hmi::Core::Gui::StyleColors::COLOR_29));
+
+    LogCapture log;
+    Hmi::App::Model::Screen::NotificationScreenModel three(2);
+    ASSERT_FALSE(three.hasError());
+    Hmi::App::View::Screen::NotificationScreen crowded(nullptr);
+    crowded.setScreenModel(&three);
+    handler.answerAll();
+    dispatch();
+    EXPECT_EQ(crowded.getTitleRect().y(), 12);
+    ASSERT_EQ(crowded.getElementViews().size(), 3u);
+    EXPECT_EQ(crowded.getElementViews()[1]->getRect().y(), 70 + 134 - 1 + 8);
+    for (const char* line : {"Editor paints outside of layout area; Screen-Id: 2",
+                             "Editor layouts more elements than max defined; Screen-Id: 2",
+                             "Editor layout more elements than max defined; Screen-Id: 2"}) {
+        EXPECT_TRUE(log.contains(line)) << line;
+    }
 }
 
 } // namespace

@@ -538,7 +538,8 @@ TEST_F(NumericHomeTest, anExternalSourceFramesTheElementWhereverItIs)
         const int top = 49 + y;
         EXPECT_EQ(styleColor(StyleColors::COLOR_15), color(10, top));
         EXPECT_EQ(styleColor(StyleColors::COLOR_15), color(10 + 235, top + 104));
-        EXPECT_EQ(styleColor(StyleColors::COLOR_15), color(10 + 50, top + 58)); // the fill
+        EXPECT_EQ(styleColor(StyleColors::COLOR_15), color(10 + 50, top + 58));     // the fill
+        EXPECT_EQ(styleColor(StyleColors::COLOR_15), color(10 + x0 + 1, top + y1)); // the hint box
         const std::string drawn = text(record);
         EXPECT_NE(std::string::npos, drawn.find("External")) << drawn;
         EXPECT_NE(v.getModel(), nullptr);

@@ -320,6 +320,8 @@ void NumericHome::paintExternalControlHint(const Colors& colors)
     const Rect box(static_cast<int16_t>(x1 - textWidth - 7),
                    static_cast<int16_t>(y1 - externalControlhintTextRectHeight), static_cast<int16_t>(boxWidth),
                    externalControlhintTextRectHeight);
+    // Measuring the text sets the text colour: the box colour goes last.
+    GUI_SetColor(frame);
     GUI_FillRect(box.x(), box.y(), box.x() + box.width() - 1, box.y() + box.height() - 1);
     externalControlHintText.setRect(box);
     externalControlHintText.setAlignment(Core::Gui::AlignCenter);
