@@ -4,6 +4,7 @@
 #include "BootHarness.h"
 #include "ITextureDynamicContentHandler.h"
 #include "ME_TextElementModel.h"
+#include "MS_EditorScreenModel.h"
 #include "MS_HomeScreenModel.h"
 #include "NavigationRecorder.h"
 #include "NavigationService.h"
@@ -28,6 +29,7 @@ namespace {
 
 using Hmi::App::NavigationService;
 using Hmi::App::Model::Element::TextElementModel;
+using Hmi::App::Model::Screen::EditorScreenModel;
 using Hmi::App::Model::Screen::HomeScreenModel;
 using Hmi::Core::Entities::Rect;
 using Hmi::Service::ParameterService::ParameterService;
@@ -193,6 +195,41 @@ TEST(UidlLiveBoot, LiveTextsOfScreen17)
         delete view;
         delete model;
     }));
+}
+
+// The same text on the editor screen 17 itself, opened on the running program.
+TEST(UidlLiveBoot, LiveTextsOnTheEditorScreen17)
+{
+    bootToHome(still("full"));
+    ASSERT_TRUE(BootHarness::onAppTask([] { NavigationService::getInstance()->navigateToScreen(17); }));
+    settle();
+    ASSERT_EQ(shown().screenId, 17u);
+    auto screenText = [] {
+        auto* editor = dynamic_cast<EditorScreenModel*>(NavigationService::getInstance()->getCurrentScreenModel());
+        if (editor == nullptr) {
+            return std::vector<std::string>();
+        }
+        for (auto* element : *editor->getElementModels()) {
+            if (auto* text = dynamic_cast<TextElementModel*>(element)) {
+                return argumentTexts(*text->getText(), 5);
+            }
+        }
+        return std::vector<std::string>();
+    };
+    std::vector<std::string> texts;
+    ASSERT_TRUE(eventually([&] { return !(texts = screenText()).empty(); }));
+    EXPECT_EQ(texts, (std::vector<std::string>{"gültig", "gültig, einzeln", "0,5", "10,0 m", "5 min 0 s"}));
+    EXPECT_TRUE(BootHarness::screenshot("LiveTextsOnTheEditorScreen17.png"));
+    // A plain editor screen polls nothing: the screen opened again reads the new state.
+    ASSERT_EQ(BootHarness::pumpCommand("set 957 0"), "OK");
+    ASSERT_TRUE(BootHarness::onAppTask([] { NavigationService::getInstance()->navigateToScreen(2); }));
+    settle();
+    ASSERT_TRUE(BootHarness::onAppTask([] { NavigationService::getInstance()->navigateToScreen(17); }));
+    settle();
+    std::vector<std::string> changed;
+    EXPECT_TRUE(eventually([&] { return !(changed = screenText()).empty(); }));
+    EXPECT_EQ(changed, (std::vector<std::string>{"unbenutzt", "andere", "0,5", "10,0 m", "-"}));
+    EXPECT_TRUE(BootHarness::screenshot("LiveTextsOnTheEditorScreen17_changed.png"));
 }
 
 // The minimal home screen's bottom text follows the polled flow.

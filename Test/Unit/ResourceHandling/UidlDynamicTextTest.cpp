@@ -167,6 +167,9 @@ protected:
         badArguments.uint(fileKey(KeyType)).str("value");
         elements.push_back(textScreen(42, {argument(100, "value"), badArguments}));
         elements.push_back(screen(43, "screen_submenu").u(KeyTText, TEXT_ID).build());
+        elements.push_back(textScreen(44, {argument(110, "func_timestamp")}));
+        const MsgPackWriter pairTable = table({{1, -1, 6001}, {-1, -1, 6000}});
+        elements.push_back(textScreen(45, {argument(100, "doubleenum", &pairTable, 101)}));
         elements.push_back(UidlEntry().s(KeyType, "default_parameter").u(KeyScuTimestamp, 120).build());
         elements.push_back(parameterDefinition(100, "canopen", "uint16").u(KeyParameterExtId, 200).build());
         elements.push_back(parameterDefinition(101, "canopen", "uint16").u(KeyParameterExtId, 201).build());
@@ -272,6 +275,43 @@ TEST_F(UidlDynamicTextTest, PendingArgumentsAreEmptyAndTheFirstAnswersAreOneChan
     dispatch();
     EXPECT_EQ(argumentHandler->getArgumentText(0), "off");
     EXPECT_EQ(observer.changes, 2u);
+}
+
+// The argument's own parameter alone does not make its text: a pair's second value and
+// the SCU's time for a time stamp are waited for too.
+TEST_F(UidlDynamicTextTest, AnArgumentWaitsForEveryValueItsTextNeeds)
+{
+    handler.setMode(FakeParameterHandler::Deferred);
+    const struct
+    {
+        uint32_t screenId;
+        uint32_t firstId;
+        std::string text;
+    } cases[] = {{44, 110, timeDifference(600)}, {45, 100, "one-two"}};
+    const std::map<uint32_t, unsigned int> values = {{100, 1}, {101, 2}, {110, 400}, {120, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screenId);
+        for (const auto& value : values) {
+            handler.setValue(value.first, DataContainer(DataContainer::UInt32, value.second));
+        }
+        DynamicText text;
+        ASSERT_TRUE(textOf(c.screenId, text));
+        ITextureDynamicContentHandler* argumentHandler = text.getDynamicContentHandler();
+        ASSERT_NE(argumentHandler, nullptr);
+        dispatch();
+        LogCapture log;
+        handler.push(c.firstId, DataContainer(DataContainer::UInt32, values.at(c.firstId)));
+        dispatch();
+        EXPECT_TRUE(argumentHandler->isDataPending());
+        EXPECT_FALSE(text.isReady());
+        EXPECT_EQ(argumentHandler->getArgumentText(0), "");
+        EXPECT_FALSE(log.contains("The requested scu timestamp is not processable"));
+
+        handler.answerAll();
+        dispatch();
+        EXPECT_FALSE(argumentHandler->isDataPending());
+        EXPECT_EQ(argumentHandler->getArgumentText(0), c.text);
+    }
 }
 
 TEST_F(UidlDynamicTextTest, AMalformedArgumentLeavesThePlainTextAndNoRegistration)

@@ -73,6 +73,9 @@ public:
 
 private:
     bool parseArgumentEntry(uint32_t position, ArgumentData& argument);
+    // Every value the argument's text needs: its parameter, the pair's second one and,
+    // for a time stamp, the SCU's time.
+    bool isArgumentPending(const ArgumentData& argument) const;
     void registerArgumentParameter(ParameterService::Parameter& parameter,
                                    ParameterService::ParameterPoller::PollingTime_enum pollingTime);
     void createScuTimeParameter(ParameterService::ParameterPoller::PollingTime_enum pollingTime);

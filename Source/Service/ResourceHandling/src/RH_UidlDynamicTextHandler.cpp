@@ -96,14 +96,25 @@ UidlDynamicTextHandler::~UidlDynamicTextHandler()
     cleanUp();
 }
 
+// A text counted ready while a pair's second value or the SCU's time is still missing
+// would be drawn with that argument empty.
 bool UidlDynamicTextHandler::isDataPending() const
 {
     for (const auto& argument : arguments) {
-        if (argument->parameter->isPending()) {
+        if (isArgumentPending(*argument)) {
             return true;
         }
     }
     return false;
+}
+
+bool UidlDynamicTextHandler::isArgumentPending(const ArgumentData& argument) const
+{
+    if (argument.parameter->isPending() || (argument.pSecondParameter && argument.pSecondParameter->isPending())) {
+        return true;
+    }
+    return argument.viewMode == UidlReader::FuncTimestamp && scuTimeParameter && scuTimeParameter->isValid() &&
+        scuTimeParameter->isPending();
 }
 
 void UidlDynamicTextHandler::cleanUp()
@@ -288,11 +299,9 @@ std::string UidlDynamicTextHandler::getArgumentText(unsigned short index)
     case UidlReader::Enum:
         return pending ? std::string() : getEnumArgumentText(argument);
     case UidlReader::DoubleEnum:
-        return pending ? std::string() : getDoubleEnumArgumentText(argument);
+        return isArgumentPending(argument) ? std::string() : getDoubleEnumArgumentText(argument);
     case UidlReader::FuncTimestamp:
-        return pending || (argument.pSecondParameter && argument.pSecondParameter->isPending())
-            ? std::string()
-            : getFuncTimestampArgumentText(argument);
+        return isArgumentPending(argument) ? std::string() : getFuncTimestampArgumentText(argument);
     default:
         return std::string();
     }
