@@ -359,6 +359,24 @@ TEST(UidlLiveBoot, NotificationWriteAndStatusVisibility)
     }));
 }
 
+// Screen 21 on the running program: 1500 = 1 at the pump brings it up, Back runs its
+// ["set_param_i", 1500, 0] and the pump gets the write.
+TEST(UidlLiveBoot, NotificationScreen21ComesAndGoes)
+{
+    bootToHome(still("full"));
+    ASSERT_EQ(BootHarness::pumpCommand("set 1500 1"), "OK");
+    ASSERT_TRUE(eventually([] { return NavigationService::getInstance()->getCurrentScreenId() == 21; }))
+        << "the notification screen never came";
+    settle();
+    EXPECT_TRUE(BootHarness::screenshot("NotificationScreen21ComesAndGoes.png"));
+    ASSERT_EQ(BootHarness::pumpCommand("mark"), "OK");
+    press(Key::Back);
+    const std::string write = BootHarness::pumpCommand("wait-request 1 1500 10");
+    EXPECT_NE(write.find("\"value\":0"), std::string::npos) << write;
+    EXPECT_TRUE(eventually([] { return NavigationService::getInstance()->getCurrentScreenId() != 21; }))
+        << "the notification screen stayed";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
