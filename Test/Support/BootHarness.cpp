@@ -30,10 +30,18 @@ bool booted = false;
 std::string copyFolder;
 LogCapture* capture = nullptr;
 PumpSimProcess* pump = nullptr;
+std::function<void()> beforeTasksStart;
 
 void installCapture()
 {
     capture = new LogCapture;
+}
+
+void runBeforeTasksStart()
+{
+    if (beforeTasksStart) {
+        beforeTasksStart();
+    }
 }
 
 std::string sourceFolder(const BootHarness::Options& options)
@@ -137,7 +145,9 @@ bool BootHarness::boot(const Options& options)
         argv.push_back(&word[0]);
     }
     argv.push_back(nullptr);
-    return Simbra::startUp(static_cast<int>(words.size()), argv.data(), Simbra::StartUpHooks{installCapture, nullptr});
+    beforeTasksStart = options.beforeTasksStart;
+    return Simbra::startUp(static_cast<int>(words.size()), argv.data(),
+                           Simbra::StartUpHooks{installCapture, nullptr, runBeforeTasksStart});
 }
 
 bool BootHarness::waitForLine(const std::string& text, std::chrono::milliseconds deadline)

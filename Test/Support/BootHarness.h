@@ -51,6 +51,9 @@ public:
         std::vector<std::string> pumpSettings;
         // Without it the boot stops where it waits for the pump.
         bool startPump = true;
+        // Runs once the HMI started, just before the kernel releases the tasks (tasks
+        // created later stay parked), for example SUI_Command_init.
+        std::function<void()> beforeTasksStart;
     };
 
     // Copies the package, starts the simulation and runs the start-up up to the release

@@ -455,6 +455,51 @@ class LuaSystemTest(unittest.TestCase):
         polled = {int(i) for i in re.findall(r"Parameter-Id:\s+(\d+)", dump)}
         self.assertFalse(polled & {10, 11}, "the poller cases' ids are polled")
 
+    def test_unittest_mode(self):
+        """-u with a Lua test file: the unit tests run first, then the HMI and the test."""
+        case = self.case()
+        leftover = os.path.join(BIN_DIR, "fixture.dat")
+        with open(leftover, "w") as f:
+            f.write("someone else's scratch file\n")
+        self.addCleanup(lambda: os.path.exists(leftover) and os.remove(leftover))
+        case.start(["-u", "-t", os.path.join(LUA_DIR, "unittest_mode.lua")], environment=case.junit("unittest_mode"))
+        self.assertRan(case, case.wait(120), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "unittest_mode.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 1)
+        self.assertIsNone(cases[0].find("failure"), cases[0].get("name"))
+        self.assertIsNone(cases[0].find("error"), cases[0].get("name"))
+        err = case.stderr()
+        self.assertIn("OK (122)\n", err)
+        self.assertNotIn("Failures !!!", err)
+        lines = case.stdout().splitlines()
+
+        def first(text):
+            return next((n for n, line in enumerate(lines) if text in line), None)
+
+        order = [first(text) for text in (
+            "INFO: start unittests ...", "INFO: SimbraCppUnittests::runAllTests()",
+            "INFO: finished unittests, results placed at: %s/unittests" % case.reports,
+            "INFO: name of test results: Testsresults.xml", "Application initialization complete")]
+        self.assertNotIn(None, order, order)
+        self.assertEqual(order, sorted(order))
+        progress = [n for n, line in enumerate(lines) if line.endswith(" : OK")]
+        self.assertEqual(len(progress), 122)
+        self.assertEqual(lines[progress[0]], "TEST_TE_Utf8 - utf8AsciiStringLen : OK")
+        self.assertLess(progress[-1], order[-1])
+        path = os.path.join(case.reports, "unittests", "Testsresults.xml")
+        with open(path, "rb") as f:
+            self.assertIn(b"encoding='ISO-8859-1'", f.readline())
+        report = ElementTree.parse(path).getroot()
+        statistics = {e.tag: int(e.text) for e in report.find("Statistics")}
+        self.assertEqual(statistics, {"Tests": 122, "FailuresTotal": 0, "Errors": 0, "Failures": 0})
+        names = {int(t.get("id")): t.findtext("Name") for t in report.iter("Test")}
+        for number, name in ((1, "TEST_TE_Utf8 - utf8AsciiStringLen"), (16, "TEST_APP_Application - addEventAValidEvent"),
+                             (52, "TEST_APP_Event - compareDifferentAccepted1"),
+                             (110, "TEST_APP_Event - compareUnusedMemory")):
+            self.assertEqual(names.get(number), name, number)
+        self.assertFalse(os.path.exists(leftover), "fixture.dat left in the working directory")
+
     def test_unittest_handover(self):
         self.handover("minimal")
 

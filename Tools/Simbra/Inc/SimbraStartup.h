@@ -12,6 +12,9 @@ struct StartUpHooks
     void (*hooksInstalled)();
     // The built-in unit-test mode, which only the program links.
     void (*runUnittests)(const SimbraArguments& arguments);
+    // Runs after the HMI started, just before the kernel releases the tasks: tasks made
+    // here run, tasks made later stay parked.
+    void (*beforeTasksStart)();
 };
 
 // The program's start-up up to the release of the tasks, without the window loop:

@@ -123,6 +123,9 @@ bool startUp(int argc, char** argv, const StartUpHooks& hooks)
     if (!HMI_Main()) {
         return false;
     }
+    if (hooks.beforeTasksStart != nullptr) {
+        hooks.beforeTasksStart();
+    }
     OS_Running = 1;
     OS_StartASM();
     return true;

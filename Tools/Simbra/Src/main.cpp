@@ -47,7 +47,7 @@ void runUnittests(const Simbra::SimbraArguments& arguments)
 
 int main(int argc, char** argv)
 {
-    if (Simbra::startUp(argc, argv, Simbra::StartUpHooks{nullptr, runUnittests})) {
+    if (Simbra::startUp(argc, argv, Simbra::StartUpHooks{nullptr, runUnittests, nullptr})) {
         SUI_runEventDispatching();
     }
     SUI_deinit();
