@@ -11,7 +11,7 @@ local BUILT_SCREEN_TYPES = {"screen_submenu", "screen_welcome", "editor_full", "
   "screen_status", "screen_error", "screen_warning", "screen_error_details", "screen_warning_details",
   "screen_homelock", "screen_doublepumplock"}
 local BUILT_ELEMENT_STRINGS = {"text", "spacer", "numeric", "numeric_slider", "numeric_brightness",
-  "numeric_home_bargraph", "numeric_home_digit", "image", "decision", "bacnet", "progress"}
+  "numeric_home_bargraph", "numeric_home_digit", "numeric_home_image", "image", "decision", "bacnet", "progress"}
 local EDITOR_TYPES = {"editor_full", "editor_half", "screen_home", "screen_status", "screen_homelock",
   "screen_doublepumplock", "notification"}
 

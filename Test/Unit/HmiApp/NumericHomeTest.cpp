@@ -21,6 +21,7 @@
 #include "TranslationFileWriter.h"
 #include "UidlFixture.h"
 #include "VBoxLayoutWidget.h"
+#include "VE_HomeImage.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,7 @@ struct Item
     bool title = true;
     bool hint = true;
     uint32_t source = Source;
+    const char* icon = nullptr;
 };
 
 MsgPackWriter item(const Item& i)
@@ -93,6 +95,10 @@ MsgPackWriter item(const Item& i)
     }
     if (i.source != 0) {
         e.u(KeySetpointSourceId, i.source);
+    }
+    if (i.icon != nullptr) {
+        // Expanding, so that the element keeps the size a test gives it.
+        e.s(KeyIcon, i.icon).s(KeySizePolicy, "expanding");
     }
     return e.build();
 }
@@ -116,7 +122,8 @@ protected:
         ASSERT_FALSE(style.empty()) << "demo style missing";
         volume.writeFile("\\style.sty", style);
         ASSERT_TRUE(StyleManager::getInstance().setFilename("\\style.sty"));
-        GuiTest::installDemoFonts(volume, {"f3b.sif", "f5b.sif", "home_back.dta", "dis_home_back.dta"});
+        GuiTest::installDemoFonts(
+            volume, {"f3b.sif", "f5b.sif", "home_back.dta", "dis_home_back.dta", "Pump64.dta", "dis_Pump64.dta"});
         FontManager& fonts = FontManager::getInstance();
         ASSERT_TRUE(fonts.loadFontFile("\\resources\\f3b.sif", 3, FontManager::FS_Bold));
         ASSERT_TRUE(fonts.loadFontFile("\\resources\\f5b.sif", 5, FontManager::FS_Bold));
@@ -579,6 +586,82 @@ TEST_F(NumericHomeTest, theDigitFormCentresItsBoxAndKeepsTheUnitInside)
     const std::string empty = paint();
     EXPECT_EQ("", text(empty));
     EXPECT_TRUE(GuiTest::calls(empty, "GUI_FillRect").empty());
+}
+
+// The picture gives way to "OFF"; the frame and hint lie on the element wherever it is.
+TEST_F(NumericHomeTest, theHomeImageShowsOffOrItsPictureAndFramesAnExternalSource)
+{
+    using Hmi::App::Model::Element::ShowImageModel;
+    using HomeImageModel = HomeModel<ShowImageModel>;
+    Item image;
+    image.type = "numeric_home_image";
+    image.title = false;
+    image.icon = "Pump64.dta";
+    loadItems({image});
+    Hmi::Core::Gui::VBoxLayoutWidget layout(Rect(10, 49, 236, 230), nullptr);
+    layout.setVisible(true);
+    auto show = [&](unsigned override, unsigned source, bool enabled, int16_t y) {
+        handler.setValue(Override, DataContainer(DataContainer::UInt8, override));
+        handler.setValue(Source, DataContainer(DataContainer::UInt8, source));
+        std::unique_ptr<HomeImageModel> m(
+            new HomeImageModel(file.offsets.at(7), EditorElementModel::TypeHomeImage, &screenModel));
+        dispatch();
+        Hmi::App::View::Element::HomeImage view(Rect(0, y, 236, 100), &layout);
+        view.setModel(m.get());
+        EXPECT_EQ(m.get(), view.getModel());
+        view.setEnabled(enabled);
+        view.setVisible(true);
+        const std::string record = paint();
+        return record;
+    };
+    struct Case
+    {
+        unsigned override;
+        unsigned source;
+        int16_t y;
+        bool off;
+        bool frame;
+    } cases[] = {{0, 0, 0, false, false}, {7, 0, 0, true, false}, {8, 2, 113, true, true}, {0, 1, 113, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.override << "/" << c.source << " at " << c.y);
+        const std::string record = show(c.override, c.source, true, c.y);
+        EXPECT_EQ(c.off ? 0u : 1u, GuiTest::calls(record, "GUI_DrawBitmap").size()) << record;
+        const std::string drawn = text(record);
+        EXPECT_EQ(c.off, drawn.find("OFF") != std::string::npos) << drawn;
+        for (const GuiTest::DrawnChar& d : GuiTest::drawnChars(record)) {
+            EXPECT_TRUE(d.x >= 0 && d.x < 236 && d.y >= 0 && d.y < 100) << d.c << " at " << d.x << "," << d.y;
+        }
+        const std::vector<std::string> frames = GuiTest::calls(record, "GUI_DrawRoundedFrame");
+        EXPECT_EQ(c.frame ? 1u : 0u, frames.size());
+        if (c.frame) {
+            EXPECT_EQ(0u, frames[0].rfind("0,0,235,99,0,3 ", 0)) << frames[0];
+            EXPECT_NE(std::string::npos, drawn.find("External")) << drawn;
+            EXPECT_EQ(styleColor(StyleColors::COLOR_15), color(10, 49 + c.y + 99));
+        }
+    }
+    // The disabled widget shows the picture's "dis_" variant, centred as the enabled one.
+    auto picture = [] {
+        std::vector<unsigned> pixels;
+        for (int y = 49 + 18; y < 49 + 18 + 64; ++y) {
+            for (int x = 10 + 86; x < 10 + 86 + 64; ++x) {
+                pixels.push_back(color(x, y));
+            }
+        }
+        return pixels;
+    };
+    show(0, 0, true, 0);
+    const std::vector<unsigned> enabledPicture = picture();
+    show(0, 0, false, 0);
+    EXPECT_NE(enabledPicture, picture());
+    EXPECT_NE(std::count(enabledPicture.begin(), enabledPicture.end(), enabledPicture.front()),
+              static_cast<long>(enabledPicture.size()));
+
+    // A plain image model is not attached.
+    ShowImageModel plain(file.offsets.at(7), nullptr);
+    dispatch();
+    Hmi::App::View::Element::HomeImage refusing(Rect(0, 0, 236, 100), nullptr);
+    refusing.setModel(&plain);
+    EXPECT_EQ(nullptr, refusing.getModel());
 }
 
 } // namespace

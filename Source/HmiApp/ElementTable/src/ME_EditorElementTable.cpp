@@ -29,6 +29,11 @@ EditorElementModel* createNumericModel(const uint32_t& position, Widget::Abstrac
     return new (std::nothrow) NumericModel(position, static_cast<E::ElementType_enum>(kind), parent);
 }
 
+EditorElementModel* createHomeImageModel(const uint32_t& position, Widget::AbstractModel* parent, int)
+{
+    return new (std::nothrow) HomeModel<ShowImageModel>(position, E::TypeHomeImage, parent);
+}
+
 EditorElementModel* createHomeNumericModel(const uint32_t& position, Widget::AbstractModel* parent, int kind)
 {
     return new (std::nothrow) HomeModel<NumericModel>(position, static_cast<E::ElementType_enum>(kind), parent);
@@ -42,7 +47,7 @@ const EditorElementTableRow rows[] = {
     {"numeric_brightness", E::TypeNumericBrightness, &createNumericModel, E::TypeNumericBrightness},
     {"numeric_home_bargraph", E::TypeNumericHomeBargraph, &createHomeNumericModel, E::TypeNumericHomeBargraph},
     {"numeric_home_digit", E::TypeNumericHomeDigit, &createHomeNumericModel, E::TypeNumericHomeDigit},
-    {"numeric_home_image", E::TypeHomeImage, nullptr, 0},
+    {"numeric_home_image", E::TypeHomeImage, &createHomeImageModel, 0},
     {"numeric_analog_pump_limit_off", E::TypeNumeric, nullptr, 0},
     {"numeric_analog_pump_limit_on", E::TypeNumeric, nullptr, 1},
     {"numeric_analog_input_x1", E::TypeNumeric, nullptr, 0},

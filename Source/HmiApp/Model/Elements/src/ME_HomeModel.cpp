@@ -3,6 +3,7 @@
 #include "CO_DataContainer.h"
 #include "LogManager.h"
 #include "ME_NumericModel.h"
+#include "ME_ShowImageModel.h"
 #include "PS_ParameterFactory.h"
 #include "PS_ParameterService.h"
 #include "RH_UidlDynamicTextFactory.h"
@@ -141,6 +142,7 @@ template <typename BaseModel> void HomeModel<BaseModel>::disableOffState()
 }
 
 template class HomeModel<NumericModel>;
+template class HomeModel<ShowImageModel>;
 
 } // namespace Element
 } // namespace Model

@@ -40,9 +40,6 @@ public:
     static constexpr int16_t PROGRESSBAR_BAR_HEIGHT = 15;
     static constexpr int16_t PROGRESSBAR_ELEMENT_BORDER_WIDTH = 1;
     static constexpr int16_t PROGRESSBAR_ELEMENT_SELECTED_BORDER_WIDTH = 3;
-    static constexpr int16_t externalControlhintFrameWidth = 3;
-    static constexpr int16_t externalControlhintTextRectHeight = 17;
-    static constexpr int16_t externalControlhintTextPadding = 4;
     static constexpr const char* offStateStr = "OFF";
 
     static constexpr ColorDefinition_enum currentTextColorEnabled = Core::Gui::StyleColors::COLOR_1;

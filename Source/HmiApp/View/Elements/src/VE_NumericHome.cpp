@@ -5,6 +5,7 @@
 #include "LO_Locale.h"
 #include "PS_ExtendedParameter.h"
 #include "RH_StyleManager.h"
+#include "VE_ExternalControlHint.h"
 
 #include <algorithm>
 
@@ -303,32 +304,11 @@ void NumericHome::paintBarGraph(const Colors& colors, bool off, bool external, i
     }
 }
 
-// In the element's own coordinates, so that the frame stays on the element wherever the
-// layout places it.
 void NumericHome::paintExternalControlHint(const Colors& colors)
 {
     const StyleManager& style = StyleManager::getInstance();
-    const int x1 = getWidth() - 1;
-    const int y1 = getHeight() - 1;
-    const GUI_COLOR frame = style.getColor(colors.hintFrame);
-    GUI_SetColor(frame);
-    GUI_DrawRoundedFrame(0, 0, x1, y1, 0, externalControlhintFrameWidth);
-    Core::Gui::DynamicText* hint = getHomeModel()->getExternalControlHintString();
-    externalControlHintText.setFont(1, FontManager::FS_Bold);
-    const int textWidth = externalControlHintText.simulateTextSize(hint).width();
-    const int boxWidth = textWidth + 7;
-    const Rect box(static_cast<int16_t>(x1 - textWidth - 7),
-                   static_cast<int16_t>(y1 - externalControlhintTextRectHeight), static_cast<int16_t>(boxWidth),
-                   externalControlhintTextRectHeight);
-    // Measuring the text sets the text colour: the box colour goes last.
-    GUI_SetColor(frame);
-    GUI_FillRect(box.x(), box.y(), box.x() + box.width() - 1, box.y() + box.height() - 1);
-    externalControlHintText.setRect(box);
-    externalControlHintText.setAlignment(Core::Gui::AlignCenter);
-    externalControlHintText.setTransparentBackground(true);
-    externalControlHintText.setText(hint);
-    externalControlHintText.setTextColor(style.getColor(colors.hintText));
-    externalControlHintText.paint();
+    ExternalControlHint::paint(externalControlHintText, getHomeModel()->getExternalControlHintString(), getWidth(),
+                               getHeight(), style.getColor(colors.hintFrame), style.getColor(colors.hintText));
 }
 
 } // namespace Element

@@ -10,6 +10,7 @@
 #include "VE_Decision.h"
 #include "VE_EditorElement.h"
 #include "VE_Numeric.h"
+#include "VE_HomeImage.h"
 #include "VE_NumericBrightness.h"
 #include "VE_NumericHome.h"
 #include "VE_NumericWithSlider.h"
@@ -144,6 +145,8 @@ EditorScreen::EditorElement* EditorScreen::editorElementFactory(ElementType_enum
         return new (std::nothrow) Element::BacNet(none, this);
     case EditorElementModel::TypeProgressBar:
         return new (std::nothrow) Element::ProgressBarElement(none, this);
+    case EditorElementModel::TypeHomeImage:
+        return new (std::nothrow) Element::HomeImage(none, this);
     case EditorElementModel::TypeImage:
         return new (std::nothrow) Element::ShowImage(none, this);
     default:
