@@ -377,6 +377,23 @@ TEST(UidlLiveBoot, NotificationScreen21ComesAndGoes)
         << "the notification screen stayed";
 }
 
+// "Lock keys" on the running program locks it: the home-lock screen 60 answers the keys.
+TEST(UidlLiveBoot, LockKeysShowsTheLockScreen)
+{
+    bootToHome(still("full"));
+    ASSERT_TRUE(BootHarness::onAppTask([] { NavigationService::getInstance()->navigateToScreen(3); }));
+    settle();
+    press(Key::WheelRight, 11);
+    press(Key::Enter);
+    // Locked, the program goes home; the next key shows the lock screen.
+    EXPECT_TRUE(eventually([] { return NavigationService::getInstance()->getCurrentScreenId() == 1; }));
+    press(Key::WheelRight);
+    EXPECT_EQ(shown().screenId, 60u);
+    EXPECT_NE(BootHarness::pumpCommand("wait-request 1 910 10").find("\"value\":true"), std::string::npos);
+    settle();
+    EXPECT_TRUE(BootHarness::screenshot("LockKeysShowsTheLockScreen.png"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
