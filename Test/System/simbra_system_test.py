@@ -240,6 +240,34 @@ class LuaSystemTest(unittest.TestCase):
         reports = log.count("Failure reported: HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT (2719)")
         self.assertGreaterEqual(reports, int(walk.group(2)), "a refused editor was not reported with 2719")
 
+    def test_info_screens(self):
+        case = Case("info_screens", "full")
+        self.addCleanup(case.close)
+        case.start_pump(sets=("900=true", "920=16909060", "921=66051", "925=258", "927=171", "929=1094861636",
+                              "930=1162233672", "931=1229605708"))
+        env = case.junit("info_screens")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", os.path.join(LUA_DIR, "info_screens.lua")], environment=env)
+        self.assertRan(case, case.wait(90), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "info_screens.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 7)
+        for testcase in cases:
+            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
+            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        # Pattern 1 blue everywhere, pattern 7 black and white columns, pixel by pixel.
+        from PIL import Image
+        with Image.open(os.path.join(case.reports, "pattern1.png")) as first:
+            self.assertEqual(first.size, (480, 272))
+            self.assertEqual(set(first.convert("RGB").getdata()), {(0, 0, 255)})
+        with Image.open(os.path.join(case.reports, "pattern7.png")) as seventh:
+            pixels = seventh.convert("RGB").load()
+            wrong = [(x, y) for y in range(272) for x in range(480)
+                     if pixels[x, y] != ((0, 0, 0) if x % 2 == 0 else (255, 255, 255))]
+            self.assertEqual(wrong[:5], [])
+
     def test_failure_screens(self):
         case = Case("failure_screens", "full")
         self.addCleanup(case.close)

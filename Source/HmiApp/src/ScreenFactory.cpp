@@ -1,22 +1,38 @@
 #include "ScreenFactory.h"
 
+#include "MS_DebugInformationScreenModel.h"
 #include "MS_EditorScreenModel.h"
 #include "MS_FailureDetailsScreenModel.h"
 #include "MS_FailureScreenModel.h"
+#include "MS_FullScreenImageTestModel.h"
+#include "MS_HelpScreenDynamicModel.h"
+#include "MS_HelpScreenModel.h"
 #include "MS_HomeLockScreenModel.h"
 #include "MS_HomeScreenModel.h"
+#include "MS_MaxPowerScreenModel.h"
 #include "MS_NotificationScreenModel.h"
+#include "MS_PictureScreenModel.h"
+#include "MS_PictureTestScreenModel.h"
 #include "MS_StatusScreenModel.h"
 #include "MS_SubMenuScreenModel.h"
+#include "MS_VersionInformationScreenModel.h"
+#include "VS_DebugInformationScreen.h"
 #include "VS_FailureDetailsScreen.h"
 #include "VS_FailureScreen.h"
 #include "VS_FullEditorScreen.h"
+#include "VS_FullScreenImageTest.h"
 #include "VS_HalfEditorScreen.h"
+#include "VS_HelpScreen.h"
+#include "VS_HelpScreenDynamic.h"
 #include "VS_HomeLockScreen.h"
 #include "VS_HomeScreen.h"
+#include "VS_MaxPowerScreen.h"
 #include "VS_NotificationScreen.h"
+#include "VS_PictureScreen.h"
+#include "VS_PictureTestScreen.h"
 #include "VS_StatusScreen.h"
 #include "VS_SubMenuScreen.h"
+#include "VS_VersionInformationScreen.h"
 
 namespace Hmi {
 namespace App {
@@ -67,6 +83,16 @@ FailureIdConstants createStatusScreen(uint32_t screenId, ScreenFactory::Abstract
     return ScreenFactory::createModelViewPair<StatusScreenModel, StatusScreen>(
         model, view, [screenId] { return new (std::nothrow) StatusScreenModel(screenId); },
         [](StatusScreen& screen, StatusScreenModel* status) { screen.setScreenModel(status); });
+}
+
+// The rows whose model takes only the screen id and whose view takes its model.
+template <typename ModelClass, typename ViewClass>
+FailureIdConstants createPlainScreen(uint32_t screenId, ScreenFactory::AbstractScreenModel** model,
+                                     ScreenFactory::AbstractScreen** view)
+{
+    return ScreenFactory::createModelViewPair<ModelClass, ViewClass>(
+        model, view, [screenId] { return new (std::nothrow) ModelClass(screenId); },
+        [](ViewClass& screen, ModelClass* screenModel) { screen.setScreenModel(screenModel); });
 }
 
 FailureIdConstants createFailureScreen(uint32_t screenId, ScreenFactory::AbstractScreenModel** model,
@@ -130,6 +156,29 @@ FailureIdConstants ScreenFactory::createScreen(UIDL::ScreenType type, uint32_t s
         return createHomeScreen(screenId, targetIcon, model, view);
     case UIDL::SCREEN_TYPE_STATUS:
         return createStatusScreen(screenId, model, view);
+    case UIDL::SCREEN_TYPE_TEST:
+        return createPlainScreen<Model::Screen::FullScreenImageTestModel, View::Screen::FullScreenImageTest>(
+            screenId, model, view);
+    case UIDL::SCREEN_TYPE_INFO:
+        return createPlainScreen<Model::Screen::VersionInformationScreenModel, View::Screen::VersionInformationScreen>(
+            screenId, model, view);
+    case UIDL::SCREEN_TYPE_DEBUG:
+        return createPlainScreen<Model::Screen::DebugInformationScreenModel, View::Screen::DebugInformationScreen>(
+            screenId, model, view);
+    case UIDL::SCREEN_TYPE_HELP:
+    case UIDL::SCREEN_TYPE_DEFAULT_HELP:
+        return createPlainScreen<Model::Screen::HelpScreenModel, View::Screen::HelpScreen>(screenId, model, view);
+    case UIDL::SCREEN_TYPE_HELP_DYNAMIC:
+        return createPlainScreen<Model::Screen::HelpScreenDynamicModel, View::Screen::HelpScreenDynamic>(screenId,
+                                                                                                         model, view);
+    case UIDL::SCREEN_TYPE_MAXPOWER:
+        return createPlainScreen<Model::Screen::MaxPowerScreenModel, View::Screen::MaxPowerScreen>(screenId, model,
+                                                                                                   view);
+    case UIDL::SCREEN_TYPE_PICTURES:
+        return createPlainScreen<Model::Screen::PictureTestScreenModel, View::Screen::PictureTestScreen>(screenId,
+                                                                                                         model, view);
+    case UIDL::SCREEN_TYPE_SHOW_PICTURE:
+        return createPlainScreen<Model::Screen::PictureScreenModel, View::Screen::PictureScreen>(screenId, model, view);
     case UIDL::SCREEN_TYPE_HOMELOCK:
     case UIDL::SCREEN_TYPE_DOUBLEPUMPLOCK:
         return createHomeLockScreen(screenId, model, view);

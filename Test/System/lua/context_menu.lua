@@ -1,6 +1,6 @@
 -- The context menu over the minimal demo's full editor 12: the default help entry in the
 -- bottom-right corner over the disabled editor, Back gives the editor its look and focus
--- back, Enter on the help entry leaves the editor (the harness checks the log).
+-- back, Enter on the help entry opens the default help screen 90 and Back returns.
 
 local lu = luaunit
 
@@ -51,5 +51,8 @@ function TestContextMenu:testHelpEntryLeavesTheEditor()
   Simbra.settle(10)
   HMI.enter()
   Simbra.settle(10)
-  lu.assertNotEquals(HMI.screenId(), 12)
+  lu.assertEquals(HMI.screenId(), 90)
+  HMI.back()
+  Simbra.settle(10)
+  lu.assertEquals(HMI.screenId(), 12)
 end

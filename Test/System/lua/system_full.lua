@@ -5,11 +5,13 @@
 local lu = luaunit
 
 -- Built screen types and element type strings; each issue that builds one adds it here
--- and in system_minimal.lua. An editor with an element string not listed is refused with
+-- and in system_minimal.lua. The maximum-power screen is left out: its wheel step with
+-- every pump answer moves whatever holds the focus. An editor with an element string not listed is refused with
 -- 2719 (HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT).
 local BUILT_SCREEN_TYPES = {"screen_submenu", "screen_welcome", "editor_full", "editor_half", "screen_home",
   "screen_status", "screen_error", "screen_warning", "screen_error_details", "screen_warning_details",
-  "screen_homelock", "screen_doublepumplock"}
+  "screen_homelock", "screen_doublepumplock", "screen_test", "screen_version", "screen_help", "screen_default_help",
+  "screen_help_dynamic", "screen_debug", "screen_test_pictures", "screen_show_picture"}
 local BUILT_ELEMENT_STRINGS = {"text", "spacer", "numeric", "numeric_slider", "numeric_brightness",
   "numeric_home_bargraph", "numeric_home_digit", "numeric_home_image", "image", "decision", "bacnet", "progress"}
 local EDITOR_TYPES = {"editor_full", "editor_half", "screen_home", "screen_status", "screen_homelock",

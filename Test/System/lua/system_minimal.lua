@@ -7,7 +7,8 @@ local lu = luaunit
 -- and the walk then expects that type's screens.
 local BUILT_SCREEN_TYPES = {"screen_submenu", "screen_welcome", "editor_full", "editor_half", "screen_home",
   "screen_status", "screen_error", "screen_warning", "screen_error_details", "screen_warning_details",
-  "screen_homelock", "screen_doublepumplock"}
+  "screen_homelock", "screen_doublepumplock", "screen_test", "screen_version", "screen_help", "screen_default_help",
+  "screen_help_dynamic", "screen_debug", "screen_maxpower", "screen_test_pictures", "screen_show_picture"}
 -- Element type strings whose elements are built, likewise: an editor with another one is
 -- refused with 2719 (HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT).
 local BUILT_ELEMENT_STRINGS = {"text", "spacer", "numeric", "numeric_slider", "numeric_brightness",

@@ -52,9 +52,13 @@ UidlFile screensOfEveryType()
     std::vector<MsgPackWriter> elements;
     elements.push_back(screen(0, "mainmenu").build());
     for (uint32_t type = 1; type < sizeof(typeNames) / sizeof(typeNames[0]); ++type) {
-        // The lock screens cannot do without their picture.
-        elements.push_back(
-            screen(100 + type, typeNames[type]).u(UIDL::KeyTTitle, 1).s(UIDL::KeyIcon, "lock.dta").build());
+        // Help screens need their text, the lock screens their picture.
+        UidlEntry withTitle = screen(100 + type, typeNames[type]);
+        withTitle.u(UIDL::KeyTTitle, 1).s(UIDL::KeyIcon, "lock.dta");
+        if (type >= UIDL::SCREEN_TYPE_HELP && type <= UIDL::SCREEN_TYPE_HELP_DYNAMIC) {
+            withTitle.u(UIDL::KeyTInfo, 1);
+        }
+        elements.push_back(withTitle.build());
         elements.push_back(screen(200 + type, typeNames[type]).build());
     }
     elements.push_back(parameter(1).build());
@@ -111,10 +115,9 @@ TEST_F(ScreenFactoryTest, EveryTypeOfTheRealFactory)
     };
     // Each screen issue flips the line of its types.
     const Row rows[] = {
-        {0, false},  {1, true},   {2, true},   {3, true},   {4, true},    {5, true},   {6, true},
-        {7, true},   {8, true},   {9, true},   {10, false}, {11, false},  {12, true},  {13, true},
-        {14, true},  {15, true},  {16, false}, {17, false}, {18, false},  {19, false}, {20, false},
-        {21, false}, {22, false}, {23, false}, {24, false}, {255, false},
+        {0, false}, {1, true},   {2, true},  {3, true},  {4, true},  {5, true},  {6, true},   {7, true},    {8, true},
+        {9, true},  {10, true},  {11, true}, {12, true}, {13, true}, {14, true}, {15, true},  {16, true},   {17, true},
+        {18, true}, {19, false}, {20, true}, {21, true}, {22, true}, {23, true}, {24, false}, {255, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);

@@ -1,0 +1,44 @@
+#ifndef VS_DEBUG_INFORMATION_SCREEN_H
+#define VS_DEBUG_INFORMATION_SCREEN_H
+
+#include "OverlayScreen.h"
+#include "Rect.h"
+#include "TextBox.h"
+
+namespace Hmi {
+namespace App {
+namespace Model {
+namespace Screen {
+class DebugInformationScreenModel;
+} // namespace Screen
+} // namespace Model
+
+namespace View {
+namespace Screen {
+
+// The debug page: one text box over a full overlay, repainted with each round of values.
+class DebugInformationScreen : public OverlayScreen
+{
+public:
+    static const Core::Entities::Rect titleRect;
+    static const Core::Entities::Rect textRect;
+
+    explicit DebugInformationScreen(Core::Gui::AbstractWidget* parent);
+
+    void setScreenModel(Model::Screen::DebugInformationScreenModel* model);
+    Model::Screen::DebugInformationScreenModel* getScreenModel() const;
+
+    void paintEvent(LCD_RECT* rect) override;
+    void userEvent(Core::Application::Event& event) override;
+    Model::Widget::InfoBoxModel* getInfoBoxModel() override;
+
+private:
+    Core::Gui::TextBox textBox;
+};
+
+} // namespace Screen
+} // namespace View
+} // namespace App
+} // namespace Hmi
+
+#endif
