@@ -79,6 +79,7 @@ const ScrollCase scrollCases[] = {
     {"CheckedItemInTheFirstRows", 10, 2, 4, "DDDDDC", 2, 0, 4, false, true},
     {"NothingChecked", 10, -1, 4, "DDDDDC", 5, 2, 4, true, true},
     {"EmptyModel", 0, -1, 4, "BDUC", 0, 0, 0, false, false},
+    {"BottomOfMoreThanASigned16BitCount", 40000, -1, 3, "B", 39999, 39997, 3, true, false},
 };
 
 class ListScrolling : public ::testing::TestWithParam<ScrollCase>

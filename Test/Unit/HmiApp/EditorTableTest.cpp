@@ -31,6 +31,16 @@ struct ItemCase
 const char* const unknownLine = "Failed to create editor element because unknown element string!";
 const char* const missingLine = "Failed to create editor element because undefined uidl element type!";
 
+// A list element with rows; with `entries`, one entry.
+MsgPackWriter listItem(const std::string& type, bool withEntries)
+{
+    UidlEntry e = element(type).u(KeyNumOfRows, 3);
+    if (withEntries) {
+        e.value(KeyEntries, MsgPackWriter().array(1).append(UidlEntry().u(KeyTName, HelloText).u(KeyValue, 1).build()));
+    }
+    return e.build();
+}
+
 std::vector<ItemCase> itemCases()
 {
     std::vector<ItemCase> cases = {
@@ -61,6 +71,9 @@ std::vector<ItemCase> itemCases()
          EditorElementModel::TypeNumericBrightness, nullptr},
         {"numeric_home_bargraph", element("numeric_home_bargraph").build(), HMI_FAILURE_NONE,
          EditorElementModel::TypeNumericHomeBargraph, nullptr},
+        {"list", listItem("list", true), HMI_FAILURE_NONE, EditorElementModel::TypeSingleSelectionList, nullptr},
+        {"list without rows", element("list").build(), HMI_MODEL_LIST_UNDEFINED_TABLE_ROWS, 0, nullptr},
+        {"unit_list", listItem("unit_list", true), HMI_FAILURE_NONE, EditorElementModel::TypeLocalizationList, nullptr},
         {"numeric_home_digit", element("numeric_home_digit").build(), HMI_FAILURE_NONE,
          EditorElementModel::TypeNumericHomeDigit, nullptr},
         {"numeric_home_image", element("numeric_home_image").s(KeyIcon, "a.dta").build(), HMI_FAILURE_NONE,
@@ -76,6 +89,10 @@ std::vector<ItemCase> itemCases()
         {"bacnet without format", element("bacnet").build(), HMI_MODEL_BACNET_EDITELEMENT_MISSING_FORMAT, 0, nullptr},
         {"progress", element("progress").build(), HMI_FAILURE_NONE, EditorElementModel::TypeProgressBar, nullptr},
     };
+    for (const char* type : {"language_for_country", "language_all", "country_list"}) {
+        cases.push_back(
+            {type, listItem(type, false), HMI_FAILURE_NONE, EditorElementModel::TypeLocalizationList, nullptr});
+    }
     // Every string of the table but those built waits for its element issue.
     const std::set<std::string> built = {"text",
                                          "spacer",
@@ -83,6 +100,11 @@ std::vector<ItemCase> itemCases()
                                          "numeric_slider",
                                          "numeric_brightness",
                                          "numeric_home_bargraph",
+                                         "list",
+                                         "language_for_country",
+                                         "language_all",
+                                         "country_list",
+                                         "unit_list",
                                          "numeric_home_digit",
                                          "numeric_home_image",
                                          "image",

@@ -89,7 +89,9 @@ void AbstractList::selectBottomItem()
         return;
     }
     absSelectedItemIndex = static_cast<uint16_t>(n - 1);
-    listTopEntryIndex = static_cast<uint16_t>(std::max<int16_t>(0, static_cast<int16_t>(n - numOfRows)));
+    // In int: every 16-bit count fits, so a model of more than 32767 items keeps its
+    // bottom row in view.
+    listTopEntryIndex = static_cast<uint16_t>(std::max(0, n - static_cast<int>(numOfRows)));
 }
 
 bool AbstractList::canScrollUp() const

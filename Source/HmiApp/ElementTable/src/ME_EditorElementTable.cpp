@@ -1,8 +1,10 @@
 #include "ME_EditorElementTable.h"
+#include "ME_LocalizationListModel.h"
 #include "ME_BacNetModel.h"
 #include "ME_DecisionModel.h"
 #include "ME_HomeModel.h"
 #include "ME_NumericModel.h"
+#include "ME_SingleSelectionListModel.h"
 #include "ME_ProgressBarElementModel.h"
 #include "ME_ShowImageModel.h"
 #include "ME_SpacerModel.h"
@@ -29,6 +31,14 @@ EditorElementModel* createNumericModel(const uint32_t& position, Widget::Abstrac
     return new (std::nothrow) NumericModel(position, static_cast<E::ElementType_enum>(kind), parent);
 }
 
+EditorElementModel* createLocalizationListModel(const uint32_t& position, Widget::AbstractModel* parent, int type)
+{
+    return new (std::nothrow)
+        LocalizationListModel(position, parent, static_cast<LocalizationListModel::LocalizationType_enum>(type));
+}
+
+using L = LocalizationListModel;
+
 EditorElementModel* createHomeImageModel(const uint32_t& position, Widget::AbstractModel* parent, int)
 {
     return new (std::nothrow) HomeModel<ShowImageModel>(position, E::TypeHomeImage, parent);
@@ -53,11 +63,12 @@ const EditorElementTableRow rows[] = {
     {"numeric_analog_input_x1", E::TypeNumeric, nullptr, 0},
     {"numeric_analog_input_x2", E::TypeNumeric, nullptr, 0},
     {"numeric_analog_input_y", E::TypeNumeric, nullptr, 0},
-    {"list", E::TypeSingleSelectionList, nullptr, 0},
-    {"language_for_country", E::TypeLocalizationList, nullptr, 0},
-    {"language_all", E::TypeLocalizationList, nullptr, 1},
-    {"country_list", E::TypeLocalizationList, nullptr, 2},
-    {"unit_list", E::TypeLocalizationList, nullptr, 3},
+    {"list", E::TypeSingleSelectionList, &createElementModel<SingleSelectionListModel>, 0},
+    {"language_for_country", E::TypeLocalizationList, &createLocalizationListModel,
+     L::LocalizationTypeLanguageForCountry},
+    {"language_all", E::TypeLocalizationList, &createLocalizationListModel, L::LocalizationTypeLanguageAll},
+    {"country_list", E::TypeLocalizationList, &createLocalizationListModel, L::LocalizationTypeCountry},
+    {"unit_list", E::TypeLocalizationList, &createLocalizationListModel, L::LocalizationTypeUnit},
     {"analoglist", E::TypeSingleSelectionList, nullptr, 0},
     {"decision", E::TypeDecision, &createKindModel<DecisionModel>, E::TypeDecision},
     {"text", E::TypeText, &createElementModel<TextElementModel>, 0},

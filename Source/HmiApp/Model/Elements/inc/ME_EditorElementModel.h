@@ -101,6 +101,10 @@ protected:
     bool pollingEnabled;
     bool refresh;
 
+    // For models that relay their layout event without the base: an answer then does not
+    // announce its change a second time.
+    void countLayoutEvent() { ++layoutEventsSent; }
+
 private:
     // Counts the layout events sent, so that one answer announces its change once.
     uint32_t layoutEventsSent = 0;

@@ -5,6 +5,7 @@
 #include "AbstractModel.h"
 #include "MW_ListEntry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 
@@ -21,6 +22,8 @@ class ContextMenuListModel : public AbstractModel, public Core::Gui::AbstractLis
 {
 public:
     static constexpr uint16_t MaxContextMenuEntries = 7;
+    // The menu reads at most 99 bytes of a name, fewer than an entry holds.
+    static constexpr size_t nameBufferSize = 100;
 
     ContextMenuListModel();
     ~ContextMenuListModel() override = default;

@@ -33,9 +33,10 @@ public:
     static constexpr size_t informationStrSize = 1024;
 
     InfoBoxModel();
-    // The text points into the model's own buffer.
-    InfoBoxModel(const InfoBoxModel&) = delete;
-    InfoBoxModel& operator=(const InfoBoxModel&) = delete;
+    // A copy points its text into its own buffer and is shown by no widget; the text's
+    // argument handler stays with the original (a handler has one owner).
+    InfoBoxModel(const InfoBoxModel& other);
+    InfoBoxModel& operator=(const InfoBoxModel& other);
     ~InfoBoxModel() override = default;
 
     // With the reader in the owner's map; false without the info text.
@@ -52,6 +53,8 @@ public:
     TextSource_enum getTextSource() const { return textSource; }
 
 private:
+    void copyFrom(const InfoBoxModel& other);
+
     TextSource_enum textSource;
     uint32_t enabledTranslationStringId;
     uint32_t disabledTranslationStringId;

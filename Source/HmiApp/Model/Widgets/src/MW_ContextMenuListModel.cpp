@@ -86,7 +86,7 @@ bool ContextMenuListModel::addMenuEntries()
     for (const uint32_t element : elements) {
         ListEntry entry;
         if (!reader.enterMap(element) ||
-            !reader.getTranslatedString(UIDL::KeyTName, entry.showName, sizeof(entry.showName), true)) {
+            !reader.getTranslatedString(UIDL::KeyTName, entry.showName, nameBufferSize, true)) {
             return false;
         }
         reader.enterMap(element);
@@ -144,8 +144,8 @@ void ContextMenuListModel::addDefaultHelpEntry()
 {
     ListEntry entry;
     if (!UidlReader::getInstance().getDefaultTranslatedString(UIDL::KeyTDefaultContextHomeText, entry.showName,
-                                                              sizeof(entry.showName), true)) {
-        std::strncpy(entry.showName, missingText, sizeof(entry.showName) - 1);
+                                                              nameBufferSize, true)) {
+        std::strncpy(entry.showName, missingText, nameBufferSize - 1);
     }
     entry.uidlAction = UidlActionFactory::generateDefaultHelpScreenAction();
     entry.hasItemAction = !entry.uidlAction.isNull();

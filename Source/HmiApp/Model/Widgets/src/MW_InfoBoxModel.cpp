@@ -4,6 +4,8 @@
 #include "LO_Translator.h"
 #include "RH_UidlDynamicTextFactory.h"
 
+#include <cstring>
+
 namespace Hmi {
 namespace App {
 namespace Model {
@@ -16,6 +18,32 @@ InfoBoxModel::InfoBoxModel()
     : textSource(TextSourceUidl), enabledTranslationStringId(0), disabledTranslationStringId(0), text(),
       usage(StringDataUsageEnabled), informationStr()
 {}
+
+InfoBoxModel::InfoBoxModel(const InfoBoxModel& other) : InfoBoxModel()
+{
+    copyFrom(other);
+}
+
+InfoBoxModel& InfoBoxModel::operator=(const InfoBoxModel& other)
+{
+    if (this != &other) {
+        copyFrom(other);
+    }
+    return *this;
+}
+
+void InfoBoxModel::copyFrom(const InfoBoxModel& other)
+{
+    failureId = other.failureId;
+    pending = other.pending;
+    textSource = other.textSource;
+    enabledTranslationStringId = other.enabledTranslationStringId;
+    disabledTranslationStringId = other.disabledTranslationStringId;
+    text = other.text;
+    usage = other.usage;
+    std::memcpy(informationStr, other.informationStr, sizeof(informationStr));
+    text.setExternalText(textSource == TextSourceUidl ? informationStr : nullptr);
+}
 
 bool InfoBoxModel::collectUidlInfoBoxData(UidlReader& reader, UIDL::UIDLKey_enum infoKey,
                                           UIDL::UIDLKey_enum infoKeyActive, UIDL::UIDLKey_enum infoKeyDisabled)

@@ -9,11 +9,13 @@
 #include "VE_BacNet.h"
 #include "VE_Decision.h"
 #include "VE_EditorElement.h"
+#include "VE_LocalizationList.h"
 #include "VE_Numeric.h"
 #include "VE_HomeImage.h"
 #include "VE_NumericBrightness.h"
 #include "VE_NumericHome.h"
 #include "VE_NumericWithSlider.h"
+#include "VE_SingleSelectionList.h"
 #include "VE_ProgressBarElement.h"
 #include "VE_ShowImage.h"
 #include "VE_Spacer.h"
@@ -139,6 +141,10 @@ EditorScreen::EditorElement* EditorScreen::editorElementFactory(ElementType_enum
         return new (std::nothrow) Element::TextElement(none, this);
     case EditorElementModel::TypeSpacer:
         return new (std::nothrow) Element::Spacer(none, this);
+    case EditorElementModel::TypeSingleSelectionList:
+        return new (std::nothrow) Element::SingleSelectionList(none, this);
+    case EditorElementModel::TypeLocalizationList:
+        return new (std::nothrow) Element::LocalizationList(none, this);
     case EditorElementModel::TypeDecision:
         return new (std::nothrow) Element::Decision(none, this);
     case EditorElementModel::TypeBacNet:
