@@ -299,7 +299,7 @@ class LuaSystemTest(unittest.TestCase):
         self.assertRan(case, case.wait(150), 0)
         suite = ElementTree.parse(os.path.join(case.reports, "luatests", "elements_decision_bacnet.xml")).getroot()
         cases = suite.findall(".//testcase")
-        self.assertEqual(len(cases), 3)
+        self.assertEqual(len(cases), 4)
         for testcase in cases:
             self.assertIsNone(testcase.find("failure"), testcase.get("name"))
             self.assertIsNone(testcase.find("error"), testcase.get("name"))
@@ -377,6 +377,47 @@ class LuaSystemTest(unittest.TestCase):
             self.assertIsNone(testcase.find("failure"), testcase.get("name"))
             self.assertIsNone(testcase.find("error"), testcase.get("name"))
         self.assertNotIn("Unable to paint image", case.stdout())
+
+    def test_home_minimal(self):
+        case = self.case()
+        test_file = os.path.join(LUA_DIR, "home_minimal.lua")
+        env = case.junit("home_minimal")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", test_file, "--log_level", "TRACE"], environment=env)
+        self.assertRan(case, case.wait(90), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "home_minimal.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 4)
+        for testcase in cases:
+            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
+            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        log = case.stdout()
+        positions = [log.find(line) for line in (
+            "TH: Start new transaction (Home screen gets focused)",
+            "TH: Reject old and restart new transaction (Navigate back from editor to editor)",
+            "TH: Commit transaction (Navigate from editor to home screen via OK-trigger)")]
+        self.assertNotIn(-1, positions, "a transaction line is missing")
+        self.assertEqual(positions, sorted(positions))
+
+    def test_home_full(self):
+        case = Case("home_full", "full")
+        self.addCleanup(case.close)
+        case.start_pump(sets=("900=true",))
+        test_file = os.path.join(LUA_DIR, "home_full.lua")
+        env = case.junit("home_full")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", test_file], environment=env)
+        self.assertRan(case, case.wait(120), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "home_full.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 4)
+        for testcase in cases:
+            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
+            self.assertIsNone(testcase.find("error"), testcase.get("name"))
 
     def test_link_down(self):
         case = self.case(table="pump_parameters.json")

@@ -282,6 +282,28 @@ TEST_F(DecisionTest, hidingTheSelectedButtonSelectsTheInitialOneOfTheNewColumn)
     EXPECT_EQ(view.getButtons()[2]->getWidth(), 217);
 }
 
+TEST_F(DecisionTest, aDisabledButtonIsReachedByTheWheelAndConfirmsItsAction)
+{
+    const MsgPackWriter disabled = button(2).value(KeyActivation, activationOn(KeyEnable, ParamCondition, 1)).build();
+    loadItems({decision({button(1).build(), disabled, button(3).build()}).build()});
+    handler.setValue(ParamCondition, DataContainer(DataContainer::UInt16, 0u));
+    DecisionModel& model = decisionModel(0);
+    handler.answerAll();
+    dispatch();
+    ASSERT_FALSE(model.isPending());
+    Decision& view = show<Decision>(&model);
+    ASSERT_EQ(view.getButtons().size(), 3u);
+    view.setSelected(true);
+    Event e = key(Event::KeyEventData::WheelRight);
+    view.injectUserEvent(e);
+    EXPECT_EQ(view.getSelectedIndex(), 1);
+    EXPECT_EQ(targetOf(view.getElementUidlAction()), 2u);
+    EXPECT_EQ(view.getElementInfoBoxModel()->getStringDataTypeUsage(), InfoBoxModel::StringDataUsageDisabled);
+    e = key(Event::KeyEventData::WheelRight);
+    view.injectUserEvent(e);
+    EXPECT_EQ(view.getElementInfoBoxModel()->getStringDataTypeUsage(), InfoBoxModel::StringDataUsageEnabled);
+}
+
 // Colours of each state: (widget enabled, activation enabled, selected).
 TEST_F(DecisionTest, aButtonIsColouredByItsStateAndActivation)
 {
