@@ -419,6 +419,16 @@ class LuaSystemTest(unittest.TestCase):
             self.assertIsNone(testcase.find("failure"), testcase.get("name"))
             self.assertIsNone(testcase.find("error"), testcase.get("name"))
 
+    def test_home_live(self):
+        case = self.case(table="pump_parameters.json")
+        case.start(["-t", os.path.join(LUA_DIR, "home_live.lua")], environment=case.junit("home_live"))
+        self.assertRan(case, case.wait(60), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "home_live.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 1)
+        self.assertIsNone(cases[0].find("failure"))
+        self.assertIsNone(cases[0].find("error"))
+
     def test_link_down(self):
         case = self.case(table="pump_parameters.json")
         case.start(["-t", os.path.join(LUA_DIR, "link_down.lua")])
