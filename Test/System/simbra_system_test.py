@@ -440,6 +440,16 @@ class LuaSystemTest(unittest.TestCase):
             self.assertIsNone(testcase.find("failure"), testcase.get("name"))
             self.assertIsNone(testcase.find("error"), testcase.get("name"))
 
+    def test_home_live(self):
+        case = self.case(table="pump_parameters.json")
+        case.start(["-t", os.path.join(LUA_DIR, "home_live.lua")], environment=case.junit("home_live"))
+        self.assertRan(case, case.wait(60), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "home_live.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 1)
+        self.assertIsNone(cases[0].find("failure"))
+        self.assertIsNone(cases[0].find("error"))
+
     def test_link_down(self):
         case = self.case(table="pump_parameters.json")
         case.start(["-t", os.path.join(LUA_DIR, "link_down.lua")])
@@ -781,16 +791,31 @@ class ProgramSystemTest(unittest.TestCase):
                       "-- Create screen", "Start Application", "Application initialization complete"):
             self.assertNotIn(later, out)
 
-    def test_boot_without_main_menu(self):
+    def test_boot_failure_handler(self):
+        """Without screen 0 the boot halts on the static error screen; the full demo's failure
+        subscription reaches the pump."""
         case = self.boot("broken_no_screen0", fixture=True)
-        self.wait_for_line(case, "HMI HALTED")
+        self.wait_for_line(case, "Application initialization complete")
         self.assertEqual(case.stop_running(), 0)
         out = case.stdout()
-        self.assertIn("Error: Uidl file does not contain a main menu", out)
-        self.assertIn("Failure reported: HMI_STARTUP_UNABLE_TO_SET_SCREEN_0 (2700), level 3", out)
+        self.assertInOrder(out, ["Error: Uidl file does not contain a main menu",
+                                 "Failure reported: HMI_STARTUP_UNABLE_TO_SET_SCREEN_0 (2700), level 3",
+                                 "HMI HALTED", "Application initialization complete"])
         step16 = re.findall(r"(?:Activate|Disable) (?:ControlFunctionHandler|KeyLockHandler|Monitoring|"
                             r"NotificationHandler|StatusHandler|PowerManagment)", out)
         self.assertEqual(step16, [])
+        case.close()
+
+        full = Case("boot_failure_handler_full", "full")
+        self.addCleanup(full.close)
+        full.start_pump(sets=("900=true",))
+        full.start(["--disable_lua", "--log_level", "TRACE"])
+        self.wait_for_line(full, "Application initialization complete")
+        reply = subprocess.run([PYTHON, PUMP_CTL, "--port", str(full.control_port), "--timeout", "20",
+                                "wait-request", "1", "913"], capture_output=True, text=True, timeout=30)
+        self.assertTrue(reply.stdout.startswith("OK"), reply.stdout + reply.stderr)
+        self.assertEqual(full.stop_running(), 0)
+        self.assertNotIn("(2403)", full.stdout())
 
     def test_boot_without_services(self):
         case = self.boot("broken_no_services", fixture=True)

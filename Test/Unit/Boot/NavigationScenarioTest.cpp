@@ -435,4 +435,21 @@ TEST(NavigationScenario, KeyLockLeadsToTheLockScreen)
     EXPECT_FALSE(now.dialogOpen);
 }
 
+// A running process turns on the status entry: its tile in the process slot's background.
+TEST(NavigationScenario, ProcessTurnsOnTheStatusEntry)
+{
+    bootTo(fullWithConfiguration(), "-- Create screen with screen/control id:  1/-1");
+    EXPECT_EQ(BootHarness::pumpCommand("set 1501 1").rfind("OK", 0), 0u);
+    auto statusActive = [] {
+        bool active = false;
+        BootHarness::onAppTask([&active] { active = NavigationService::getInstance()->isStatusMenuItemActive(); });
+        return active;
+    };
+    ASSERT_TRUE(showsSoon([&statusActive](const Shown&) { return statusActive(); }));
+    EXPECT_TRUE(BootHarness::matchesReference("column_status.png"));
+    EXPECT_EQ(BootHarness::pumpCommand("set 1501 0").rfind("OK", 0), 0u);
+    ASSERT_TRUE(showsSoon([&statusActive](const Shown&) { return !statusActive(); }));
+    EXPECT_EQ(shown().screenId, 1u);
+}
+
 } // namespace
