@@ -2,7 +2,8 @@
 # Installs what is missing, builds the program and the demo packages (nothing else: the
 # tests are test.sh's), starts the pump simulation and then the simulator on the full
 # demo. Extra arguments go to simbra. SIGTERM or SIGINT to this script end both.
-# SIMBRA_BUILD_DIR picks another build folder (default: build).
+# SIMBRA_BUILD_DIR picks another build folder (default: build); SIMBRA_WELCOME=1 starts
+# the display with its welcome screens instead of at home.
 set -euo pipefail
 cd "$(dirname "$0")"
 build=${SIMBRA_BUILD_DIR:-build}
@@ -33,10 +34,15 @@ trap 'stop 143' TERM
 trap 'stop 130' INT
 trap 'stop $?' EXIT
 
+# The demo's pump reports its first configuration as done, so the display starts at home;
+# SIMBRA_WELCOME=1 leaves it undone and the display starts with the welcome screens.
+initial_setup=(--set 900=true)
+[ "${SIMBRA_WELCOME:-0}" = 1 ] && initial_setup=()
+
 # Its warnings go to $build/pump_sim.log; standard error keeps only why it could not start.
 /usr/bin/python3 Tools/PumpSimulation/pump_sim.py --table "$build/demo/full/pump_parameters.json" \
   --port "$pump_port" --control-port "$control_port" --no-stdin --quiet --log "$build/pump_sim.log" \
-  >"$pump_out" 2>"$pump_err" &
+  "${initial_setup[@]}" >"$pump_out" 2>"$pump_err" &
 pump_sim=$!
 
 # The program must not start without its pump: wait for the simulation to listen.
