@@ -6,6 +6,7 @@
 #include "ME_TextElementModel.h"
 #include "MS_EditorScreenModel.h"
 #include "MS_HomeScreenModel.h"
+#include "MW_MainMenuModel.h"
 #include "NavigationRecorder.h"
 #include "NavigationService.h"
 #include "PS_ParameterService.h"
@@ -392,6 +393,27 @@ TEST(UidlLiveBoot, LockKeysShowsTheLockScreen)
     EXPECT_NE(BootHarness::pumpCommand("wait-request 1 910 10").find("\"value\":true"), std::string::npos);
     settle();
     EXPECT_TRUE(BootHarness::screenshot("LockKeysShowsTheLockScreen.png"));
+}
+
+// Screen 30 on the running program: 1501 = 1 at the pump shows the status entry of the
+// main menu (index 3); the screen opens with every element built.
+TEST(UidlLiveBoot, StatusScreen30Shows)
+{
+    bootToHome(still("full"));
+    auto statusEntry = [] {
+        const auto* menu = NavigationService::getInstance()->getMainMenuModel();
+        return menu != nullptr && menu->isItemBindable(3);
+    };
+    bool before = true;
+    ASSERT_TRUE(BootHarness::onAppTask([&] { before = statusEntry(); }));
+    EXPECT_FALSE(before);
+    ASSERT_EQ(BootHarness::pumpCommand("set 1501 1"), "OK");
+    EXPECT_TRUE(eventually(statusEntry)) << "the status entry never came";
+    ASSERT_TRUE(BootHarness::onAppTask([] { NavigationService::getInstance()->navigateToScreen(30); }));
+    settle();
+    EXPECT_EQ(shown().screenId, 30u);
+    EXPECT_EQ(BootHarness::countLines("Failure reported"), 0u);
+    EXPECT_TRUE(BootHarness::screenshot("StatusScreen30Shows.png"));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "FailureRecorder.h"
 #include "GuiTestSupport.h"
 #include "LO_Locale.h"
+#include "LogCapture.h"
+#include "MS_PictureScreenModel.h"
 #include "LO_Translator.h"
 #include "MS_DebugInformationScreenModel.h"
 #include "MS_VersionInformationScreenModel.h"
@@ -18,6 +20,7 @@
 #include "UH_RuntimeConfigurationHandler.h"
 #include "UH_UpdatePackageListFile.h"
 #include "UidlFixture.h"
+#include "VS_PictureScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +58,9 @@ enum ScreenId : uint32_t
     FittingHelp = 90,
     LongHelp = 91,
     MissingHelp = 92,
-    MissingDynamicHelp = 93
+    MissingDynamicHelp = 93,
+    Gallery = 54,     // two names, then a number, then a third name
+    EmptyGallery = 56 // no items
 };
 
 const size_t helpBufferSize = 11264;
@@ -170,6 +175,12 @@ protected:
         elements.push_back(screen(LongHelp, "screen_help").u(KeyTInfo, LongHelpText).build());
         elements.push_back(screen(MissingHelp, "screen_help").build());
         elements.push_back(screen(MissingDynamicHelp, "screen_help_dynamic").build());
+        MsgPackWriter items;
+        items.array(4).str("a.dta").str("b.bmp").uint(5).str("c.dta");
+        elements.push_back(screen(Gallery, "screen_show_picture").value(KeyItems, items).build());
+        MsgPackWriter none;
+        none.array(0);
+        elements.push_back(screen(EmptyGallery, "screen_show_picture").value(KeyItems, none).build());
         UidlEntry defaults = table("default_parameter");
         auto addRows = [&](const auto& rows) {
             for (const Row& row : rows) {
@@ -389,6 +400,38 @@ TEST_F(InfoScreenTest, HelpTextMustFitThePageBuffer)
             EXPECT_EQ(model, nullptr);
             EXPECT_EQ(view, nullptr);
         }
+    }
+}
+
+// The list ends at the first item that is no name; without any the screen still opens,
+// logs the warning and the wheel changes nothing.
+TEST_F(InfoScreenTest, GalleryTakesTheNamesBeforeTheFirstBadItem)
+{
+    load();
+    const struct
+    {
+        uint32_t screenId;
+        std::vector<std::string> images;
+    } cases[] = {{Gallery, {"a.dta", "b.bmp"}}, {EmptyGallery, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screenId);
+        LogCapture log;
+        enter(c.screenId);
+        AbstractScreenModel* model = nullptr;
+        AbstractScreen* view = nullptr;
+        ASSERT_EQ(ScreenFactory::createScreen(SCREEN_TYPE_SHOW_PICTURE, c.screenId, &model, &view, "", 1, false),
+                  HMI_FAILURE_NONE);
+        auto* gallery = static_cast<Hmi::App::Model::Screen::PictureScreenModel*>(model);
+        auto* screen = static_cast<Hmi::App::View::Screen::PictureScreen*>(view);
+        EXPECT_EQ(gallery->getImages(), c.images);
+        EXPECT_TRUE(log.contains("No images found for class PictureScreenModel"));
+        EXPECT_EQ(screen->getIcon().isValid(), !c.images.empty());
+        Hmi::Core::Application::Event wheel(Hmi::Core::Application::Event::KeyReleaseEvent);
+        wheel.keyEventData = {Hmi::Core::Application::Event::KeyEventData::WheelLeft, false, 1};
+        screen->userEvent(wheel);
+        EXPECT_EQ(screen->getCurrentImagePath(), c.images.empty() ? 0u : c.images.size() - 1);
+        delete model;
+        delete view;
     }
 }
 
