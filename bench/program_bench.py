@@ -231,6 +231,9 @@ def figure8(bench):
             result["screens"].append({"id": int(fields[1]), "type": fields[2], "reached": event == "settled",
                                       "ms": (stamp - goto) / 1e6})
     result["boot_fixed_wait_s"] = START_BARRIER_S + BOOT_SCREEN_WAIT_S
+    if process.returncode != 0:
+        # Kept for the report: why the walk ended early.
+        result["output_tail"] = [line for _, line in out.lines[-30:]]
     if "boot_to_home_s" not in result:
         tail = "\n".join(line for _, line in out.lines[-20:])
         raise RuntimeError("the screens' benchmark marked no home screen; its output ended:\n" + tail)

@@ -8,10 +8,10 @@ local lu = luaunit
 local KEY_PRESSES = tonumber(os.getenv("SIMBRA_BENCH_KEYS") or "100")
 local DEADLINE_S = 2
 
--- Screen types the program builds; a screen of another type would end the walk on the
--- static error screen.
-local BUILT_SCREEN_TYPES = {"screen_submenu", "screen_welcome", "editor_full", "editor_half", "screen_home",
-  "screen_status"}
+-- Left out of the walk: the main menu is no screen of its own, a notification is raised by its parameter, never requested (its
+-- guard would hold the walk), and the maximum-power screen turns the wheel with every pump
+-- answer, moving whatever holds the focus after it.
+local SKIPPED_SCREEN_TYPES = {"mainmenu", "notification", "screen_maxpower"}
 
 local function mark(event, ...)
   io.stdout:write("BENCH ", event, " ", benchClock(), " ", table.concat({...}, " "), "\n")
@@ -77,7 +77,7 @@ end
 
 function TestScreensBench:test3EveryScreenSettles()
   for _, screen in ipairs(UIDL.allScreens()) do
-    if contains(BUILT_SCREEN_TYPES, screen.type) and screen.control_ids == nil then
+    if not contains(SKIPPED_SCREEN_TYPES, screen.type) and screen.control_ids == nil then
       HMI.goHome()
       spinUntil(function() return not HMI.isCurrentScreenPending() end)
       mark("goto", screen.screen_id, screen.type)

@@ -12,6 +12,18 @@ namespace {
 
 using namespace BootSteps;
 
+bool soon(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+        if (BootHarness::waitIdle() && condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 // Enter on the column's selected entry hands the focus to that entry's sub-menu; Back
 // there returns it to the column.
 TEST(RealScreenScenario, EnterGivesTheSubMenuTheFocus)
@@ -50,7 +62,8 @@ TEST(RealScreenScenario, EnterGivesTheSubMenuTheFocus)
     now = shown();
     EXPECT_EQ(now.selected, 1u);
     EXPECT_EQ(now.screenId, 2u);
-    EXPECT_TRUE(columns(69, 479) != before) << "the sub-menu did not move";
+    // Its repaint may follow the idle loop that took the key.
+    EXPECT_TRUE(soon([&before] { return columns(69, 479) != before; })) << "the sub-menu did not move";
 
     press(Key::Back);
     now = shown();
@@ -59,18 +72,6 @@ TEST(RealScreenScenario, EnterGivesTheSubMenuTheFocus)
     EXPECT_TRUE(now.columnFocused);
     press(Key::WheelLeft);
     EXPECT_EQ(shown().screenId, 1u);
-}
-
-bool soon(const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < end) {
-        if (BootHarness::waitIdle() && condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
 }
 
 // The context menu's help entry, the error entry and the key lock lead to the program's

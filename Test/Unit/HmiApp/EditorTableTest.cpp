@@ -89,6 +89,10 @@ std::vector<ItemCase> itemCases()
         {"bacnet without format", element("bacnet").build(), HMI_MODEL_BACNET_EDITELEMENT_MISSING_FORMAT, 0, nullptr},
         {"progress", element("progress").build(), HMI_FAILURE_NONE, EditorElementModel::TypeProgressBar, nullptr},
     };
+    for (const char* type : {"numeric_analog_pump_limit_off", "numeric_analog_pump_limit_on", "numeric_analog_input_x1",
+                             "numeric_analog_input_x2", "numeric_analog_input_y"}) {
+        cases.push_back({type, element(type).build(), HMI_FAILURE_NONE, EditorElementModel::TypeNumeric, nullptr});
+    }
     for (const char* type : {"language_for_country", "language_all", "country_list"}) {
         cases.push_back(
             {type, listItem(type, false), HMI_FAILURE_NONE, EditorElementModel::TypeLocalizationList, nullptr});
@@ -110,7 +114,12 @@ std::vector<ItemCase> itemCases()
                                          "image",
                                          "decision",
                                          "bacnet",
-                                         "progress"};
+                                         "progress",
+                                         "numeric_analog_pump_limit_off",
+                                         "numeric_analog_pump_limit_on",
+                                         "numeric_analog_input_x1",
+                                         "numeric_analog_input_x2",
+                                         "numeric_analog_input_y"};
     const auto& table = getEditorElementTable();
     for (size_t i = 0; i < table.count; ++i) {
         const std::string type = table.rows[i].typeString;
@@ -212,7 +221,7 @@ TEST_F(EditorTableTest, TheScreenFactoryBuildsBothEditorsOfBuiltKindsOnly)
 {
     load({editorScreen(1, "editor_full", {textItem().build()}).build(),
           editorScreen(2, "editor_half", {textItem().build(), element("spacer").u(KeyValue, 10).build()}).build(),
-          editorScreen(3, "editor_half", {element("numeric_analog_input_y").build()}).build(),
+          editorScreen(3, "editor_half", {element("analoglist").build()}).build(),
           editorScreen(4, "editor_full",
                        {element("numeric").build(), element("numeric_slider").build(), element("image").build(),
                         element("decision").build()})

@@ -3,6 +3,7 @@
 #include "ME_BacNetModel.h"
 #include "ME_DecisionModel.h"
 #include "ME_HomeModel.h"
+#include "ME_NumericAnalogModels.h"
 #include "ME_NumericModel.h"
 #include "ME_SingleSelectionListModel.h"
 #include "ME_ProgressBarElementModel.h"
@@ -29,6 +30,11 @@ EditorElementModel* createKindModel(const uint32_t& position, Widget::AbstractMo
 EditorElementModel* createNumericModel(const uint32_t& position, Widget::AbstractModel* parent, int kind)
 {
     return new (std::nothrow) NumericModel(position, static_cast<E::ElementType_enum>(kind), parent);
+}
+
+EditorElementModel* createPumpLimitModel(const uint32_t& position, Widget::AbstractModel* parent, int onLimit)
+{
+    return new (std::nothrow) NumericAnalogPumpLimitModel(position, parent, onLimit != 0);
 }
 
 EditorElementModel* createLocalizationListModel(const uint32_t& position, Widget::AbstractModel* parent, int type)
@@ -58,11 +64,11 @@ const EditorElementTableRow rows[] = {
     {"numeric_home_bargraph", E::TypeNumericHomeBargraph, &createHomeNumericModel, E::TypeNumericHomeBargraph},
     {"numeric_home_digit", E::TypeNumericHomeDigit, &createHomeNumericModel, E::TypeNumericHomeDigit},
     {"numeric_home_image", E::TypeHomeImage, &createHomeImageModel, 0},
-    {"numeric_analog_pump_limit_off", E::TypeNumeric, nullptr, 0},
-    {"numeric_analog_pump_limit_on", E::TypeNumeric, nullptr, 1},
-    {"numeric_analog_input_x1", E::TypeNumeric, nullptr, 0},
-    {"numeric_analog_input_x2", E::TypeNumeric, nullptr, 0},
-    {"numeric_analog_input_y", E::TypeNumeric, nullptr, 0},
+    {"numeric_analog_pump_limit_off", E::TypeNumeric, &createPumpLimitModel, 0},
+    {"numeric_analog_pump_limit_on", E::TypeNumeric, &createPumpLimitModel, 1},
+    {"numeric_analog_input_x1", E::TypeNumeric, &createElementModel<NumericAnalogInputX1Model>, 0},
+    {"numeric_analog_input_x2", E::TypeNumeric, &createElementModel<NumericAnalogInputX2Model>, 0},
+    {"numeric_analog_input_y", E::TypeNumeric, &createElementModel<NumericAnalogInputYModel>, 0},
     {"list", E::TypeSingleSelectionList, &createElementModel<SingleSelectionListModel>, 0},
     {"language_for_country", E::TypeLocalizationList, &createLocalizationListModel,
      L::LocalizationTypeLanguageForCountry},
