@@ -14,7 +14,7 @@ local BUILT_SCREEN_TYPES = {"screen_submenu", "screen_welcome", "editor_full", "
 local BUILT_ELEMENT_STRINGS = {"text", "spacer", "numeric", "numeric_slider", "numeric_brightness",
   "numeric_home_bargraph", "numeric_home_digit", "numeric_home_image", "image", "decision", "bacnet", "progress",
   "list", "language_for_country", "language_all", "country_list", "unit_list", "numeric_analog_pump_limit_off",
-  "numeric_analog_pump_limit_on", "numeric_analog_input_x1", "numeric_analog_input_x2", "numeric_analog_input_y"}
+  "numeric_analog_pump_limit_on", "numeric_analog_input_x1", "numeric_analog_input_x2", "numeric_analog_input_y", "analoglist"}
 local EDITOR_TYPES = {"editor_full", "editor_half", "screen_home", "screen_status", "screen_homelock",
   "screen_doublepumplock", "notification"}
 local UNKNOWN_ELEMENT = 2719

@@ -242,10 +242,11 @@ TEST(ControlFunctionBoot, ScreensFollowTheActiveControlFunction)
     ASSERT_TRUE(BootHarness::waitForLine(created("1/-1")));
     EXPECT_TRUE(waitFor([] { return pumpValue(975) == "-1"; })) << pumpValue(975);
 
-    // Control function 4 has no sensor-2 table entry.
+    // Control function 4 has no sensor-2 table entry. Its number goes first: switched on
+    // with the old number, the function before it would read its own sensor-2 id.
     pump("mark");
-    pump("set 961 1");
     pump("set 965 4");
+    pump("set 961 1");
     ASSERT_TRUE(BootHarness::waitForLine(created("1/4")));
     for (uint32_t id : {3004u, 3014u}) {
         EXPECT_TRUE(waitForRequest(READ, id)) << id;

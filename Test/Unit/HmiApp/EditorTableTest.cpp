@@ -93,6 +93,8 @@ std::vector<ItemCase> itemCases()
                              "numeric_analog_input_x2", "numeric_analog_input_y"}) {
         cases.push_back({type, element(type).build(), HMI_FAILURE_NONE, EditorElementModel::TypeNumeric, nullptr});
     }
+    cases.push_back({"analoglist", listItem("analoglist", true), HMI_FAILURE_NONE,
+                     EditorElementModel::TypeSingleSelectionList, nullptr});
     for (const char* type : {"language_for_country", "language_all", "country_list"}) {
         cases.push_back(
             {type, listItem(type, false), HMI_FAILURE_NONE, EditorElementModel::TypeLocalizationList, nullptr});
@@ -119,7 +121,8 @@ std::vector<ItemCase> itemCases()
                                          "numeric_analog_pump_limit_on",
                                          "numeric_analog_input_x1",
                                          "numeric_analog_input_x2",
-                                         "numeric_analog_input_y"};
+                                         "numeric_analog_input_y",
+                                         "analoglist"};
     const auto& table = getEditorElementTable();
     for (size_t i = 0; i < table.count; ++i) {
         const std::string type = table.rows[i].typeString;
@@ -221,7 +224,7 @@ TEST_F(EditorTableTest, TheScreenFactoryBuildsBothEditorsOfBuiltKindsOnly)
 {
     load({editorScreen(1, "editor_full", {textItem().build()}).build(),
           editorScreen(2, "editor_half", {textItem().build(), element("spacer").u(KeyValue, 10).build()}).build(),
-          editorScreen(3, "editor_half", {element("analoglist").build()}).build(),
+          editorScreen(3, "editor_half", {element("no_such_element").build()}).build(),
           editorScreen(4, "editor_full",
                        {element("numeric").build(), element("numeric_slider").build(), element("image").build(),
                         element("decision").build()})

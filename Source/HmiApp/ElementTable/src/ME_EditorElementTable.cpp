@@ -1,4 +1,5 @@
 #include "ME_EditorElementTable.h"
+#include "ME_AnalogSingleSelectionListModel.h"
 #include "ME_LocalizationListModel.h"
 #include "ME_BacNetModel.h"
 #include "ME_DecisionModel.h"
@@ -75,7 +76,7 @@ const EditorElementTableRow rows[] = {
     {"language_all", E::TypeLocalizationList, &createLocalizationListModel, L::LocalizationTypeLanguageAll},
     {"country_list", E::TypeLocalizationList, &createLocalizationListModel, L::LocalizationTypeCountry},
     {"unit_list", E::TypeLocalizationList, &createLocalizationListModel, L::LocalizationTypeUnit},
-    {"analoglist", E::TypeSingleSelectionList, nullptr, 0},
+    {"analoglist", E::TypeSingleSelectionList, &createElementModel<AnalogSingleSelectionListModel>, 0},
     {"decision", E::TypeDecision, &createKindModel<DecisionModel>, E::TypeDecision},
     {"text", E::TypeText, &createElementModel<TextElementModel>, 0},
     {"spacer", E::TypeSpacer, &createElementModel<SpacerModel>, 0},
