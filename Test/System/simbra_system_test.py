@@ -308,6 +308,27 @@ class LuaSystemTest(unittest.TestCase):
         for failure in re.findall(r"Failure reported: (\w+ \(\d+\))", log):
             self.assertNotRegex(failure, r"\(27\d\d\)|\(240\d\)", "an element or its save failed")
 
+    def test_elements_lists(self):
+        case = Case("elements_lists", "full")
+        self.addCleanup(case.close)
+        case.start_pump(sets=("900=true",))
+        env = case.junit("elements_lists")
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        case.start(["-t", os.path.join(LUA_DIR, "elements_lists.lua")], environment=env)
+        self.assertRan(case, case.wait(150), 0)
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "elements_lists.xml")).getroot()
+        cases = suite.findall(".//testcase")
+        self.assertEqual(len(cases), 3)
+        for testcase in cases:
+            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
+            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        log = case.stdout()
+        self.assertNotIn("Unable to paint image", log)
+        for failure in re.findall(r"Failure reported: (\w+ \(\d+\))", log):
+            self.assertNotRegex(failure, r"\(27\d\d\)|\(240\d\)", "a list or its save failed")
+
     def test_submenu(self):
         case = self.case()
         test_file = os.path.join(LUA_DIR, "submenu.lua")

@@ -82,7 +82,8 @@ class Artwork:
             img = Image.open(data).convert("RGBA")
         else:
             img = self._flag(data)
-        return derive(img, prefix)
+        selected = data.get("selected_colour") if kind == "recipe" else None
+        return derive(img, prefix, colour(selected) if selected else None)
 
     def _font(self, size, bold):
         key = (size, bold)
@@ -145,10 +146,14 @@ class Artwork:
         return img
 
 
-def derive(img, prefix):
-    """The state variants: disabled greyed and lightened, selected tinted with the selection colour."""
+def derive(img, prefix, selected=None):
+    """The state variants: disabled greyed and lightened, selected tinted with the selection colour or,
+    for a picture drawn on the selection colour itself, painted in the recipe's own selected colour."""
     if prefix in ("sel_", "seldis_"):
-        img = _map(img, lambda r, g, b: tuple((v + s) // 2 for v, s in zip((r, g, b), SELECTION_COLOUR)))
+        if selected:
+            img = _map(img, lambda r, g, b: selected[:3])
+        else:
+            img = _map(img, lambda r, g, b: tuple((v + s) // 2 for v, s in zip((r, g, b), SELECTION_COLOUR)))
     if prefix in ("dis_", "seldis_"):
         img = _map(img, lambda r, g, b: ((r * 3 + g * 6 + b + 10 * 255 * 2) // 30,) * 3)
     return img
