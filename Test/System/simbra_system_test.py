@@ -179,6 +179,27 @@ class LuaSystemTest(unittest.TestCase):
     def assertRan(self, case, status, expected):
         self.assertEqual(status, expected, "exit status; stderr:\n%s" % case.stderr()[-3000:])
 
+    def reference_environment(self, case, name):
+        """The report <name>.xml of a Lua file that compares reference pictures (written first
+        when SIMBRA_UPDATE_REFERENCE=1)."""
+        env = case.junit(name)
+        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
+        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
+            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        return env
+
+    def assertLuaCasesPassed(self, case, name, count=None, at_least=None):
+        """The Lua file's report <name>.xml: the number of its cases, none failed."""
+        suite = ElementTree.parse(os.path.join(case.reports, "luatests", name + ".xml")).getroot()
+        cases = suite.findall(".//testcase")
+        if count is not None:
+            self.assertEqual(len(cases), count)
+        if at_least is not None:
+            self.assertGreaterEqual(len(cases), at_least)
+        for testcase in cases:
+            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
+            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+
     def test_main(self):
         case = self.case()
         test_file = os.path.join(LUA_DIR, "system_minimal.lua")
@@ -188,12 +209,7 @@ class LuaSystemTest(unittest.TestCase):
             env["SIMBRA_UPDATE_REFERENCE"] = "1"
         case.start(["-t", test_file], environment=env)
         self.assertRan(case, case.wait(240), 0)
-        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "system_minimal.xml")).getroot()
-        cases = suite.findall(".//testcase")
-        self.assertGreaterEqual(len(cases), 6)
-        for testcase in cases:
-            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
-            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        self.assertLuaCasesPassed(case, "system_minimal", at_least=6)
         pictures = [name for name in os.listdir(case.reports) if name.endswith(".png")]
         self.assertIn("screen_saved.png", pictures)
         for name in pictures:
@@ -206,18 +222,10 @@ class LuaSystemTest(unittest.TestCase):
 
     def test_context_menu(self):
         case = self.case()
-        env = case.junit("context_menu")
-        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
-        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
-            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        env = self.reference_environment(case, "context_menu")
         case.start(["-t", os.path.join(LUA_DIR, "context_menu.lua")], environment=env)
         self.assertRan(case, case.wait(90), 0)
-        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "context_menu.xml")).getroot()
-        cases = suite.findall(".//testcase")
-        self.assertEqual(len(cases), 2)
-        for testcase in cases:
-            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
-            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        self.assertLuaCasesPassed(case, "context_menu", count=2)
         # The help entry leads to the default help screen 90.
         self.assertIn("Create screen with screen/control id:  90/-1", case.stdout())
 
@@ -228,12 +236,7 @@ class LuaSystemTest(unittest.TestCase):
         test_file = os.path.join(LUA_DIR, "system_full.lua")
         case.start(["-t", test_file], environment=case.junit("system_full"))
         self.assertRan(case, case.wait(240), 0)
-        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "system_full.xml")).getroot()
-        cases = suite.findall(".//testcase")
-        self.assertGreaterEqual(len(cases), 1)
-        for testcase in cases:
-            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
-            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        self.assertLuaCasesPassed(case, "system_full", at_least=1)
         log = case.stdout()
         walk = re.search(r"WALKED (\d+) REFUSED (\d+)", log)
         self.assertIsNotNone(walk, "the walk did not finish")
@@ -245,18 +248,10 @@ class LuaSystemTest(unittest.TestCase):
         self.addCleanup(case.close)
         case.start_pump(sets=("900=true", "920=16909060", "921=66051", "925=258", "927=171", "929=1094861636",
                               "930=1162233672", "931=1229605708"))
-        env = case.junit("info_screens")
-        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
-        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
-            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        env = self.reference_environment(case, "info_screens")
         case.start(["-t", os.path.join(LUA_DIR, "info_screens.lua")], environment=env)
         self.assertRan(case, case.wait(90), 0)
-        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "info_screens.xml")).getroot()
-        cases = suite.findall(".//testcase")
-        self.assertEqual(len(cases), 7)
-        for testcase in cases:
-            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
-            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        self.assertLuaCasesPassed(case, "info_screens", count=7)
         # Pattern 1 blue everywhere, pattern 7 black and white columns, pixel by pixel.
         from PIL import Image
         with Image.open(os.path.join(case.reports, "pattern1.png")) as first:
@@ -272,17 +267,10 @@ class LuaSystemTest(unittest.TestCase):
         case = Case("failure_screens", "full")
         self.addCleanup(case.close)
         case.start_pump(table="pump_parameters.json", sets=("900=true",))
-        env = case.junit("failure_screens")
-        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
-        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
-            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        env = self.reference_environment(case, "failure_screens")
         case.start(["-t", os.path.join(LUA_DIR, "failure_screens.lua")], environment=env)
         self.assertRan(case, case.wait(90), 0)
-        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "failure_screens.xml")).getroot()
-        cases = suite.findall(".//testcase")
-        self.assertEqual(len(cases), 1)
-        self.assertIsNone(cases[0].find("failure"), cases[0].get("name"))
-        self.assertIsNone(cases[0].find("error"), cases[0].get("name"))
+        self.assertLuaCasesPassed(case, "failure_screens", count=1)
         log = case.stdout()
         self.assertIn("Could not get failure content for failure id 406!", log)
         self.assertNotIn("Unable to paint image", log)
@@ -291,18 +279,10 @@ class LuaSystemTest(unittest.TestCase):
         case = Case("elements_decision_bacnet", "full")
         self.addCleanup(case.close)
         case.start_pump(sets=("900=true",))
-        env = case.junit("elements_decision_bacnet")
-        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
-        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
-            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        env = self.reference_environment(case, "elements_decision_bacnet")
         case.start(["-t", os.path.join(LUA_DIR, "elements_decision_bacnet.lua")], environment=env)
         self.assertRan(case, case.wait(150), 0)
-        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "elements_decision_bacnet.xml")).getroot()
-        cases = suite.findall(".//testcase")
-        self.assertEqual(len(cases), 4)
-        for testcase in cases:
-            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
-            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        self.assertLuaCasesPassed(case, "elements_decision_bacnet", count=4)
         log = case.stdout()
         self.assertNotIn("Unable to paint image", log)
         for failure in re.findall(r"Failure reported: (\w+ \(\d+\))", log):
@@ -312,18 +292,10 @@ class LuaSystemTest(unittest.TestCase):
         case = Case("elements_lists", "full")
         self.addCleanup(case.close)
         case.start_pump(sets=("900=true",))
-        env = case.junit("elements_lists")
-        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
-        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
-            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        env = self.reference_environment(case, "elements_lists")
         case.start(["-t", os.path.join(LUA_DIR, "elements_lists.lua")], environment=env)
         self.assertRan(case, case.wait(150), 0)
-        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "elements_lists.xml")).getroot()
-        cases = suite.findall(".//testcase")
-        self.assertEqual(len(cases), 3)
-        for testcase in cases:
-            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
-            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        self.assertLuaCasesPassed(case, "elements_lists", count=3)
         log = case.stdout()
         self.assertNotIn("Unable to paint image", log)
         for failure in re.findall(r"Failure reported: (\w+ \(\d+\))", log):
@@ -332,51 +304,28 @@ class LuaSystemTest(unittest.TestCase):
     def test_submenu(self):
         case = self.case()
         test_file = os.path.join(LUA_DIR, "submenu.lua")
-        env = case.junit("submenu")
-        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
-        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
-            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        env = self.reference_environment(case, "submenu")
         case.start(["-t", test_file, "--log_level", "TRACE"], environment=env)
         self.assertRan(case, case.wait(90), 0)
-        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "submenu.xml")).getroot()
-        cases = suite.findall(".//testcase")
-        self.assertEqual(len(cases), 6)
-        for testcase in cases:
-            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
-            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        self.assertLuaCasesPassed(case, "submenu", count=6)
         self.assertNotIn("Unable to paint image", case.stdout())
 
     def test_welcome(self):
         case = Case("welcome", "full")
         self.addCleanup(case.close)
         case.start_pump()
-        env = case.junit("welcome")
-        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
-        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
-            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        env = self.reference_environment(case, "welcome")
         case.start(["-t", os.path.join(LUA_DIR, "welcome.lua")], environment=env)
         self.assertRan(case, case.wait(60), 0)
-        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "welcome.xml")).getroot()
-        cases = suite.findall(".//testcase")
-        self.assertEqual(len(cases), 1)
-        self.assertIsNone(cases[0].find("failure"), cases[0].get("name"))
-        self.assertIsNone(cases[0].find("error"), cases[0].get("name"))
+        self.assertLuaCasesPassed(case, "welcome", count=1)
 
     def test_editor_screens(self):
         case = self.case()
         test_file = os.path.join(LUA_DIR, "editor_screens.lua")
-        env = case.junit("editor_screens")
-        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
-        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
-            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        env = self.reference_environment(case, "editor_screens")
         case.start(["-t", test_file], environment=env)
         self.assertRan(case, case.wait(90), 0)
-        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "editor_screens.xml")).getroot()
-        cases = suite.findall(".//testcase")
-        self.assertEqual(len(cases), 2)
-        for testcase in cases:
-            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
-            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        self.assertLuaCasesPassed(case, "editor_screens", count=2)
         log = case.stdout()
         for line in ("Unable to paint image", "Editor paints outside of layout area",
                      "Layout area width to small for widget", "Editor width bigger than available layout width"):
@@ -385,35 +334,19 @@ class LuaSystemTest(unittest.TestCase):
     def test_numeric_minimal(self):
         case = self.case()
         test_file = os.path.join(LUA_DIR, "numeric_minimal.lua")
-        env = case.junit("numeric_minimal")
-        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
-        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
-            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        env = self.reference_environment(case, "numeric_minimal")
         case.start(["-t", test_file], environment=env)
         self.assertRan(case, case.wait(90), 0)
-        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "numeric_minimal.xml")).getroot()
-        cases = suite.findall(".//testcase")
-        self.assertEqual(len(cases), 3)
-        for testcase in cases:
-            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
-            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        self.assertLuaCasesPassed(case, "numeric_minimal", count=3)
         self.assertNotIn("Unable to paint image", case.stdout())
 
     def test_home_minimal(self):
         case = self.case()
         test_file = os.path.join(LUA_DIR, "home_minimal.lua")
-        env = case.junit("home_minimal")
-        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
-        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
-            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        env = self.reference_environment(case, "home_minimal")
         case.start(["-t", test_file, "--log_level", "TRACE"], environment=env)
         self.assertRan(case, case.wait(90), 0)
-        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "home_minimal.xml")).getroot()
-        cases = suite.findall(".//testcase")
-        self.assertEqual(len(cases), 4)
-        for testcase in cases:
-            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
-            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        self.assertLuaCasesPassed(case, "home_minimal", count=4)
         log = case.stdout()
         positions = [log.find(line) for line in (
             "TH: Start new transaction (Home screen gets focused)",
@@ -427,28 +360,16 @@ class LuaSystemTest(unittest.TestCase):
         self.addCleanup(case.close)
         case.start_pump(sets=("900=true",))
         test_file = os.path.join(LUA_DIR, "home_full.lua")
-        env = case.junit("home_full")
-        env["SIMBRA_REFERENCE_DIR"] = REFERENCE_DIR
-        if os.environ.get("SIMBRA_UPDATE_REFERENCE") == "1":
-            env["SIMBRA_UPDATE_REFERENCE"] = "1"
+        env = self.reference_environment(case, "home_full")
         case.start(["-t", test_file], environment=env)
         self.assertRan(case, case.wait(120), 0)
-        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "home_full.xml")).getroot()
-        cases = suite.findall(".//testcase")
-        self.assertEqual(len(cases), 4)
-        for testcase in cases:
-            self.assertIsNone(testcase.find("failure"), testcase.get("name"))
-            self.assertIsNone(testcase.find("error"), testcase.get("name"))
+        self.assertLuaCasesPassed(case, "home_full", count=4)
 
     def test_home_live(self):
         case = self.case(table="pump_parameters.json")
         case.start(["-t", os.path.join(LUA_DIR, "home_live.lua")], environment=case.junit("home_live"))
         self.assertRan(case, case.wait(60), 0)
-        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "home_live.xml")).getroot()
-        cases = suite.findall(".//testcase")
-        self.assertEqual(len(cases), 1)
-        self.assertIsNone(cases[0].find("failure"))
-        self.assertIsNone(cases[0].find("error"))
+        self.assertLuaCasesPassed(case, "home_live", count=1)
 
     def test_link_down(self):
         case = self.case(table="pump_parameters.json")
@@ -564,11 +485,7 @@ class LuaSystemTest(unittest.TestCase):
         self.addCleanup(lambda: os.path.exists(leftover) and os.remove(leftover))
         case.start(["-u", "-t", os.path.join(LUA_DIR, "unittest_mode.lua")], environment=case.junit("unittest_mode"))
         self.assertRan(case, case.wait(120), 0)
-        suite = ElementTree.parse(os.path.join(case.reports, "luatests", "unittest_mode.xml")).getroot()
-        cases = suite.findall(".//testcase")
-        self.assertEqual(len(cases), 1)
-        self.assertIsNone(cases[0].find("failure"), cases[0].get("name"))
-        self.assertIsNone(cases[0].find("error"), cases[0].get("name"))
+        self.assertLuaCasesPassed(case, "unittest_mode", count=1)
         err = case.stderr()
         self.assertIn("OK (122)\n", err)
         self.assertNotIn("Failures !!!", err)
