@@ -325,11 +325,21 @@ class LuaSystemTest(unittest.TestCase):
         env = self.reference_environment(case, "editor_screens")
         case.start(["-t", test_file], environment=env)
         self.assertRan(case, case.wait(90), 0)
-        self.assertLuaCasesPassed(case, "editor_screens", count=2)
+        self.assertLuaCasesPassed(case, "editor_screens", count=4)
         log = case.stdout()
         for line in ("Unable to paint image", "Editor paints outside of layout area",
                      "Layout area width to small for widget", "Editor width bigger than available layout width"):
             self.assertNotIn(line, log)
+
+    def test_unknown_element(self):
+        case = Case("unknown_element", "broken_unknown_element",
+                    os.path.join(BUILD_DIR, "fixtures", "broken_unknown_element"))
+        self.addCleanup(case.close)
+        case.start_pump()
+        case.start(["-t", os.path.join(LUA_DIR, "unknown_element.lua")], environment=case.junit("unknown_element"))
+        self.assertRan(case, case.wait(60), 0)
+        self.assertLuaCasesPassed(case, "unknown_element", count=1)
+        self.assertIn("Failed to create editor element because unknown element string!", case.stdout())
 
     def test_numeric_minimal(self):
         case = self.case()
