@@ -340,6 +340,16 @@ class LuaSystemTest(unittest.TestCase):
         self.assertLuaCasesPassed(case, "numeric_minimal", count=3)
         self.assertNotIn("Unable to paint image", case.stdout())
 
+    def test_numeric_full_us(self):
+        case = Case("numeric_full_us", "full")
+        self.addCleanup(case.close)
+        case.start_pump(sets=("900=true", "1201=3"))
+        test_file = os.path.join(LUA_DIR, "numeric_full_us.lua")
+        env = self.reference_environment(case, "numeric_full_us")
+        case.start(["-t", test_file], environment=env)
+        self.assertRan(case, case.wait(90), 0)
+        self.assertLuaCasesPassed(case, "numeric_full_us", count=1)
+
     def test_home_minimal(self):
         case = self.case()
         test_file = os.path.join(LUA_DIR, "home_minimal.lua")
