@@ -301,6 +301,21 @@ class LuaSystemTest(unittest.TestCase):
         for failure in re.findall(r"Failure reported: (\w+ \(\d+\))", log):
             self.assertNotRegex(failure, r"\(27\d\d\)|\(240\d\)", "a list or its save failed")
 
+    def test_elements_analog(self):
+        case = Case("elements_analog", "full")
+        self.addCleanup(case.close)
+        case.start_pump(sets=("900=true",))
+        env = self.reference_environment(case, "elements_analog")
+        case.start(["-t", os.path.join(LUA_DIR, "elements_analog.lua")], environment=env)
+        self.assertRan(case, case.wait(150), 0)
+        self.assertLuaCasesPassed(case, "elements_analog", count=1)
+        log = case.stdout()
+        # Screen 18 on channel 3: both lists and X1.
+        self.assertEqual(log.count("Invalid Channel 3"), 3)
+        self.assertNotIn("PS: Blocking request timed out", log)
+        for failure in re.findall(r"Failure reported: (\w+ \(\d+\))", log):
+            self.assertNotRegex(failure, r"\(27\d\d\)|\(240\d\)", "an analog element or its save failed")
+
     def test_submenu(self):
         case = self.case()
         test_file = os.path.join(LUA_DIR, "submenu.lua")
@@ -349,6 +364,16 @@ class LuaSystemTest(unittest.TestCase):
         self.assertRan(case, case.wait(90), 0)
         self.assertLuaCasesPassed(case, "numeric_minimal", count=3)
         self.assertNotIn("Unable to paint image", case.stdout())
+
+    def test_numeric_full_us(self):
+        case = Case("numeric_full_us", "full")
+        self.addCleanup(case.close)
+        case.start_pump(sets=("900=true", "1201=3"))
+        test_file = os.path.join(LUA_DIR, "numeric_full_us.lua")
+        env = self.reference_environment(case, "numeric_full_us")
+        case.start(["-t", test_file], environment=env)
+        self.assertRan(case, case.wait(90), 0)
+        self.assertLuaCasesPassed(case, "numeric_full_us", count=1)
 
     def test_home_minimal(self):
         case = self.case()
