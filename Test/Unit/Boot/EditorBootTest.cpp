@@ -122,3 +122,8 @@ TEST(EditorBoot, TransactionOfTheEditorKeys)
 }
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return BootHarness::runAllTests(argc, argv);
+}
