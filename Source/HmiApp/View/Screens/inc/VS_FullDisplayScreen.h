@@ -10,8 +10,8 @@ namespace App {
 namespace View {
 namespace Screen {
 
-// The full-display pages (debug, version, maximum power, the image test) close on Enter
-// and on Back alike. True when the event closed the page: the navigation may have deleted
+// The full-display pages (debug, version, maximum power, help, status, the image test)
+// close on Enter and on Back alike. True when the event closed the page: the navigation may have deleted
 // the screen, so the caller must not touch it afterwards.
 bool leaveOnEnterOrBack(Core::Application::Event& event);
 

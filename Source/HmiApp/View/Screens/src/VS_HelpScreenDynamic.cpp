@@ -1,8 +1,8 @@
 #include "VS_HelpScreenDynamic.h"
 
 #include "CO_Event.h"
-#include "INavigationSeam.h"
 #include "MS_HelpScreenDynamicModel.h"
+#include "VS_FullDisplayScreen.h"
 
 namespace Hmi {
 namespace App {
@@ -11,7 +11,6 @@ namespace Screen {
 
 using Core::Application::Event;
 using Core::Entities::Rect;
-using Key = Event::KeyEventData;
 
 const Rect HelpScreenDynamic::textRect(27, 8, 380, 256);
 
@@ -46,16 +45,11 @@ void HelpScreenDynamic::paintEvent(LCD_RECT* rect)
     textBox->paint();
 }
 
-// A navigation may delete this screen: accept first, touch nothing after it.
 void HelpScreenDynamic::userEvent(Event& event)
 {
-    if (event.getType() == Event::KeyReleaseEvent &&
-        (event.keyEventData.keyType == Key::Enter || event.keyEventData.keyType == Key::Back)) {
-        event.accept();
-        INavigationSeam::get().navigateBack();
-        return;
+    if (!leaveOnEnterOrBack(event)) {
+        AbstractScreen::userEvent(event);
     }
-    AbstractScreen::userEvent(event);
 }
 
 Model::Widget::InfoBoxModel* HelpScreenDynamic::getInfoBoxModel()

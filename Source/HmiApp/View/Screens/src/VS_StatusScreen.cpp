@@ -1,9 +1,9 @@
 #include "VS_StatusScreen.h"
 
 #include "CO_Event.h"
-#include "INavigationSeam.h"
 #include "MS_StatusScreenModel.h"
 #include "RH_StyleManager.h"
+#include "VS_FullDisplayScreen.h"
 
 namespace Hmi {
 namespace App {
@@ -12,7 +12,6 @@ namespace Screen {
 
 using Core::Application::Event;
 using Core::Entities::Rect;
-using Key = Event::KeyEventData;
 
 const Rect StatusScreen::layoutArea(27, 56, 217, 202);
 const Rect StatusScreen::titleRect(27, 8, 297, 24);
@@ -38,16 +37,11 @@ void StatusScreen::setScreenModel(Model::Screen::StatusScreenModel* model)
     enableParameterRefresh(true);
 }
 
-// A navigation may delete this screen: accept first, touch nothing after it.
 void StatusScreen::userEvent(Event& event)
 {
-    if (event.getType() == Event::KeyReleaseEvent &&
-        (event.keyEventData.keyType == Key::Enter || event.keyEventData.keyType == Key::Back)) {
-        event.accept();
-        INavigationSeam::get().navigateBack();
-        return;
+    if (!leaveOnEnterOrBack(event)) {
+        AbstractScreen::userEvent(event);
     }
-    AbstractScreen::userEvent(event);
 }
 
 } // namespace Screen
