@@ -5,7 +5,9 @@
 #include "INavigationSeam.h"
 #include "MS_FailureDetailsScreenModel.h"
 #include "RH_StyleManager.h"
+#include "VS_FailurePages.h"
 #include "VS_FailureScreen.h"
+#include "VS_FullDisplayScreen.h"
 
 #include <cassert>
 
@@ -22,8 +24,6 @@ using Model::Screen::FailureDetailsScreenModel;
 using Service::FailureHandling::FailureEntry;
 using Service::FailureHandling::FailureHandler;
 using Service::ResourceHandling::StyleManager;
-using Key = Event::KeyEventData;
-using FailureData = Event::FailureEventData;
 
 const Rect FailureDetailsScreen::defaultContentRect(27, 60, 217, 15);
 
@@ -37,10 +37,7 @@ FailureDetailsScreen::FailureDetailsScreen(AbstractWidget* parent)
 {
     enableAutofillBackground();
     Application::getInstance().registerEventReceiver(this, Event::FailureEvent);
-    dynamicTextRefreshTimer.setCallbackInterface(this);
-    dynamicTextRefreshTimer.setTimerInterval(dynamicTextRefreshIntervalMs);
-    dynamicTextRefreshTimer.setSingleShot(false);
-    dynamicTextRefreshTimer.startTimer();
+    FailurePages::startSinceTextRefresh(dynamicTextRefreshTimer, this, dynamicTextRefreshIntervalMs);
     setVisible(true);
 }
 
@@ -73,13 +70,7 @@ void FailureDetailsScreen::setScreenModel(FailureDetailsScreenModel* model)
 
 void FailureDetailsScreen::applyPageKind()
 {
-    const bool warning = isWarningPage();
-    setOverlayBackgroundColor(warning ? FailureScreen::warningBkgColorEnabled : FailureScreen::errorBkgColorEnabled,
-                              warning ? FailureScreen::warningBkgColorDisabled : FailureScreen::errorBkgColorDisabled);
-    setTitleColor(FailureScreen::defaultTitleColorEnabled,
-                  warning ? FailureScreen::warningTitleColorDisabled : FailureScreen::errorTitleColorDisabled);
-    setSubTitleColor(warning ? FailureScreen::warningSubtitleColorEnabled : FailureScreen::errorSubtitleColorEnabled,
-                     warning ? FailureScreen::warningSubtitleColorDisabled : FailureScreen::errorSubtitleColorDisabled);
+    FailurePages::applyPageColors(*this, isWarningPage());
 }
 
 // The entry is looked up again by code and location: its index may have moved since the
@@ -112,33 +103,21 @@ void FailureDetailsScreen::paintEvent(LCD_RECT* rect)
     failureIDsTextBox.paint();
 }
 
-// A navigation may delete this screen: accept first, touch nothing after it.
 void FailureDetailsScreen::userEvent(Event& event)
 {
-    if (event.getType() == Event::KeyReleaseEvent &&
-        (event.keyEventData.keyType == Key::Enter || event.keyEventData.keyType == Key::Back)) {
-        event.accept();
-        INavigationSeam::get().navigateBack();
-        return;
+    if (!leaveOnEnterOrBack(event)) {
+        AbstractScreen::userEvent(event);
     }
-    AbstractScreen::userEvent(event);
 }
 
 void FailureDetailsScreen::event(Event& event)
 {
     if (event.getType() == Event::FailureEvent) {
-        const FailureData& data = event.failureEventData;
-        const FailureScreen::FailureInfo& shown = FailureScreen::currentFailureInfo;
-        if ((data.type == FailureData::ErrorRejected || data.type == FailureData::WarningRejected) &&
-            data.issueId == shown.userTroubleCode && data.location == static_cast<uint8_t>(shown.location)) {
+        if (FailurePages::rejectsShownFailure(event.failureEventData, FailureScreen::currentFailureInfo)) {
             INavigationSeam::get().navigateHomeAndCancel(true);
         }
-    } else if (event.getType() == Event::TimerEvent &&
-               event.timerEventData.timerId == dynamicTextRefreshTimer.getTimerId()) {
-        FailureDetailsScreenModel* model = getScreenModel();
-        if (model != nullptr) {
-            model->getDynamicTextHandler()->refreshSinceText();
-        }
+    } else {
+        FailurePages::refreshSinceTextOnTick(event, dynamicTextRefreshTimer, getScreenModel());
     }
 }
 

@@ -1,10 +1,11 @@
 #include "VS_FailureScreen.h"
 
 #include "APP_Application.h"
-#include "INavigationSeam.h"
 #include "MS_FailureScreenModel.h"
 #include "NavigationService.h"
 #include "RH_StyleManager.h"
+#include "VS_FailurePages.h"
+#include "VS_FullDisplayScreen.h"
 
 #include <cassert>
 
@@ -48,12 +49,6 @@ int16_t bottomOf(const Size& drawn, const Rect& rect)
     return drawn.height() > 0 ? drawn.height() : rect.y();
 }
 
-bool rejects(const FailureData& data, const FailureScreen::FailureInfo& info)
-{
-    return (data.type == FailureData::ErrorRejected || data.type == FailureData::WarningRejected) &&
-        data.issueId == info.userTroubleCode && data.location == static_cast<uint8_t>(info.location);
-}
-
 } // namespace
 
 FailureScreen::FailureScreen(AbstractWidget* parent)
@@ -76,10 +71,7 @@ FailureScreen::FailureScreen(AbstractWidget* parent)
     rArrowButton = new IndicatorButton(rArrowButtonRect, this);
     setArrowButtonState(0, 0, false);
     Application::getInstance().registerEventReceiver(this, Event::FailureEvent);
-    dynamicTextRefreshTimer.setCallbackInterface(this);
-    dynamicTextRefreshTimer.setTimerInterval(dynamicTextRefreshIntervalMs);
-    dynamicTextRefreshTimer.setSingleShot(false);
-    dynamicTextRefreshTimer.startTimer();
+    FailurePages::startSinceTextRefresh(dynamicTextRefreshTimer, this, dynamicTextRefreshIntervalMs);
     setVisible(true);
 }
 
@@ -121,11 +113,7 @@ void FailureScreen::setScreenModel(FailureScreenModel* model)
 void FailureScreen::applyPageKind()
 {
     const bool warning = isWarningPage();
-    setOverlayBackgroundColor(warning ? warningBkgColorEnabled : errorBkgColorEnabled,
-                              warning ? warningBkgColorDisabled : errorBkgColorDisabled);
-    setTitleColor(defaultTitleColorEnabled, warning ? warningTitleColorDisabled : errorTitleColorDisabled);
-    setSubTitleColor(warning ? warningSubtitleColorEnabled : errorSubtitleColorEnabled,
-                     warning ? warningSubtitleColorDisabled : errorSubtitleColorDisabled);
+    FailurePages::applyPageColors(*this, warning);
     const StyleManager::ImageDefinition_enum left =
         warning ? StyleManager::FailuresWarningLeft : StyleManager::FailuresErrorLeft;
     const StyleManager::ImageDefinition_enum right =
@@ -269,7 +257,7 @@ void FailureScreen::setArrowButtonState(int current, int total, bool focused)
 
 void FailureScreen::forceContextMenuClose(const FailureData& data)
 {
-    if (rejects(data, currentFailureInfo)) {
+    if (FailurePages::rejectsShownFailure(data, currentFailureInfo)) {
         NavigationService::getInstance()->closeContextMenuDialog();
     }
 }
@@ -327,17 +315,14 @@ void FailureScreen::focusEvent(bool hasFocus)
     setArrowButtonState(getCurrentFailureIndex(), getMaxFailureIndex() + 1, hasFocus);
 }
 
-// A navigation may delete this screen: accept first, touch nothing after it. The wheel
-// pages and still goes on to the base, as every key that is not taken here.
+// The wheel pages and still goes on to the base, as every key that is not taken here.
 void FailureScreen::userEvent(Event& event)
 {
+    if (leaveOnEnterOrBack(event)) {
+        return;
+    }
     if (event.getType() == Event::KeyReleaseEvent) {
         switch (event.keyEventData.keyType) {
-        case Key::Enter:
-        case Key::Back:
-            event.accept();
-            INavigationSeam::get().navigateBack();
-            return;
         case Key::WheelLeft:
             displayPreviousFailure();
             break;
@@ -360,12 +345,8 @@ void FailureScreen::event(Event& event)
         if (getScreenModel() != nullptr) {
             updateFailure();
         }
-    } else if (event.getType() == Event::TimerEvent &&
-               event.timerEventData.timerId == dynamicTextRefreshTimer.getTimerId()) {
-        FailureScreenModel* model = getScreenModel();
-        if (model != nullptr) {
-            model->getDynamicTextHandler()->refreshSinceText();
-        }
+    } else {
+        FailurePages::refreshSinceTextOnTick(event, dynamicTextRefreshTimer, getScreenModel());
     }
 }
 
