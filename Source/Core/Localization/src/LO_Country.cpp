@@ -1,6 +1,6 @@
 #include "LO_Country.h"
 
-#include <cstring>
+#include "LO_IdentTable.h"
 
 namespace Hmi {
 namespace Core {
@@ -88,12 +88,6 @@ const CountryEntry countries[] = {
 constexpr unsigned int NUMBER_OF_COUNTRIES = sizeof(countries) / sizeof(countries[0]);
 static_assert(NUMBER_OF_COUNTRIES == CountryUndefined, "one row per country");
 
-const CountryEntry* entryOf(CountryIdent_enum country)
-{
-    const unsigned int index = static_cast<unsigned int>(country);
-    return index < NUMBER_OF_COUNTRIES ? &countries[index] : nullptr;
-}
-
 bool isEmpty(const char* text)
 {
     return text == nullptr || text[0] == '\0';
@@ -108,65 +102,47 @@ unsigned int Country::getNumberOfSupportedCountrys()
 
 CountryIdent_enum Country::getCountryToIndex(unsigned int index)
 {
-    return index < NUMBER_OF_COUNTRIES ? countries[index].ident : CountryUndefined;
+    return IdentTable::identAt(countries, index, CountryUndefined);
 }
 
 uint16_t Country::getStorageIdToCountry(CountryIdent_enum country)
 {
-    const CountryEntry* entry = entryOf(country);
-    return entry != nullptr ? entry->storageId : 0;
+    return IdentTable::fieldOf(countries, country, &CountryEntry::storageId, 0);
 }
 
 const char* Country::getISONameToCountry(CountryIdent_enum country)
 {
-    const CountryEntry* entry = entryOf(country);
-    return entry != nullptr ? entry->isoName : nullptr;
+    return IdentTable::fieldOf(countries, country, &CountryEntry::isoName, nullptr);
 }
 
 const char* Country::getNameToCountry(CountryIdent_enum country)
 {
-    const CountryEntry* entry = entryOf(country);
-    return entry != nullptr ? entry->name : nullptr;
+    return IdentTable::fieldOf(countries, country, &CountryEntry::name, nullptr);
 }
 
 const char* Country::getFlagImageToCountry(CountryIdent_enum country)
 {
-    const CountryEntry* entry = entryOf(country);
-    return entry != nullptr ? entry->flagImage : nullptr;
+    return IdentTable::fieldOf(countries, country, &CountryEntry::flagImage, nullptr);
 }
 
 const char* Country::getNameImageToCountry(CountryIdent_enum country)
 {
-    const CountryEntry* entry = entryOf(country);
-    return entry != nullptr ? entry->nameImage : nullptr;
+    return IdentTable::fieldOf(countries, country, &CountryEntry::nameImage, nullptr);
 }
 
 CountryIdent_enum Country::getCountryToISO(const char* iso)
 {
-    if (iso == nullptr) {
-        return CountryUndefined;
-    }
-    for (const CountryEntry& entry : countries) {
-        if (std::strcmp(entry.isoName, iso) == 0) {
-            return entry.ident;
-        }
-    }
-    return CountryUndefined;
+    return IdentTable::identOfIso(countries, iso, CountryUndefined);
 }
 
 CountryIdent_enum Country::getCountryToStorageId(uint16_t storageId)
 {
-    for (const CountryEntry& entry : countries) {
-        if (entry.storageId == storageId) {
-            return entry.ident;
-        }
-    }
-    return CountryUndefined;
+    return IdentTable::identOfStorageId(countries, storageId, CountryUndefined);
 }
 
 unsigned int Country::getNumberOfLanguagesToCountry(CountryIdent_enum country)
 {
-    const CountryEntry* entry = entryOf(country);
+    const CountryEntry* entry = IdentTable::entryOf(countries, country);
     if (entry == nullptr) {
         return 0;
     }
@@ -187,8 +163,7 @@ const char* Country::getLanguageIsoToCountry(CountryIdent_enum country, unsigned
 
 UnitSetIdent_enum Country::getDefaultUnitSetToCountry(CountryIdent_enum country)
 {
-    const CountryEntry* entry = entryOf(country);
-    return entry != nullptr ? entry->defaultUnitSet : UndefinedUnitSet;
+    return IdentTable::fieldOf(countries, country, &CountryEntry::defaultUnitSet, UndefinedUnitSet);
 }
 
 } // namespace Localization

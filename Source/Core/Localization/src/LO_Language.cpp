@@ -1,6 +1,6 @@
 #include "LO_Language.h"
 
-#include <cstring>
+#include "LO_IdentTable.h"
 
 namespace Hmi {
 namespace Core {
@@ -42,12 +42,6 @@ const LanguageEntry languages[] = {
 constexpr unsigned int NUMBER_OF_LANGUAGES = sizeof(languages) / sizeof(languages[0]);
 static_assert(NUMBER_OF_LANGUAGES == LanguageUndefined, "one row per language");
 
-const LanguageEntry* entryOf(LanguageIdent_enum language)
-{
-    const unsigned int index = static_cast<unsigned int>(language);
-    return index < NUMBER_OF_LANGUAGES ? &languages[index] : nullptr;
-}
-
 } // namespace
 
 unsigned int Language::getNumberOfSupportedLanguages()
@@ -57,54 +51,37 @@ unsigned int Language::getNumberOfSupportedLanguages()
 
 LanguageIdent_enum Language::getLanguageToIndex(unsigned int index)
 {
-    return index < NUMBER_OF_LANGUAGES ? languages[index].ident : LanguageUndefined;
+    return IdentTable::identAt(languages, index, LanguageUndefined);
 }
 
 uint16_t Language::getStorageIdToLanguage(LanguageIdent_enum language)
 {
-    const LanguageEntry* entry = entryOf(language);
-    return entry != nullptr ? entry->storageId : 0;
+    return IdentTable::fieldOf(languages, language, &LanguageEntry::storageId, 0);
 }
 
 const char* Language::getISONameToLanguage(LanguageIdent_enum language)
 {
-    const LanguageEntry* entry = entryOf(language);
-    return entry != nullptr ? entry->isoName : nullptr;
+    return IdentTable::fieldOf(languages, language, &LanguageEntry::isoName, nullptr);
 }
 
 const char* Language::getNameToLanguage(LanguageIdent_enum language)
 {
-    const LanguageEntry* entry = entryOf(language);
-    return entry != nullptr ? entry->name : nullptr;
+    return IdentTable::fieldOf(languages, language, &LanguageEntry::name, nullptr);
 }
 
 const char* Language::getNameImageToLanguage(LanguageIdent_enum language)
 {
-    const LanguageEntry* entry = entryOf(language);
-    return entry != nullptr ? entry->nameImage : nullptr;
+    return IdentTable::fieldOf(languages, language, &LanguageEntry::nameImage, nullptr);
 }
 
 LanguageIdent_enum Language::getLanguageToISO(const char* iso)
 {
-    if (iso == nullptr) {
-        return LanguageUndefined;
-    }
-    for (const LanguageEntry& entry : languages) {
-        if (std::strcmp(entry.isoName, iso) == 0) {
-            return entry.ident;
-        }
-    }
-    return LanguageUndefined;
+    return IdentTable::identOfIso(languages, iso, LanguageUndefined);
 }
 
 LanguageIdent_enum Language::getLanguageToStorageId(uint16_t storageId)
 {
-    for (const LanguageEntry& entry : languages) {
-        if (entry.storageId == storageId) {
-            return entry.ident;
-        }
-    }
-    return LanguageUndefined;
+    return IdentTable::identOfStorageId(languages, storageId, LanguageUndefined);
 }
 
 } // namespace Localization

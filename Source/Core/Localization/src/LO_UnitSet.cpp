@@ -1,5 +1,7 @@
 #include "LO_UnitSet.h"
 
+#include "LO_IdentTable.h"
+
 namespace Hmi {
 namespace Core {
 namespace Localization {
@@ -31,29 +33,22 @@ unsigned int UnitSet::getNumberOfSupportedUnitSets()
 
 UnitSetIdent_enum UnitSet::getUnitSetToIndex(unsigned int index)
 {
-    return index < NUMBER_OF_UNIT_SETS ? unitSets[index].ident : UndefinedUnitSet;
+    return IdentTable::identAt(unitSets, index, UndefinedUnitSet);
 }
 
 uint16_t UnitSet::getStorageIdToUnitSet(UnitSetIdent_enum unitSet)
 {
-    const unsigned int index = static_cast<unsigned int>(unitSet);
-    return index < NUMBER_OF_UNIT_SETS ? unitSets[index].storageId : 0;
+    return IdentTable::fieldOf(unitSets, unitSet, &UnitSetEntry::storageId, 0);
 }
 
 UnitSetIdent_enum UnitSet::getUnitSetToStorageId(uint16_t storageId)
 {
-    for (const UnitSetEntry& entry : unitSets) {
-        if (entry.storageId == storageId) {
-            return entry.ident;
-        }
-    }
-    return UndefinedUnitSet;
+    return IdentTable::identOfStorageId(unitSets, storageId, UndefinedUnitSet);
 }
 
 char UnitSet::getDecimalPointToUnitSet(UnitSetIdent_enum unitSet)
 {
-    const unsigned int index = static_cast<unsigned int>(unitSet);
-    return index < NUMBER_OF_UNIT_SETS ? unitSets[index].decimalPoint : DEFAULT_DECIMAL_POINT;
+    return IdentTable::fieldOf(unitSets, unitSet, &UnitSetEntry::decimalPoint, DEFAULT_DECIMAL_POINT);
 }
 
 } // namespace Localization
