@@ -193,6 +193,8 @@ private:
     // timed out (the reason is answered then).
     bool waitForApplicationQueue(const char* operation, ProcessorFunction processor, const void* data,
                                  uint32_t dataSize, ResponseHandler* handler, bool quiet = false);
+    // Waits for an empty request and answers the completion.
+    bool completeWhenIdle(const char* operation, ResponseHandler* handler);
 
     int currentCounter();
     bool refuseOnApplicationTask(ResponseHandler* handler);

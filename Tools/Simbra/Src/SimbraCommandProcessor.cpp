@@ -603,18 +603,14 @@ bool SimbraCommandProcessor::executeHMInavigateToHome(ResponseHandler* handler)
 {
     BEGIN_REQUEST("executeHMInavigateToHome");
     Hmi::App::NavigationService::getInstance()->navigateHome();
-    return complete(handler,
-                    waitForApplicationQueue("executeHMInavigateToHome", &SimbraCommandProcessor::processEmpty, nullptr,
-                                            0, handler));
+    return completeWhenIdle("executeHMInavigateToHome", handler);
 }
 
 bool SimbraCommandProcessor::executeHMInavigateToScreen(uint32_t screenId, ResponseHandler* handler)
 {
     BEGIN_REQUEST("executeHMInavigateToScreen");
     Hmi::App::NavigationService::getInstance()->navigateToScreen(screenId);
-    return complete(handler,
-                    waitForApplicationQueue("executeHMInavigateToScreen", &SimbraCommandProcessor::processEmpty,
-                                            nullptr, 0, handler));
+    return completeWhenIdle("executeHMInavigateToScreen", handler);
 }
 
 bool SimbraCommandProcessor::executeMainMenuItemGetCurrentIndex(ResponseHandler* handler)
@@ -746,36 +742,28 @@ bool SimbraCommandProcessor::executeFailureActivateWarning(uint32_t id, Response
 {
     BEGIN_REQUEST("executeFailureActivateWarning");
     FailureHandler::reportFailure(static_cast<FailureIdConstants>(id), LevelWarning);
-    return complete(handler,
-                    waitForApplicationQueue("executeFailureActivateWarning", &SimbraCommandProcessor::processEmpty,
-                                            nullptr, 0, handler));
+    return completeWhenIdle("executeFailureActivateWarning", handler);
 }
 
 bool SimbraCommandProcessor::executeFailureActivateError(uint32_t id, ResponseHandler* handler)
 {
     BEGIN_REQUEST("executeFailureActivateError");
     FailureHandler::reportFailure(static_cast<FailureIdConstants>(id), LevelError);
-    return complete(handler,
-                    waitForApplicationQueue("executeFailureActivateError", &SimbraCommandProcessor::processEmpty,
-                                            nullptr, 0, handler));
+    return completeWhenIdle("executeFailureActivateError", handler);
 }
 
 bool SimbraCommandProcessor::executeFailureActivateFatal(uint32_t id, ResponseHandler* handler)
 {
     BEGIN_REQUEST("executeFailureActivateFatal");
     FailureHandler::reportFailure(static_cast<FailureIdConstants>(id), LevelFatalError);
-    return complete(handler,
-                    waitForApplicationQueue("executeFailureActivateFatal", &SimbraCommandProcessor::processEmpty,
-                                            nullptr, 0, handler));
+    return completeWhenIdle("executeFailureActivateFatal", handler);
 }
 
 bool SimbraCommandProcessor::executeFailureDeactivate(uint32_t id, ResponseHandler* handler)
 {
     BEGIN_REQUEST("executeFailureDeactivate");
     FailureHandler::removeFailure(static_cast<FailureIdConstants>(id));
-    return complete(handler,
-                    waitForApplicationQueue("executeFailureDeactivate", &SimbraCommandProcessor::processEmpty, nullptr,
-                                            0, handler));
+    return completeWhenIdle("executeFailureDeactivate", handler);
 }
 
 // A constant table: read on the requesting thread.
@@ -875,6 +863,14 @@ bool SimbraCommandProcessor::executeDumpParameterService(ResponseHandler* handle
 // ---------------------------------------------------------------- process operations
 
 void SimbraCommandProcessor::processEmpty(const void*, uint32_t, ResponseHandler*) {}
+
+// What the requesting thread changed itself (navigation, failures) is done once the loop
+// has run an empty request after it and fallen idle.
+bool SimbraCommandProcessor::completeWhenIdle(const char* operation, ResponseHandler* handler)
+{
+    return complete(handler,
+                    waitForApplicationQueue(operation, &SimbraCommandProcessor::processEmpty, nullptr, 0, handler));
+}
 
 void SimbraCommandProcessor::processGetScreenDescription(const void* data, uint32_t dataSize, ResponseHandler* handler)
 {
