@@ -167,7 +167,7 @@ private:
     void stepByOne(int delta);
     Order compareSameType(const DataContainer& other) const;
     bool orderedAs(const DataContainer& other, bool onLess, bool onEqual, bool onGreater) const;
-    bool stepValid(const DataContainer& step) const;
+    bool acceptsStep(const DataContainer& step) const;
     uint32_t roundedToStep(const DataContainer& step, Rounding rounding) const;
     void roundToStep(const DataContainer& step, Rounding rounding);
 

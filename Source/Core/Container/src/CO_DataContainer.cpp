@@ -451,17 +451,13 @@ const char* DataContainer::asString() const
     return type == String ? data.arrayValue : nullptr;
 }
 
+// Every numeric type keeps its raw value in the whole word.
 unsigned int DataContainer::getRawData() const
 {
-    switch (type) {
-    case Float:
-    case Int32:
-    case Int16:
-    case Int8:
-    case UInt32:
-    case UInt16:
-    case UInt8:
+    if (isNumeric()) {
         return data.uValue;
+    }
+    switch (type) {
     case Bool:
         return firstByte() != 0 ? 1u : 0u;
     case String:
@@ -474,16 +470,11 @@ unsigned int DataContainer::getRawData() const
 
 void DataContainer::setRawData(unsigned int raw)
 {
-    switch (type) {
-    case Float:
-    case Int32:
-    case Int16:
-    case Int8:
-    case UInt32:
-    case UInt16:
-    case UInt8:
+    if (isNumeric()) {
         data.uValue = narrow(type, raw);
-        break;
+        return;
+    }
+    switch (type) {
     case Bool:
         setBoolWord((raw & 0xFFu) != 0);
         break;
@@ -930,15 +921,25 @@ void DataContainer::limitContainer(const DataContainer& min, const DataContainer
     }
 }
 
-bool DataContainer::stepValid(const DataContainer& step) const
+// A refusal is reported: a value that is no number, or a step that is not above zero.
+bool DataContainer::acceptsStep(const DataContainer& step) const
 {
+    if (!isNumeric()) {
+        reportError(HMI_PARAM_CONTAINER_OPERATION_INVALID_DATATYPES);
+        return false;
+    }
+    bool valid;
     if (type == Float) {
-        return step.asFloat() > 0.0f;
+        valid = step.asFloat() > 0.0f;
+    } else if (isSignedInteger()) {
+        valid = step.asInt() > 0;
+    } else {
+        valid = step.asUInt() != 0;
     }
-    if (isSignedInteger()) {
-        return step.asInt() > 0;
+    if (!valid) {
+        reportError(HMI_PARAM_CONTAINER_OPERATION_ZERO_DEVISION);
     }
-    return step.asUInt() != 0;
+    return valid;
 }
 
 uint32_t DataContainer::roundedToStep(const DataContainer& step, Rounding rounding) const
@@ -959,12 +960,7 @@ uint32_t DataContainer::roundedToStep(const DataContainer& step, Rounding roundi
 
 void DataContainer::roundToStep(const DataContainer& step, Rounding rounding)
 {
-    if (!isNumeric()) {
-        reportError(HMI_PARAM_CONTAINER_OPERATION_INVALID_DATATYPES);
-        return;
-    }
-    if (!stepValid(step)) {
-        reportError(HMI_PARAM_CONTAINER_OPERATION_ZERO_DEVISION);
+    if (!acceptsStep(step)) {
         return;
     }
     data.uValue = roundedToStep(step, rounding);
@@ -982,12 +978,7 @@ void DataContainer::ceilToStep(const DataContainer& step)
 
 void DataContainer::normalizeToStep(const DataContainer& step)
 {
-    if (!isNumeric()) {
-        reportError(HMI_PARAM_CONTAINER_OPERATION_INVALID_DATATYPES);
-        return;
-    }
-    if (!stepValid(step)) {
-        reportError(HMI_PARAM_CONTAINER_OPERATION_ZERO_DEVISION);
+    if (!acceptsStep(step)) {
         return;
     }
     const uint32_t floorWord = roundedToStep(step, Rounding::Floor);

@@ -60,6 +60,7 @@ public:
     void paintEvent(LCD_RECT* rect) override;
 
 private:
+    void setPlacement(uint16_t& field, uint16_t value);
     void setContentPositions();
     bool checkImage(const Entities::Rect& content) const;
     uint16_t inset() const;

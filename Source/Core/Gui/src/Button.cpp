@@ -17,31 +17,33 @@ Button::Button(const Entities::Rect& rect, AbstractWidget* parent)
 
 void Button::setMarginX(uint16_t margin)
 {
-    marginX = margin;
-    needsRepositioning = true;
+    setPlacement(marginX, margin);
 }
 
 void Button::setMarginY(uint16_t margin)
 {
-    marginY = margin;
-    needsRepositioning = true;
+    setPlacement(marginY, margin);
 }
 
 void Button::setSpacing(uint16_t newSpacing)
 {
-    spacing = newSpacing;
-    needsRepositioning = true;
+    setPlacement(spacing, newSpacing);
 }
 
 void Button::setFrameContentSpacing(uint16_t newSpacing)
 {
-    frameContentSpacing = newSpacing;
-    needsRepositioning = true;
+    setPlacement(frameContentSpacing, newSpacing);
 }
 
 void Button::setFrameSize(uint16_t size)
 {
-    frameSize = size;
+    setPlacement(frameSize, size);
+}
+
+// Margins, spacing and the frame move the content: it is placed again at the next paint.
+void Button::setPlacement(uint16_t& field, uint16_t value)
+{
+    field = value;
     needsRepositioning = true;
 }
 
