@@ -143,37 +143,27 @@ void FakeParameterHandler::answer(const Parameter& request, bool write)
 bool FakeParameterHandler::requestParameter(const Parameter& parameter)
 {
     record(HandlerCall::Read, parameter);
-    if (!online) {
-        Parameter reply(parameter);
-        reply.setInvalid();
-        reply.setPending(true);
-        addReadResponseParameter(reply);
-        flushResponseQueue();
-        return true;
-    }
-    switch (mode) {
-    case Refusing:
-        return false;
-    case Deferred:
-        deferred.emplace_back(parameter, false);
-        return true;
-    case AnswerThenRefuse:
-        answer(parameter, false);
-        return false;
-    default:
-        answer(parameter, false);
-        return true;
-    }
+    return take(parameter, false);
 }
 
 bool FakeParameterHandler::writeParameter(const Parameter& parameter)
 {
     record(HandlerCall::Write, parameter);
+    return take(parameter, true);
+}
+
+// Reads and writes meet the same modes; only the queue of the answer differs.
+bool FakeParameterHandler::take(const Parameter& parameter, bool write)
+{
     if (!online) {
         Parameter reply(parameter);
         reply.setInvalid();
         reply.setPending(true);
-        addWriteResponseParameter(reply);
+        if (write) {
+            addWriteResponseParameter(reply);
+        } else {
+            addReadResponseParameter(reply);
+        }
         flushResponseQueue();
         return true;
     }
@@ -181,13 +171,13 @@ bool FakeParameterHandler::writeParameter(const Parameter& parameter)
     case Refusing:
         return false;
     case Deferred:
-        deferred.emplace_back(parameter, true);
+        deferred.emplace_back(parameter, write);
         return true;
     case AnswerThenRefuse:
-        answer(parameter, true);
+        answer(parameter, write);
         return false;
     default:
-        answer(parameter, true);
+        answer(parameter, write);
         return true;
     }
 }

@@ -118,6 +118,7 @@ public:
 
 private:
     void record(HandlerCall::Operation operation, const Hmi::Service::ParameterService::Parameter& parameter);
+    bool take(const Hmi::Service::ParameterService::Parameter& parameter, bool write);
     void answer(const Hmi::Service::ParameterService::Parameter& request, bool write);
     Hmi::Core::Container::DataContainer nextValue(uint32_t id);
 

@@ -301,6 +301,21 @@ class LuaSystemTest(unittest.TestCase):
         for failure in re.findall(r"Failure reported: (\w+ \(\d+\))", log):
             self.assertNotRegex(failure, r"\(27\d\d\)|\(240\d\)", "a list or its save failed")
 
+    def test_elements_analog(self):
+        case = Case("elements_analog", "full")
+        self.addCleanup(case.close)
+        case.start_pump(sets=("900=true",))
+        env = self.reference_environment(case, "elements_analog")
+        case.start(["-t", os.path.join(LUA_DIR, "elements_analog.lua")], environment=env)
+        self.assertRan(case, case.wait(150), 0)
+        self.assertLuaCasesPassed(case, "elements_analog", count=1)
+        log = case.stdout()
+        # Screen 18 on channel 3: both lists and X1.
+        self.assertEqual(log.count("Invalid Channel 3"), 3)
+        self.assertNotIn("PS: Blocking request timed out", log)
+        for failure in re.findall(r"Failure reported: (\w+ \(\d+\))", log):
+            self.assertNotRegex(failure, r"\(27\d\d\)|\(240\d\)", "an analog element or its save failed")
+
     def test_submenu(self):
         case = self.case()
         test_file = os.path.join(LUA_DIR, "submenu.lua")
@@ -331,11 +346,21 @@ class LuaSystemTest(unittest.TestCase):
         env = self.reference_environment(case, "editor_screens")
         case.start(["-t", test_file], environment=env)
         self.assertRan(case, case.wait(90), 0)
-        self.assertLuaCasesPassed(case, "editor_screens", count=2)
+        self.assertLuaCasesPassed(case, "editor_screens", count=4)
         log = case.stdout()
         for line in ("Unable to paint image", "Editor paints outside of layout area",
                      "Layout area width to small for widget", "Editor width bigger than available layout width"):
             self.assertNotIn(line, log)
+
+    def test_unknown_element(self):
+        case = Case("unknown_element", "broken_unknown_element",
+                    os.path.join(BUILD_DIR, "fixtures", "broken_unknown_element"))
+        self.addCleanup(case.close)
+        case.start_pump()
+        case.start(["-t", os.path.join(LUA_DIR, "unknown_element.lua")], environment=case.junit("unknown_element"))
+        self.assertRan(case, case.wait(60), 0)
+        self.assertLuaCasesPassed(case, "unknown_element", count=1)
+        self.assertIn("Failed to create editor element because unknown element string!", case.stdout())
 
     def test_numeric_minimal(self):
         case = self.case()
@@ -345,6 +370,16 @@ class LuaSystemTest(unittest.TestCase):
         self.assertRan(case, case.wait(90), 0)
         self.assertLuaCasesPassed(case, "numeric_minimal", count=3)
         self.assertNotIn("Unable to paint image", case.stdout())
+
+    def test_numeric_full_us(self):
+        case = Case("numeric_full_us", "full")
+        self.addCleanup(case.close)
+        case.start_pump(sets=("900=true", "1201=3"))
+        test_file = os.path.join(LUA_DIR, "numeric_full_us.lua")
+        env = self.reference_environment(case, "numeric_full_us")
+        case.start(["-t", test_file], environment=env)
+        self.assertRan(case, case.wait(90), 0)
+        self.assertLuaCasesPassed(case, "numeric_full_us", count=1)
 
     def test_home_minimal(self):
         case = self.case()

@@ -61,3 +61,36 @@ function TestEditorScreens:testHalfEditorWrapsItsTitleAndLeavesWithLongBack()
   Simbra.settle(10)
   lu.assertNotEquals(HMI.screenId(), 13)
 end
+
+-- Runs the steps with the pump withholding or spoiling answers of the pump speed, and
+-- always lets them through again afterwards.
+local function whilePump(on, off, steps)
+  pictures.pumpControl(on)
+  local ok, message = pcall(steps)
+  pictures.pumpControl(off)
+  if not ok then error(message, 0) end
+end
+
+function TestEditorScreens:testAHeldValueKeepsTheLayoutEmpty()
+  whilePump("hold " .. PUMP_SPEED, "release " .. PUMP_SPEED, function()
+    HMI.goToScreen(12)
+    -- No settle: it would wait for the held answer.
+    lu.assertEquals(HMI.screenId(), 12)
+    lu.assertTrue(HMI.isCurrentScreenPending())
+    assertReference(FULL_BODY, "editor12_pending")
+  end)
+  Simbra.settle(10)
+  lu.assertEquals(HMI.screenId(), 12)
+  assertReference(FULL_BODY, "editor12")
+end
+
+function TestEditorScreens:testAnInvalidValueKeepsTheScreenPendingButBackLeaves()
+  whilePump("invalid " .. PUMP_SPEED .. " on", "invalid " .. PUMP_SPEED .. " off", function()
+    HMI.goToScreen(12)
+    os.execute("sleep 2")
+    lu.assertEquals(HMI.screenId(), 12)
+    lu.assertTrue(HMI.isCurrentScreenPending())
+    HMI.back()
+    Simbra.waitFor(function() return HMI.screenId() ~= 12 end, 10, "Back did not leave the pending editor")
+  end)
+end

@@ -18,6 +18,7 @@ local BUILT_ELEMENT_STRINGS = {"text", "spacer", "numeric", "numeric_slider", "n
   "numeric_analog_pump_limit_on", "numeric_analog_input_x1", "numeric_analog_input_x2", "numeric_analog_input_y", "analoglist"}
 local EDITOR_TYPES = {"editor_full", "editor_half", "screen_home", "screen_status", "screen_homelock",
   "screen_doublepumplock", "notification"}
+local UNKNOWN_ELEMENT = 2719
 
 local function contains(list, value)
   for _, v in ipairs(list) do
@@ -53,9 +54,9 @@ function TestFull:testWalk()
       if itemsBuilt(screen) then
         lu.assertEquals(HMI.screenId(), screen.screen_id)
       else
-        -- The harness finds the 2719 reports in the log: while the failure screens are not
-        -- built, the boot's fatal 2001 for the error screen keeps later failures off the lists.
         lu.assertNotEquals(HMI.screenId(), screen.screen_id)
+        Simbra.waitFor(function() return contains(Failures.active(), UNKNOWN_ELEMENT) end, 10,
+          "no 2719 for screen " .. screen.screen_id)
         refused = refused + 1
       end
       walked = walked + 1

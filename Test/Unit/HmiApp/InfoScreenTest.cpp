@@ -59,8 +59,9 @@ enum ScreenId : uint32_t
     LongHelp = 91,
     MissingHelp = 92,
     MissingDynamicHelp = 93,
-    Gallery = 54,     // two names, then a number, then a third name
-    EmptyGallery = 56 // no items
+    Gallery = 54,       // two names, then a number, then a third name
+    EmptyGallery = 56,  // no items
+    OutsideGallery = 57 // a name leading out of the resources
 };
 
 const size_t helpBufferSize = 11264;
@@ -158,6 +159,7 @@ protected:
     {
         resetParameterService();
         dispatch();
+        dropUidl();
         Hmi::Service::UpdateHandling::RuntimeConfigurationHandler::getInstance().clear();
         Translator::getInstance().close();
         Hmi::Service::ResourceHandling::StyleManager::getInstance().close();
@@ -181,6 +183,9 @@ protected:
         MsgPackWriter none;
         none.array(0);
         elements.push_back(screen(EmptyGallery, "screen_show_picture").value(KeyItems, none).build());
+        MsgPackWriter outside;
+        outside.array(1).str("../x.dta");
+        elements.push_back(screen(OutsideGallery, "screen_show_picture").value(KeyItems, outside).build());
         UidlEntry defaults = table("default_parameter");
         auto addRows = [&](const auto& rows) {
             for (const Row& row : rows) {
@@ -200,8 +205,14 @@ protected:
     static void enter(uint32_t screenId) { ASSERT_TRUE(UidlReader::getInstance().enterScreenMap(screenId, -1)); }
     static void dispatch() { Hmi::Core::Application::Application::getInstance().processEvents(); }
 
+    // The UIDL look-up lives in the arena that a new runtime configuration re-creates: it
+    // must be empty by then, as at start-up, where the package comes before the UIDL.
+    static void dropUidl() { UidlReader::getInstance().setUidlFile("\\resources\\none.uidl"); }
+
+    // Unloads the UIDL: call load() afterwards.
     static void setPackage(const std::string& filename)
     {
+        dropUidl();
         Hmi::Service::UpdateHandling::PackageListEntry entry;
         std::strncpy(entry.filename, filename.c_str(), sizeof(entry.filename) - 1);
         entry.filename[sizeof(entry.filename) - 1] = '\0';
@@ -250,8 +261,8 @@ TEST(VersionFormat, BytePairsAndHardwareId)
 
 TEST_F(InfoScreenTest, VersionPageWaitsForEveryAnswerAndIsByteExact)
 {
-    load();
     setPackage("DemoFull.uipd");
+    load();
     enter(VersionScreen);
     VersionInformationScreenModel model(VersionScreen);
     ASSERT_FALSE(model.hasError());
@@ -349,11 +360,11 @@ TEST_F(InfoScreenTest, MissingDefaultsWarnPerRow)
 // lines around it stay as they were.
 TEST_F(InfoScreenTest, LongPackageNameCannotOverrunThePage)
 {
-    load();
     for (const size_t length : {230u, 250u}) {
         SCOPED_TRACE(length);
         const std::string name(length, 'n');
         setPackage(name + ".uipd");
+        load();
         const std::string uipd =
             Hmi::Service::UpdateHandling::RuntimeConfigurationHandler::getInstance().getUipdFilepath();
         EXPECT_EQ(uipd.empty(), length > 230);
@@ -404,15 +415,23 @@ TEST_F(InfoScreenTest, HelpTextMustFitThePageBuffer)
 }
 
 // The list ends at the first item that is no name; without any the screen still opens,
-// logs the warning and the wheel changes nothing.
+// logs the warning and the wheel changes nothing. A name leading out of the resources is
+// kept but shows nothing, though a picture lies where it leads.
 TEST_F(InfoScreenTest, GalleryTakesTheNamesBeforeTheFirstBadItem)
 {
     load();
+    volume.writeFile("\\x.dta", GuiTest::demoFile("Pump64.dta"));
     const struct
     {
         uint32_t screenId;
         std::vector<std::string> images;
-    } cases[] = {{Gallery, {"a.dta", "b.bmp"}}, {EmptyGallery, {}}};
+        bool warns;
+        bool iconShown;
+    } cases[] = {
+        {Gallery, {"a.dta", "b.bmp"}, true, true},
+        {EmptyGallery, {}, true, false},
+        {OutsideGallery, {"../x.dta"}, false, false},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screenId);
         LogCapture log;
@@ -424,8 +443,8 @@ TEST_F(InfoScreenTest, GalleryTakesTheNamesBeforeTheFirstBadItem)
         auto* gallery = static_cast<Hmi::App::Model::Screen::PictureScreenModel*>(model);
         auto* screen = static_cast<Hmi::App::View::Screen::PictureScreen*>(view);
         EXPECT_EQ(gallery->getImages(), c.images);
-        EXPECT_TRUE(log.contains("No images found for class PictureScreenModel"));
-        EXPECT_EQ(screen->getIcon().isValid(), !c.images.empty());
+        EXPECT_EQ(log.contains("No images found for class PictureScreenModel"), c.warns);
+        EXPECT_EQ(screen->getIcon().isValid(), c.iconShown);
         Hmi::Core::Application::Event wheel(Hmi::Core::Application::Event::KeyReleaseEvent);
         wheel.keyEventData = {Hmi::Core::Application::Event::KeyEventData::WheelLeft, false, 1};
         screen->userEvent(wheel);

@@ -21,7 +21,8 @@ VARIANTS = ("minimal", "full", "cfunct")
 BROKEN = {"broken_no_screen0": "screen 0 (the main menu) is missing",
           "broken_no_services": "the \"services\" table is missing",
           "broken_missing_target": "[0].items[1].target: screen 77 does not exist",
-          "broken_no_target_icon": "[0].items[1]: main-menu item needs 'target_icon'"}
+          "broken_no_target_icon": "[0].items[1]: main-menu item needs 'target_icon'",
+          "broken_unknown_element": "[0].items[1].type: unknown element type 'no_such_element'"}
 
 
 def write_json(path, value):

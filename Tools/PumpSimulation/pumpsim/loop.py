@@ -384,6 +384,9 @@ class Simulation(ControlCommands, WireProtocol):
             sock, _ = self.wire_listener.accept()
         except OSError:
             return
+        # Answers go out at once: held back for the ACK of the one before, an answer that
+        # the HMI awaits in a synchronous read would wait for its delayed ACK (40 ms).
+        sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         if self.hmi:
             self.log.info("HMI %s replaced by a new connection" % self.hmi.peer)
             self.hmi.finish_and_close()

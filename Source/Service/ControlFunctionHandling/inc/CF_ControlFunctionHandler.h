@@ -93,6 +93,7 @@ private:
     bool lookUpSourceId(const SourceIdRequest& request);
     static uint8_t getSystemType(uint32_t controlFunctionId);
     static uint32_t valueOf(const ParameterService::Parameter& parameter);
+    int32_t cfpIdOfMode(const ParameterService::Parameter& mode, uint32_t modes) const;
 
     ParameterService::ParameterService& parameterService;
 

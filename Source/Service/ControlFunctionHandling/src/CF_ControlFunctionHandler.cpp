@@ -146,34 +146,27 @@ uint32_t ControlFunctionHandler::valueOf(const Parameter& parameter)
     return parameter.getValue().asUInt();
 }
 
-int32_t ControlFunctionHandler::getControlFunctionIdActive() const
+// Control modes count from 1 in the order single, heating, cooling, second set; the normal
+// mode knows no second set.
+int32_t ControlFunctionHandler::cfpIdOfMode(const Parameter& mode, uint32_t modes) const
 {
-    switch (valueOf(paramControlFunctionActiveControlMode)) {
-    case 1:
-        return static_cast<int32_t>(valueOf(paramControlFunctionSingleCfp));
-    case 2:
-        return static_cast<int32_t>(valueOf(paramControlFunctionHeatingCfp));
-    case 3:
-        return static_cast<int32_t>(valueOf(paramControlFunctionCoolingCfp));
-    case 4:
-        return static_cast<int32_t>(valueOf(paramControlFunctionSecondSetCfp));
-    default:
+    const Parameter* const cfps[] = {&paramControlFunctionSingleCfp, &paramControlFunctionHeatingCfp,
+                                     &paramControlFunctionCoolingCfp, &paramControlFunctionSecondSetCfp};
+    const uint32_t value = valueOf(mode);
+    if (value < 1 || value > modes) {
         return -1;
     }
+    return static_cast<int32_t>(valueOf(*cfps[value - 1]));
+}
+
+int32_t ControlFunctionHandler::getControlFunctionIdActive() const
+{
+    return cfpIdOfMode(paramControlFunctionActiveControlMode, 4);
 }
 
 int32_t ControlFunctionHandler::getControlFunctionIdActiveNormal() const
 {
-    switch (valueOf(paramControlFunctionActiveControlModeNormal)) {
-    case 1:
-        return static_cast<int32_t>(valueOf(paramControlFunctionSingleCfp));
-    case 2:
-        return static_cast<int32_t>(valueOf(paramControlFunctionHeatingCfp));
-    case 3:
-        return static_cast<int32_t>(valueOf(paramControlFunctionCoolingCfp));
-    default:
-        return -1;
-    }
+    return cfpIdOfMode(paramControlFunctionActiveControlModeNormal, 3);
 }
 
 int32_t ControlFunctionHandler::getActiveControlFunctionId(bool active) const

@@ -1,8 +1,7 @@
 #include "MS_DebugInformationScreenModel.h"
 
-#include "FH_FailureHandler.h"
 #include "LO_Locale.h"
-#include "PS_ParameterFactory.h"
+#include "MS_ParameterRows.h"
 
 #include <cstdio>
 
@@ -12,10 +11,7 @@ namespace Model {
 namespace Screen {
 
 using Core::Localization::Locale;
-using Service::FailureHandling::FailureHandler;
-using Service::ParameterService::ParameterFactory;
 using Service::ParameterService::ParameterPoller;
-using Service::ParameterService::ParameterRegistry;
 
 // Registration and polling order: the fused volume flow comes last in every round.
 const DebugInformationScreenModel::ParameterRow DebugInformationScreenModel::parameterRows[] = {
@@ -70,20 +66,7 @@ DebugInformationScreenModel::~DebugInformationScreenModel() = default;
 
 void DebugInformationScreenModel::registerAllParameter()
 {
-    Service::ResourceHandling::UidlReader& reader = getUidlReader();
-    for (const ParameterRow& row : parameterRows) {
-        Parameter& parameter = this->*row.field;
-        uint32_t id = 0;
-        if (reader.getDefaultParameterId(row.key, id)) {
-            parameter = ParameterFactory::createParameter(id);
-        }
-        if (parameter.isValid()) {
-            registerParameterConsumer(parameter, ParameterRegistry::ReadRequestsOnly,
-                                      ParameterRegistry::AllReceiveModes);
-        } else {
-            FailureHandler::reportFailure(HMI_MODEL_INVALID_DEBUG_INFO_MODEL, LevelWarning);
-        }
-    }
+    ParameterRows::createAndRegister(*this, parameterRows, HMI_MODEL_INVALID_DEBUG_INFO_MODEL);
 }
 
 void DebugInformationScreenModel::registerAllParameterForPolling()
@@ -98,15 +81,8 @@ void DebugInformationScreenModel::registerAllParameterForPolling()
 
 void DebugInformationScreenModel::dataReceived(const Parameter& parameter)
 {
-    for (const ParameterRow& row : parameterRows) {
-        Parameter& field = this->*row.field;
-        if (field.isValid() && field.getParameterId() == parameter.getParameterId() &&
-            field.getParamExtId() == parameter.getParamExtId()) {
-            field.setValue(parameter.getValue());
-        }
-    }
-    if (volumeFlowFusioned.isValid() && parameter.getParameterId() == volumeFlowFusioned.getParameterId() &&
-        parameter.getParamExtId() == volumeFlowFusioned.getParamExtId()) {
+    ParameterRows::takeValue(*this, parameterRows, parameter);
+    if (ParameterRows::isSameParameter(volumeFlowFusioned, parameter)) {
         updateWidget();
     }
 }

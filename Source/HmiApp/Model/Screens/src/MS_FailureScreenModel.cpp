@@ -1,6 +1,7 @@
 #include "MS_FailureScreenModel.h"
 
 #include "LogManager.h"
+#include "MS_FailureTexts.h"
 #include "RH_UidlFailureContentFactory.h"
 #include "UidlKeys.h"
 
@@ -12,8 +13,7 @@ namespace App {
 namespace Model {
 namespace Screen {
 
-using Core::Gui::DynamicText;
-using Core::Gui::TextureDynamicContentObserver;
+using FailureTexts::isWaiting;
 using Service::FailureHandling::DynamicFailureTextHandler;
 using Service::FailureHandling::FailureEntry;
 using Service::ResourceHandling::UidlFailureContentFactory;
@@ -28,13 +28,6 @@ void readLabel(UidlReader& reader, UIDL::UIDLKey_enum key, char* buffer, size_t 
     }
 }
 
-// A text that holds nothing waits for nothing: an empty list leaves cause and corrective
-// unset, and the page must still count as laid out.
-bool isWaiting(const DynamicText& text)
-{
-    return text.isValid() && !text.isReady();
-}
-
 } // namespace
 
 FailureScreenModel::FailureScreenModel(const uint32_t& screenId)
@@ -46,32 +39,17 @@ FailureScreenModel::FailureScreenModel(const uint32_t& screenId)
     readLabel(reader, UIDL::KeyTDefaultFailureSinceLabel, sinceLabelText, sizeof(sinceLabelText));
     readLabel(reader, UIDL::KeyTDefaultFailureCauseLabel, causeLabelText, sizeof(causeLabelText));
     readLabel(reader, UIDL::KeyTDefaultFailureCorrectiveLabel, correctiveLabelText, sizeof(correctiveLabelText));
+    FailureTexts::readDefaultText(reader, UIDL::KeyTDefaultFailureSince, dynSinceText);
     std::string text;
-    if (reader.getDefaultTranslatedString(UIDL::KeyTDefaultFailureSince, text)) {
-        dynSinceText.setText(text);
-    }
-    text.clear();
     if (reader.getTranslatedString(UIDL::KeyTAdditionalText, text)) {
         dynArrowHintText.setText(text);
     }
-    if (dynamicTextHandler->isValid()) {
-        dynSinceText.setDynamicContentHandler(dynamicTextHandler);
-        dynArrowHintText.setDynamicContentHandler(dynamicTextHandler);
-    }
+    FailureTexts::shareValidHandler(dynamicTextHandler, {&dynSinceText, &dynArrowHintText});
 }
 
-// Three texts share the one handler and none of them owns it. Whoever watches it last
-// (the view) hears that it goes, so that no widget reaches it afterwards.
 FailureScreenModel::~FailureScreenModel()
 {
-    TextureDynamicContentObserver* watcher = dynamicTextHandler->getObserver();
-    subtitleStr.removeDynamicContentHandler();
-    dynSinceText.removeDynamicContentHandler();
-    dynArrowHintText.removeDynamicContentHandler();
-    if (watcher != nullptr) {
-        watcher->textureDynamicContentHandlerGone(dynamicTextHandler);
-    }
-    delete dynamicTextHandler;
+    FailureTexts::releaseSharedHandler(dynamicTextHandler, {&subtitleStr, &dynSinceText, &dynArrowHintText});
 }
 
 bool FailureScreenModel::isPending() const

@@ -1,7 +1,6 @@
 #include "MS_VersionInformationScreenModel.h"
 
-#include "FH_FailureHandler.h"
-#include "PS_ParameterFactory.h"
+#include "MS_ParameterRows.h"
 #include "PS_ParameterService.h"
 #include "UH_RuntimeConfigurationHandler.h"
 
@@ -12,9 +11,6 @@ namespace App {
 namespace Model {
 namespace Screen {
 
-using Service::FailureHandling::FailureHandler;
-using Service::ParameterService::ParameterFactory;
-using Service::ParameterService::ParameterRegistry;
 using Service::ParameterService::ParameterService;
 
 // Registration and request order.
@@ -116,20 +112,7 @@ std::string VersionInformationScreenModel::packageName(const std::string& uipdFi
 
 void VersionInformationScreenModel::registerAllParameter()
 {
-    Service::ResourceHandling::UidlReader& reader = getUidlReader();
-    for (const ParameterRow& row : parameterRows) {
-        Parameter& parameter = this->*row.field;
-        uint32_t id = 0;
-        if (reader.getDefaultParameterId(row.key, id)) {
-            parameter = ParameterFactory::createParameter(id);
-        }
-        if (parameter.isValid()) {
-            registerParameterConsumer(parameter, ParameterRegistry::ReadRequestsOnly,
-                                      ParameterRegistry::AllReceiveModes);
-        } else {
-            FailureHandler::reportFailure(HMI_MODEL_INVALID_VERSION_INFO_MODEL, LevelWarning);
-        }
-    }
+    ParameterRows::createAndRegister(*this, parameterRows, HMI_MODEL_INVALID_VERSION_INFO_MODEL);
 }
 
 void VersionInformationScreenModel::requestAllParameter()
@@ -152,13 +135,7 @@ void VersionInformationScreenModel::dataReceived(const Parameter& parameter)
         --pendingResponses;
     }
     if (parameter.isValid()) {
-        for (const ParameterRow& row : parameterRows) {
-            Parameter& field = this->*row.field;
-            if (field.isValid() && field.getParameterId() == parameter.getParameterId() &&
-                field.getParamExtId() == parameter.getParamExtId()) {
-                field.setValue(parameter.getValue());
-            }
-        }
+        ParameterRows::takeValue(*this, parameterRows, parameter);
     }
     if (pendingResponses == 0) {
         updateWidget();

@@ -1,9 +1,8 @@
 #ifndef VS_DEBUG_INFORMATION_SCREEN_H
 #define VS_DEBUG_INFORMATION_SCREEN_H
 
-#include "OverlayScreen.h"
 #include "Rect.h"
-#include "TextBox.h"
+#include "VS_FullDisplayScreen.h"
 
 namespace Hmi {
 namespace App {
@@ -17,7 +16,7 @@ namespace View {
 namespace Screen {
 
 // The debug page: one text box over a full overlay, repainted with each round of values.
-class DebugInformationScreen : public OverlayScreen
+class DebugInformationScreen : public FullDisplayTextScreen
 {
 public:
     static const Core::Entities::Rect titleRect;
@@ -28,12 +27,8 @@ public:
     void setScreenModel(Model::Screen::DebugInformationScreenModel* model);
     Model::Screen::DebugInformationScreenModel* getScreenModel() const;
 
-    void paintEvent(LCD_RECT* rect) override;
-    void userEvent(Core::Application::Event& event) override;
-    Model::Widget::InfoBoxModel* getInfoBoxModel() override;
-
-private:
-    Core::Gui::TextBox textBox;
+protected:
+    const char* getPageText() const override;
 };
 
 } // namespace Screen

@@ -1,9 +1,8 @@
 #ifndef VS_MAX_POWER_SCREEN_H
 #define VS_MAX_POWER_SCREEN_H
 
-#include "OverlayScreen.h"
 #include "Rect.h"
-#include "TextBox.h"
+#include "VS_FullDisplayScreen.h"
 
 namespace Hmi {
 namespace App {
@@ -17,7 +16,7 @@ namespace View {
 namespace Screen {
 
 // The text shown while the unit runs at maximum power consumption.
-class MaxPowerScreen : public OverlayScreen
+class MaxPowerScreen : public FullDisplayTextScreen
 {
 public:
     static const Core::Entities::Rect textRect;
@@ -27,12 +26,8 @@ public:
     void setScreenModel(Model::Screen::MaxPowerScreenModel* model);
     Model::Screen::MaxPowerScreenModel* getScreenModel() const;
 
-    void paintEvent(LCD_RECT* rect) override;
-    void userEvent(Core::Application::Event& event) override;
-    Model::Widget::InfoBoxModel* getInfoBoxModel() override;
-
-private:
-    Core::Gui::TextBox textBox;
+protected:
+    const char* getPageText() const override;
 };
 
 } // namespace Screen

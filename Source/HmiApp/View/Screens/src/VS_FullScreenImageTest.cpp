@@ -1,8 +1,8 @@
 #include "VS_FullScreenImageTest.h"
 
 #include "CO_Event.h"
-#include "INavigationSeam.h"
 #include "MS_FullScreenImageTestModel.h"
+#include "VS_FullDisplayScreen.h"
 
 namespace Hmi {
 namespace App {
@@ -11,7 +11,6 @@ namespace Screen {
 
 using Core::Application::Event;
 using Core::Entities::Rect;
-using Key = Event::KeyEventData;
 
 const Rect FullScreenImageTest::screenRect(0, 0, 480, 272);
 
@@ -37,16 +36,11 @@ void FullScreenImageTest::paintEvent(LCD_RECT*)
     image.paint();
 }
 
-// A navigation may delete this screen: accept first, touch nothing after it.
 void FullScreenImageTest::userEvent(Event& event)
 {
-    if (event.getType() == Event::KeyReleaseEvent &&
-        (event.keyEventData.keyType == Key::Enter || event.keyEventData.keyType == Key::Back)) {
-        event.accept();
-        INavigationSeam::get().navigateBack();
-        return;
+    if (!leaveOnEnterOrBack(event)) {
+        AbstractScreen::userEvent(event);
     }
-    AbstractScreen::userEvent(event);
 }
 
 Model::Widget::InfoBoxModel* FullScreenImageTest::getInfoBoxModel()

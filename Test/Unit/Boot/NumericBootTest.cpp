@@ -1,0 +1,141 @@
+// The brightness element of the full demo's half editor 10 in the booted program, with the
+// program's own screen factory and the pump simulation: the display follows each wheel
+// step at once, Back puts the old brightness back, and only Enter on the editor writes it.
+// The dimming overlay is not in screenshots, so the output handler is asked. One boot per
+// test (see BootHarness.h).
+
+#include "AbstractWidget.h"
+#include "BootSteps.h"
+#include "MS_AbstractScreenModel.h"
+#include "OH_OutputHandler.h"
+#include "VS_EditorScreen.h"
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace BootSteps;
+using Hmi::App::View::Screen::EditorScreen;
+using Hmi::Service::OutputHandling::OutputHandler;
+
+const uint32_t HALF_EDITOR = 10;
+const uint32_t BRIGHTNESS = 1100;
+const int16_t NO_EDITOR = -2;
+
+void bootToHome()
+{
+    BootHarness::Options options;
+    options.table = "pump_parameters_still.json";
+    options.pumpSettings = {"900=true"};
+    ASSERT_TRUE(BootHarness::boot(options));
+    ASSERT_TRUE(BootHarness::waitForLine(BOOT_DONE));
+    ASSERT_TRUE(BootHarness::waitForLine("-- Create screen with screen/control id:  1/-1"));
+    ASSERT_TRUE(BootHarness::waitIdle());
+}
+
+unsigned brightness()
+{
+    unsigned percent = 0;
+    EXPECT_TRUE(BootHarness::onAppTask([&percent] { percent = OutputHandler::getInstance().getCommonBrightness(); }));
+    return percent;
+}
+
+// The selected element of the editor that holds the kit's focus; NO_EDITOR without one.
+int16_t selectedElement()
+{
+    int16_t index = NO_EDITOR;
+    EXPECT_TRUE(BootHarness::onAppTask([&index] {
+        for (WM_HWIN window = WM_GetFocussedWindow(); window != 0; window = WM_GetParent(window)) {
+            Hmi::Core::Gui::AbstractWidget* widget = nullptr;
+            WM_GetUserData(window, &widget, sizeof widget);
+            if (auto* editor = dynamic_cast<EditorScreen*>(widget)) {
+                index = editor->getSelectedViewIndex();
+                return;
+            }
+        }
+    }));
+    return index;
+}
+
+// The writes of `id` the simulation received since its last mark, as their values.
+std::vector<long> writesOf(uint32_t id)
+{
+    const std::string reply = BootHarness::pumpCommand("requests");
+    const std::regex write("\\{[^{}]*\"requestType\":1,\"id\":" + std::to_string(id) + ",[^{}]*\"value\":(-?[0-9]+)");
+    std::vector<long> values;
+    for (auto it = std::sregex_iterator(reply.begin(), reply.end(), write); it != std::sregex_iterator(); ++it) {
+        values.push_back(std::stol((*it)[1]));
+    }
+    return values;
+}
+
+// Waits until the current screen has all its answers and the loop is idle.
+void settle()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (;;) {
+        bool pending = true;
+        ASSERT_TRUE(BootHarness::onAppTask([&pending] {
+            const auto* model = NavigationService::getInstance()->getCurrentScreenModel();
+            pending = model == nullptr || model->isPending();
+        }));
+        if (!pending) {
+            break;
+        }
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the screen never got all its answers";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(BootHarness::waitIdle());
+}
+
+// Opens the half editor with its set point selected; Enter then selects the brightness.
+void openAtTheBrightness()
+{
+    request([](NavigationService* navigation) { navigation->navigateToScreen(HALF_EDITOR); });
+    settle();
+    ASSERT_EQ(shown().screenId, HALF_EDITOR);
+    ASSERT_EQ(selectedElement(), 0);
+    press(Key::Enter);
+    ASSERT_EQ(selectedElement(), 1);
+}
+
+TEST(NumericBootScenario, BrightnessIsPreviewedPutBackAndSavedOnEnter)
+{
+    bootToHome();
+    ASSERT_EQ(BootHarness::pumpCommand("mark"), "OK");
+    openAtTheBrightness();
+    EXPECT_EQ(brightness(), 80u);
+    for (unsigned expected : {81u, 82u, 83u}) {
+        press(Key::WheelRight);
+        EXPECT_EQ(brightness(), expected);
+    }
+    press(Key::Back);
+    EXPECT_EQ(brightness(), 80u);
+    EXPECT_EQ(selectedElement(), 0);
+    press(Key::Back);
+    EXPECT_NE(shown().screenId, HALF_EDITOR);
+    EXPECT_EQ(brightness(), 80u);
+    EXPECT_TRUE(writesOf(BRIGHTNESS).empty());
+
+    openAtTheBrightness();
+    for (int step = 0; step < 3; ++step) {
+        press(Key::WheelRight);
+    }
+    press(Key::Enter);
+    EXPECT_NE(shown().screenId, HALF_EDITOR);
+    const std::string write = BootHarness::pumpCommand("wait-request 1 1100 10");
+    EXPECT_NE(write.find("\"value\":83"), std::string::npos) << write;
+    EXPECT_EQ(writesOf(BRIGHTNESS), std::vector<long>{83});
+    EXPECT_EQ(brightness(), 83u);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return BootHarness::runAllTests(argc, argv);
+}
