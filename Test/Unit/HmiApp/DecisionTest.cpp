@@ -197,6 +197,17 @@ TEST_F(DecisionTest, thePreferredHeightCountsTheVisibleButtons)
     }
 }
 
+// A screen deletes its models before its views: the buttons must not reach their models
+// then (the sanitizer builds and valgrind see the write into the freed model).
+TEST_F(DecisionTest, theViewOutlivesItsModelsAsOnAScreen)
+{
+    loadItems({decision(threeButtons()).build()});
+    DecisionModel& model = decisionModel(0);
+    ASSERT_EQ(show<Decision>(&model, 0, 0).getButtons().size(), 3u);
+    models.clear();
+    views.clear();
+}
+
 TEST_F(DecisionTest, aBrokenButtonEndsTheReadingAndFailsTheDecision)
 {
     const MsgPackWriter untitled = UidlEntry().value(KeyAction, navigateTo(1)).build();

@@ -43,7 +43,8 @@ private:
     int16_t selectedIndex;
 
     void createAndLayoutButtons();
-    void deleteButtons();
+    // Living button models forget their deleted buttons.
+    void deleteButtons(bool modelsAlive);
     void setInitialButtonSelection();
     void scrollUp();
     void scrollDown();

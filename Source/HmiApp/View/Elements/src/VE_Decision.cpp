@@ -31,9 +31,10 @@ Decision::Decision(const Rect& rect, Core::Gui::AbstractWidget* parent)
     : EditorElement(rect, parent), buttonList(), selectedIndex(-1)
 {}
 
+// The screen deletes its models before its views: the button models are gone here.
 Decision::~Decision()
 {
-    deleteButtons();
+    deleteButtons(false);
 }
 
 void Decision::setModel(EditorElementModel* model)
@@ -43,9 +44,13 @@ void Decision::setModel(EditorElementModel* model)
     setInitialButtonSelection();
 }
 
-void Decision::deleteButtons()
+void Decision::deleteButtons(bool modelsAlive)
 {
     for (DecisionButton* button : buttonList) {
+        ButtonModel* model = button->getModel();
+        if (modelsAlive && model != nullptr) {
+            model->setWidget(nullptr);
+        }
         delete button;
     }
     buttonList.clear();
@@ -55,7 +60,7 @@ void Decision::deleteButtons()
 // activation takes or gives up its place.
 void Decision::createAndLayoutButtons()
 {
-    deleteButtons();
+    deleteButtons(true);
     DecisionModel* model = decisionOf(getModel());
     if (model != nullptr) {
         int16_t y = getPaintYTitleOffset();

@@ -28,12 +28,9 @@ DecisionButton::DecisionButton(const Core::Entities::Rect& rect, Core::Gui::Abst
     setFrameContentSpacing(frameContentSpacing);
 }
 
-DecisionButton::~DecisionButton()
-{
-    if (ButtonModel* model = getModel()) {
-        model->setWidget(nullptr);
-    }
-}
+// Its model may be gone already (a screen deletes its models first): the decision
+// detaches living models before deleting their buttons.
+DecisionButton::~DecisionButton() = default;
 
 void DecisionButton::setModel(ButtonModel* model)
 {
