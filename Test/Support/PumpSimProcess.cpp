@@ -59,6 +59,9 @@ bool PumpSimProcess::start(const std::string& pumpSim, const std::string& table,
         dup2(out[1], STDOUT_FILENO);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
+        // Descriptors the test holds (a lock file, sockets) must not outlive it in a simulation
+        // that a crashed test leaves behind.
+        close_range(3, ~0U, 0);
         execv("/usr/bin/python3", arguments.data());
         _exit(127);
     }
