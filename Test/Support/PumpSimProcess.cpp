@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -54,13 +55,19 @@ bool PumpSimProcess::start(const std::string& pumpSim, const std::string& table,
     if (pipe2(out, O_CLOEXEC) != 0) {
         return false;
     }
+    const pid_t parent = getpid();
     pid = fork();
     if (pid == 0) {
+        // The simulation ends with the test, however the test ends (a CTest time-out kills
+        // it), and keeps none of its descriptors: an inherited lock of whoever runs the
+        // tests would otherwise stay held by an orphan.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
+        }
         dup2(out[1], STDOUT_FILENO);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
-        // Descriptors the test holds (a lock file, sockets) must not outlive it in a simulation
-        // that a crashed test leaves behind.
         close_range(3, ~0U, 0);
         execv("/usr/bin/python3", arguments.data());
         _exit(127);

@@ -322,8 +322,14 @@ class LuaSystemTest(unittest.TestCase):
         env = self.reference_environment(case, "submenu")
         case.start(["-t", test_file, "--log_level", "TRACE"], environment=env)
         self.assertRan(case, case.wait(90), 0)
-        self.assertLuaCasesPassed(case, "submenu", count=6)
-        self.assertNotIn("Unable to paint image", case.stdout())
+        self.assertLuaCasesPassed(case, "submenu", count=7)
+        log = case.stdout()
+        self.assertNotIn("Unable to paint image", log)
+        # The editors over the menu: each opened in a transaction that Back cancels.
+        start = log.find("TH: Start new transaction (Navigate from non-editor to an editor)")
+        self.assertNotEqual(start, -1, "no transaction started for an editor")
+        self.assertNotEqual(log.find("TH: Cancel transaction (Navigate from editor to non-editor)", start), -1,
+                            "the editor's transaction was not cancelled")
 
     def test_welcome(self):
         case = Case("welcome", "full")

@@ -7,6 +7,7 @@ local pictures = dofile(Util.testFile():gsub("[^/]*$", "") .. "pictures.lua")
 local SETTINGS = 2
 local MORE = 3
 local INFORMATION = 12
+local NOTES = 13
 
 local control = pictures.pumpControl
 
@@ -27,11 +28,12 @@ local function settled(screenId)
   lu.assertEquals(HMI.screenId(), screenId)
 end
 
--- Settings with the screen focused. Enter on the column's tile does not move the focus to
--- the screen yet (the column's part), so the menu is opened directly.
+-- Settings from the column's tile, with the screen focused.
 local function openSettings()
-  HMI.goToScreen(SETTINGS)
+  HMI.right(1)
+  HMI.enter()
   settled(SETTINGS)
+  lu.assertEquals(HMI.focusId(), SETTINGS)
 end
 
 TestSubMenu = {}
@@ -83,19 +85,25 @@ function TestSubMenu:testTheSecondLevelAndBackRestoresTheSelection()
   assertSame(more, "submenu_returned")
 end
 
-function TestSubMenu:testAnEditorOverTheMenuReturnsToTheSameEntry()
-  openSettings()
-  HMI.right(2)
-  settled(SETTINGS)
-  HMI.enter()
-  settled(INFORMATION)
-  HMI.back()
-  settled(SETTINGS)
-  lu.assertEquals(HMI.focusId(), SETTINGS)
-  -- The selection is back on "Information": one more step reaches "Notes", whose editor opens.
-  HMI.right(1)
-  HMI.enter()
-  settled(13)
+-- An editor over the greyed menu, then Back: the menu as it was, on the same entry.
+function TestSubMenu:testEditorsOverTheMenuReturnToTheSameEntry()
+  for _, case in ipairs({
+    {steps = 2, editor = INFORMATION, picture = "editor12_over_submenu"},
+    {steps = 3, editor = NOTES, picture = "editor13_over_submenu"},
+  }) do
+    self:setUp()
+    openSettings()
+    HMI.right(case.steps)
+    settled(SETTINGS)
+    local before = display()
+    HMI.enter()
+    settled(case.editor)
+    assertReference(case.picture)
+    HMI.back()
+    settled(SETTINGS)
+    lu.assertEquals(HMI.focusId(), SETTINGS)
+    assertSame(before, case.picture .. "_returned")
+  end
 end
 
 function TestSubMenu:testAnEntryWaitingForItsValueHoldsTheListBack()
@@ -111,4 +119,21 @@ function TestSubMenu:testAnEntryWaitingForItsValueHoldsTheListBack()
   settled(SETTINGS)
   lu.assertEquals(HMI.getVisibleSubMenus(), {1, 2, 3, 5, 6, 7, 8})
   assertSame(pictures.reference("submenu_unfocused"), "submenu_released")
+end
+
+-- An entry whose value the pump answers as invalid keeps the menu pending; Back still leaves.
+function TestSubMenu:testAnInvalidValueKeepsTheMenuPendingAndBackLeaves()
+  control("invalid 101 on")
+  local ok, message = pcall(function()
+    HMI.right(1)
+    HMI.enter()
+    Simbra.waitFor(function() return HMI.screenId() == SETTINGS end, 10, "settings not shown")
+    os.execute("sleep 2")
+    lu.assertTrue(HMI.isCurrentScreenPending())
+    lu.assertEquals(HMI.focusId(), SETTINGS)
+    HMI.back()
+    lu.assertEquals(HMI.focusId(), 0)
+  end)
+  control("invalid 101 off")
+  if not ok then error(message, 0) end
 end

@@ -1,6 +1,8 @@
 #include "EditorFixture.h"
 
 #include "CO_Event.h"
+#include "GuiTestSupport.h"
+#include "Image.h"
 #include "RH_StyleManager.h"
 #include "StyleColors.h"
 #include "MS_SubMenuScreenModel.h"
@@ -426,6 +428,82 @@ TEST_F(SubMenuTest, EachEntryStatePaintsItsColoursAndFrame)
         EXPECT_EQ(color(x, y), edge) << c.name;
         EXPECT_EQ(color(x + 1, y + 1), edge) << c.name;
         EXPECT_EQ(color(x + 5, y + 5), styleColor(c.background)) << c.name;
+    }
+}
+
+// The hint of an entry leading to a further sub-menu, in the state of its entry: the
+// demo's variants differ in colour, so a pixel inside the arrow tells them apart.
+TEST_F(SubMenuTest, TheNavigationHintShowsOnlyForASubMenuTargetInTheEntrysState)
+{
+    const char* const variants[] = {"sm_navhint.dta", "sel_sm_navhint.dta", "dis_sm_navhint.dta",
+                                    "seldis_sm_navhint.dta"};
+    for (const char* file : variants) {
+        volume.writeFile(std::string("\\resources\\") + file, GuiTest::demoFile(file));
+    }
+    // Each variant on its own first, for the colour inside its arrow.
+    const int insideX = 5;
+    const int insideY = 15;
+    std::vector<unsigned> arrow;
+    for (const char* file : variants) {
+        Hmi::Core::Gui::Image(file).paint(0, 0);
+        arrow.push_back(color(insideX, insideY));
+    }
+    for (size_t i = 0; i < arrow.size(); ++i) {
+        for (size_t j = i + 1; j < arrow.size(); ++j) {
+            ASSERT_NE(arrow[i], arrow[j]) << variants[i] << " and " << variants[j] << " look alike";
+        }
+    }
+    enum Hint
+    {
+        Plain,
+        Selected,
+        Disabled,
+        SelectedDisabled,
+        None
+    };
+
+    const MsgPackWriter disabled = entry(2).value(KeyActivation, activationOn(KeyEnable, ParamCondition, 1000)).build();
+    load({subMenu(1, {entry(2).build(), disabled, entry(3).build(), entry().build()}).build(),
+          subMenu(2, plainEntries(1)).build(), editorScreen(3, "editor_full", {textItem().build()}).build()});
+    handler.setValue(ParamCondition, DataContainer(static_cast<unsigned short>(0)));
+    SubMenuScreen& screen = show(1);
+    for (int i = 0; i < 2; ++i) {
+        handler.answerAll();
+        dispatch();
+    }
+    ASSERT_EQ(slots(), std::vector<int>({0, 1, 2, 3}));
+    struct Case
+    {
+        const char* name;
+        uint16_t state;
+        bool focused;
+        std::vector<Hint> hints; // slot by slot
+    } cases[] = {
+        {"first selected, focused", 0, true, {Selected, Disabled, None, None}},
+        {"first selected, unfocused", 0, false, {Plain, Disabled, None, None}},
+        {"disabled selected, focused", 1, true, {Plain, SelectedDisabled, None, None}},
+        {"disabled selected, unfocused", 1, false, {Plain, SelectedDisabled, None, None}},
+        {"editor entry selected", 2, true, {Plain, Disabled, None, None}},
+    };
+    RecordingWidget elsewhere;
+    for (const Case& c : cases) {
+        if (c.focused) {
+            screen.setFocus(true, AbstractWidget::UNKNOWN);
+        } else {
+            elsewhere.setFocus(true, AbstractWidget::UNKNOWN);
+        }
+        screen.setScreenState(c.state);
+        paintAll();
+        for (int slot = 0; slot < 4; ++slot) {
+            const unsigned inside = color(slotX() + 224 + insideX, slotY(slot) + 21 + insideY);
+            const Hint hint = c.hints[static_cast<size_t>(slot)];
+            if (hint == None) {
+                // The entry's own background there: nothing painted over it.
+                EXPECT_EQ(inside, color(slotX() + 5, slotY(slot) + 5)) << c.name << ", slot " << slot;
+            } else {
+                EXPECT_EQ(inside, arrow[hint]) << c.name << ", slot " << slot << " wants " << variants[hint];
+            }
+        }
     }
 }
 

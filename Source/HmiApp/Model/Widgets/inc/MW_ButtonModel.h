@@ -24,7 +24,7 @@ public:
     static constexpr size_t imageFilenameSize = 256;
 
     ButtonModel(const uint32_t& uidlPosition, AbstractModel* parent);
-    ~ButtonModel() override = default;
+    ~ButtonModel() override;
 
     ButtonModel(const ButtonModel&) = delete;
     ButtonModel& operator=(const ButtonModel&) = delete;

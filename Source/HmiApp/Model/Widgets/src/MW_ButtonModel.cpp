@@ -1,5 +1,6 @@
 #include "MW_ButtonModel.h"
 
+#include "AbstractWidget.h"
 #include "LogManager.h"
 #include "UidlKeys.h"
 
@@ -17,6 +18,15 @@ ButtonModel::ButtonModel(const uint32_t& uidlPosition, AbstractModel* parent)
     if (!readButton(getUidlReader(), uidlPosition)) {
         HMI_LOG(LOG_LEVEL_ERROR, "Error by creating button model at uidl file position: %lu",
                 static_cast<unsigned long>(uidlPosition));
+    }
+}
+
+// A screen deletes its models before its views: the button must not reach this model after.
+// (A button deleted first lets go of its model itself.)
+ButtonModel::~ButtonModel()
+{
+    if (view != nullptr) {
+        view->setAbstractModel(nullptr);
     }
 }
 

@@ -43,8 +43,7 @@ private:
     int16_t selectedIndex;
 
     void createAndLayoutButtons();
-    // Living button models forget their deleted buttons.
-    void deleteButtons(bool modelsAlive);
+    void deleteButtons();
     void setInitialButtonSelection();
     void scrollUp();
     void scrollDown();

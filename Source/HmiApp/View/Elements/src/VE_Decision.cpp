@@ -31,10 +31,9 @@ Decision::Decision(const Rect& rect, Core::Gui::AbstractWidget* parent)
     : EditorElement(rect, parent), buttonList(), selectedIndex(-1)
 {}
 
-// The screen deletes its models before its views: the button models are gone here.
 Decision::~Decision()
 {
-    deleteButtons(false);
+    deleteButtons();
 }
 
 void Decision::setModel(EditorElementModel* model)
@@ -44,13 +43,9 @@ void Decision::setModel(EditorElementModel* model)
     setInitialButtonSelection();
 }
 
-void Decision::deleteButtons(bool modelsAlive)
+void Decision::deleteButtons()
 {
     for (DecisionButton* button : buttonList) {
-        ButtonModel* model = button->getModel();
-        if (modelsAlive && model != nullptr) {
-            model->setWidget(nullptr);
-        }
         delete button;
     }
     buttonList.clear();
@@ -60,7 +55,7 @@ void Decision::deleteButtons(bool modelsAlive)
 // activation takes or gives up its place.
 void Decision::createAndLayoutButtons()
 {
-    deleteButtons(true);
+    deleteButtons();
     DecisionModel* model = decisionOf(getModel());
     if (model != nullptr) {
         int16_t y = getPaintYTitleOffset();

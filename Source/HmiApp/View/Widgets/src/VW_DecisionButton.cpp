@@ -28,9 +28,12 @@ DecisionButton::DecisionButton(const Core::Entities::Rect& rect, Core::Gui::Abst
     setFrameContentSpacing(frameContentSpacing);
 }
 
-// Its model may be gone already (a screen deletes its models first): the decision
-// detaches living models before deleting their buttons.
-DecisionButton::~DecisionButton() = default;
+DecisionButton::~DecisionButton()
+{
+    if (ButtonModel* model = getModel()) {
+        model->setWidget(nullptr);
+    }
+}
 
 void DecisionButton::setModel(ButtonModel* model)
 {
