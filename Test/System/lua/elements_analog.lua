@@ -46,18 +46,7 @@ local function settle()
   Simbra.settle(10)
 end
 
-local function open(id)
-  HMI.goToScreen(id)
-  settle()
-  lu.assertEquals(HMI.screenId(), id)
-end
-
-local function press(key, times)
-  for _ = 1, times or 1 do
-    if key == "right" or key == "left" then HMI[key](1) else HMI[key]() end
-    settle()
-  end
-end
+local open, press = pictures.open, pictures.press
 
 -- Turns until the picture no longer changes: the value has reached its limit.
 local function turnUntilStops(key)

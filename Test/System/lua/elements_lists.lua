@@ -31,19 +31,7 @@ local function settle()
   Simbra.settle(10)
 end
 
-local function open(id)
-  HMI.goToScreen(id)
-  settle()
-  lu.assertEquals(HMI.screenId(), id)
-end
-
--- Key presses, each settled, so that every picture shows the state after them.
-local function press(key, times)
-  for _ = 1, times or 1 do
-    if key == "right" or key == "left" then HMI[key](1) else HMI[key]() end
-    settle()
-  end
-end
+local open, press = pictures.open, pictures.press
 
 local function waitForValue(id, value)
   Simbra.waitFor(function() return SIM.getParameter(id) == value end, 10,

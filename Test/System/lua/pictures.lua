@@ -32,6 +32,21 @@ function pictures.assertReference(picture, name)
   pictures.assertSame(pictures.reference(name), picture, name)
 end
 
+-- Opens a screen by its id, settled; fails the test unless it is shown.
+function pictures.open(id)
+  HMI.goToScreen(id)
+  Simbra.settle(10)
+  lu.assertEquals(HMI.screenId(), id)
+end
+
+-- Key presses, each settled, so that every picture shows the state after them.
+function pictures.press(key, times)
+  for _ = 1, times or 1 do
+    if key == "right" or key == "left" then HMI[key](1) else HMI[key]() end
+    Simbra.settle(10)
+  end
+end
+
 -- One command to the pump simulation's control port; raises unless it answered OK.
 function pictures.pumpControl(command)
   local pipe = io.popen(os.getenv("PUMP_CTL") .. " " .. command)
