@@ -20,15 +20,7 @@ local function region(r)
   return Screen.data(table.unpack(r))
 end
 
--- The writes of `id` the pump received since the last mark.
-local function writesOf(id)
-  local requests = json_decode(control("requests"):sub(4))
-  local writes = {}
-  for _, request in ipairs(requests) do
-    if request.requestType == 1 and request.id == id then writes[#writes + 1] = request end
-  end
-  return writes
-end
+local writesOf = pictures.writesOf
 
 -- True when the region of the screen differs from the same region of the picture, or
 -- from the whole picture when it shows that region only.

@@ -1,14 +1,10 @@
 -- The pump link drops: reads fail fast while it is down and work again once it is back.
 
 local lu = luaunit
-local PUMP_CTL = os.getenv("PUMP_CTL")
+local pictures = dofile(Util.testFile():gsub("[^/]*$", "") .. "pictures.lua")
 local PUMP_SPEED = 101
 
-local function control(command)
-  local pipe = io.popen(PUMP_CTL .. " " .. command)
-  local reply = pipe:read("a")
-  if not pipe:close() then error("pump control '" .. command .. "' failed: " .. reply, 2) end
-end
+local control = pictures.pumpControl
 
 TestLinkDown = {}
 

@@ -12,16 +12,7 @@ local FULL_BODY = {98, 0, 382, 272}
 
 local control = pictures.pumpControl
 
--- The writes of `id` the pump received since the last mark.
-local function writesOf(id)
-  local reply = control("requests")
-  local requests = json_decode(reply:sub(4))
-  local writes = {}
-  for _, request in ipairs(requests) do
-    if request.requestType == 1 and request.id == id then writes[#writes + 1] = request end
-  end
-  return writes
-end
+local writesOf = pictures.writesOf
 
 local function body()
   return Screen.data(table.unpack(FULL_BODY))

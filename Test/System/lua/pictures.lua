@@ -56,4 +56,14 @@ function pictures.pumpControl(command)
   return reply
 end
 
+-- The writes of `id` the pump received since the last mark.
+function pictures.writesOf(id)
+  local requests = json_decode(pictures.pumpControl("requests"):sub(4))
+  local writes = {}
+  for _, request in ipairs(requests) do
+    if request.requestType == 1 and request.id == id then writes[#writes + 1] = request end
+  end
+  return writes
+end
+
 return pictures

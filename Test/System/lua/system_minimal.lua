@@ -21,7 +21,7 @@ local UNKNOWN_ELEMENT = 2719
 
 local REFERENCE = os.getenv("SIMBRA_REFERENCE_COLUMN")
 local UPDATE_REFERENCE = os.getenv("SIMBRA_UPDATE_REFERENCE") == "1"
-local PUMP_CTL = os.getenv("PUMP_CTL")
+local pictures = dofile(Util.testFile():gsub("[^/]*$", "") .. "pictures.lua")
 local BASE_DIR = os.getenv("SIMBRA_CASE_BASE")
 local BIN_DIR = os.getenv("SIMBRA_BIN_DIR")
 local TEST_FILE = os.getenv("SIMBRA_TEST_FILE")
@@ -39,13 +39,7 @@ local function isBuilt(screenType)
 end
 
 -- One control command to the pump simulation; raises unless it answered OK.
-local function control(command)
-  local pipe = io.popen(PUMP_CTL .. " " .. command)
-  local reply = pipe:read("a")
-  local ok = pipe:close()
-  if not ok then error("pump control '" .. command .. "' failed: " .. reply, 2) end
-  return reply
-end
+local control = pictures.pumpControl
 
 local function column()
   return Screen.data(table.unpack(COLUMN))

@@ -5,7 +5,7 @@
 -- both use the state file SIMBRA_HANDOVER_STATE.
 
 local lu = luaunit
-local PUMP_CTL = os.getenv("PUMP_CTL")
+local pictures = dofile(Util.testFile():gsub("[^/]*$", "") .. "pictures.lua")
 local MODE = os.getenv("SIMBRA_HANDOVER_MODE")
 local STATE_FILE = os.getenv("SIMBRA_HANDOVER_STATE")
 local POLLER_IDS = {[10] = true, [11] = true}
@@ -15,12 +15,7 @@ local UNIT_TEST_FAILURES = {[2729] = true, [2732] = true}
 local MAIN_MENU = 0
 
 -- One control command to the pump simulation; raises unless it answered OK.
-local function control(command)
-  local pipe = io.popen(PUMP_CTL .. " " .. command)
-  local reply = pipe:read("a")
-  if not pipe:close() then error("pump control '" .. command .. "' failed: " .. reply, 2) end
-  return reply
-end
+local control = pictures.pumpControl
 
 local function errorItemIndex()
   for index, item in ipairs(UIDL.screen(MAIN_MENU).items) do
