@@ -1,8 +1,8 @@
 #include "VS_HelpScreen.h"
 
 #include "CO_Event.h"
-#include "INavigationSeam.h"
 #include "MS_HelpScreenModel.h"
+#include "VS_FullDisplayScreen.h"
 
 namespace Hmi {
 namespace App {
@@ -58,17 +58,14 @@ void HelpScreen::paintEvent(LCD_RECT* rect)
     OverlayScreen::paintEvent(rect);
 }
 
-// A navigation may delete this screen: accept first, touch nothing after it. The wheel
-// repaints only when the text moved, so the first and last page cost nothing.
+// The wheel repaints only when the text moved, so the first and last page cost nothing.
 void HelpScreen::userEvent(Event& event)
 {
+    if (leaveOnEnterOrBack(event)) {
+        return;
+    }
     if (event.getType() == Event::KeyReleaseEvent) {
         switch (event.keyEventData.keyType) {
-        case Key::Enter:
-        case Key::Back:
-            event.accept();
-            INavigationSeam::get().navigateBack();
-            return;
         case Key::WheelLeft:
             if (textBox->scrollUp()) {
                 update();
