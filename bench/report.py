@@ -11,7 +11,10 @@ import re
 
 # Where the kit's pixels land in frame buffer 0: the host's device functions and the
 # linear driver's memory hooks. Everything else in a repaint is outside the pixel writes.
-PIXEL_WRITERS = ("SUI_fillRect", "SUI_draw32BPP", "SIM_Lin_WriteMem32", "SIM_Lin_ReadMem32")
+# The kit's own row writers (drawing in place) count as pixel writes too; the blend of a
+# glyph's pixels is inside GUI_DrawCoverage4 and counts outside.
+PIXEL_WRITERS = ("SUI_fillRect", "SUI_draw32BPP", "SIM_Lin_WriteMem32", "SIM_Lin_ReadMem32", "GuiKit::fillPixels",
+                 "GuiKit::convert24", "GuiKit::convert24Reversed", "GuiKit::convertOpaque", "GuiKit::maskPixels")
 
 
 def load_runs(path):

@@ -248,6 +248,15 @@ const KitInPlace::Case cases[] = {
          GUI_SetBkColor(0xF08010);
          GUI_DrawCoverage4(x, y, W, H, (W + 1) / 2, glyph4.data());
      }},
+    {"character cells, normal text mode",
+     [](int x, int y) {
+         GUI_SetTextMode(GUI_TM_NORMAL);
+         GUI_SetColor(0x30C0F0);
+         GUI_SetBkColor(0x402010);
+         for (int i = 0; i < 3; ++i) {
+             GUI_DispCharAt(static_cast<uint16_t>("AgW"[i]), x + 9 * i, y);
+         }
+     }},
     {"1 bit a pixel",
      [](int x, int y) {
          GUI_SetTextMode(GUI_TM_TRANS);
