@@ -211,11 +211,11 @@ def main():
     rows.append(ratio_row("5 UIDL walk from a buffer / msgpack-c", runs, "BM_MsgPackWalk_Buffer",
                           "BM_MsgPackUnpack_MsgpackC", 1.0))
     rows.append(ratio_row("5 UIDL walk from a file / msgpack-c", runs, "BM_MsgPackWalk_File",
-                          "BM_MsgPackUnpack_MsgpackC", 2.0))
+                          "BM_MsgPackUnpack_MsgpackC", 1.5))
     rows.append(ratio_row("5 UIDL skip from a buffer / msgpack-c", runs, "BM_MsgPackSkip_Buffer",
                           "BM_MsgPackUnpack_MsgpackC", None, "one skip of the whole document"))
     rows.append(ratio_row("5 UIDL skip from a file / msgpack-c", runs, "BM_MsgPackSkip_File",
-                          "BM_MsgPackUnpack_MsgpackC", None, "one skip of the whole document"))
+                          "BM_MsgPackUnpack_MsgpackC", 1.5, "one skip of the whole document"))
 
     index = [runs.get("BM_UidlIndex/%d" % k) for k in (1, 10, 100)]
     points = [(r["screens"], seconds(r)) for r in index if r is not None]
