@@ -92,14 +92,15 @@ constexpr MarkerInfo markerInfoOf(unsigned m)
     case 0xC2:
     case 0xC3:
         return {1, MSG_PACK_BOOL};
-    case 0xC4:
     case 0xCC:
+        return {2, MSG_PACK_UINT};
+    case 0xC4:
     case 0xD4:
     case 0xD5:
     case 0xD6:
     case 0xD7:
     case 0xD8:
-        return {2, m == 0xCC ? MSG_PACK_UINT : MSG_PACK_UNKNOWN};
+        return {2, MSG_PACK_UNKNOWN};
     case 0xC5:
         return {3, MSG_PACK_UNKNOWN};
     case 0xC6:
