@@ -107,6 +107,29 @@ TEST_F(FileProviderTest, NonPlainNamesAreNotServed)
     }
 }
 
+// A list or description of the source that claims more entries than it holds
+// serves nothing of its own: it is damaged as a whole, not walked up to its claim.
+TEST_F(FileProviderTest, DamagedListsAndDescriptionsServeNothing)
+{
+    using namespace PackageFileWriter;
+    fs::remove_all(source / "Packages");
+    fs::create_directories(source / "Packages");
+    ListEntry entry;
+    entry.id = 77;
+    entry.description = "claiming.uipd";
+    ASSERT_TRUE(claimingPackageFile({listEntry(entry)}, 1000000).writeFile((source / "UiPackageList.uipl").string()));
+    ASSERT_TRUE(claimingPackageFile({descriptionEntry({"ok.dta", 6, 88})}, 0xFFFFFFFFu)
+                    .writeFile((source / "Packages" / "claiming.uipd").string()));
+    ASSERT_TRUE(description({{"fine.dta", 4, 89}}).writeFile((source / "Packages" / "fine.uipd").string()));
+    std::ofstream(source / "Files" / "ok.dta") << "plain!";
+    std::ofstream(source / "Files" / "fine.dta") << "fine";
+    EXPECT_FALSE(request(77));
+    EXPECT_FALSE(request(88));
+    EXPECT_FALSE(volume.hostExists("\\fetched"));
+    EXPECT_TRUE(request(89)) << "a whole description beside them still serves";
+    EXPECT_EQ("fine", volume.readFile("\\fetched"));
+}
+
 TEST_F(FileProviderTest, StartUpValuesAreFixed)
 {
     for (int round = 0; round < 2; ++round) {

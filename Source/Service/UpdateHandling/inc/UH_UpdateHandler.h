@@ -62,7 +62,8 @@ private:
     bool checkDescriptionSpace();
     bool downloadDescription();
     bool openDownloadedDescription();
-    bool descriptionNamesArePlain();
+    bool descriptionIsComplete();
+    void refuseDownloadedDescription();
     uint64_t countMissingResources(uint32_t& count);
     bool downloadResources(uint32_t total, void (*progressCallback)(uint32_t, uint32_t));
 
