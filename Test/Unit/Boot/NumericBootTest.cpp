@@ -8,6 +8,8 @@
 #include "AbstractWidget.h"
 #include "BootSteps.h"
 #include "MS_AbstractScreenModel.h"
+#include "ME_HomeModel.h"
+#include "ME_NumericModel.h"
 #include "MS_EditorScreenModel.h"
 #include "OH_OutputHandler.h"
 #include "PS_ParameterFactory.h"
@@ -173,7 +175,25 @@ bool homeShowsSoon(int tenths)
     return BootHarness::waitIdle();
 }
 
-// The local OFF-state parameter, written as the pump's control would.
+// Whether home's set point element is in the OFF state.
+bool homeOff()
+{
+    bool off = false;
+    EXPECT_TRUE(BootHarness::onAppTask([&off] {
+        using Hmi::App::Model::Element::HomeModel;
+        using Hmi::App::Model::Element::NumericModel;
+        auto* home = dynamic_cast<Hmi::App::Model::Screen::EditorScreenModel*>(
+            NavigationService::getInstance()->getCurrentScreenModel());
+        auto* element = home != nullptr && !home->getElementModels()->empty()
+            ? dynamic_cast<HomeModel<NumericModel>*>(home->getElementModels()->front())
+            : nullptr;
+        off = element != nullptr && element->isStateOffActive();
+    }));
+    return off;
+}
+
+// The local OFF-state parameter, written as the pump's control would; returns once home
+// has heard it (the local handler answers on its own task).
 void setOverride(unsigned value)
 {
     ASSERT_TRUE(BootHarness::onAppTask([value] {
@@ -183,6 +203,12 @@ void setOverride(unsigned value)
         override.setPending(false);
         ParameterService::getInstance().setParameter(override, true);
     }));
+    const bool off = value == 7;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (homeOff() != off) {
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "home did not hear the OFF state " << value;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     ASSERT_TRUE(BootHarness::waitIdle());
 }
 
@@ -199,8 +225,10 @@ TEST(NumericBootScenario, HomeShowsThePumpsValueAfterItsOwnWrite)
         const char* name;
         bool offState;
         int written;
+        size_t writes;
     };
-    const Case cases[] = {{"wheel", false, 43}, {"OFF state", true, 5}};
+    // Leaving the OFF state writes at once, and Enter again with the screen's transaction.
+    const Case cases[] = {{"wheel", false, 43, 1}, {"OFF state", true, 5, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(BootHarness::pumpCommand("mark"), "OK");
@@ -216,8 +244,12 @@ TEST(NumericBootScenario, HomeShowsThePumpsValueAfterItsOwnWrite)
             setOverride(0);
         }
         ASSERT_TRUE(homeShowsSoon(c.written));
-        const std::string write = BootHarness::pumpCommand("wait-request 1 " + std::to_string(SET_POINT) + " 10");
-        EXPECT_EQ(write.rfind("OK ", 0), 0u) << write;
+        // Every write has reached the pump before it changes the value back.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (writesOf(SET_POINT).size() < c.writes) {
+            ASSERT_LT(std::chrono::steady_clock::now(), end) << "writes: " << writesOf(SET_POINT).size();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         EXPECT_TRUE(setPointBox() != first) << "the written value is not shown";
 
         ASSERT_EQ(BootHarness::pumpCommand("set " + std::to_string(SET_POINT) + " 4.0"), "OK");
