@@ -270,7 +270,7 @@ class LuaSystemTest(unittest.TestCase):
         env = self.reference_environment(case, "failure_screens")
         case.start(["-t", os.path.join(LUA_DIR, "failure_screens.lua")], environment=env)
         self.assertRan(case, case.wait(90), 0)
-        self.assertLuaCasesPassed(case, "failure_screens", count=1)
+        self.assertLuaCasesPassed(case, "failure_screens", count=2)
         log = case.stdout()
         self.assertIn("Could not get failure content for failure id 406!", log)
         self.assertNotIn("Unable to paint image", log)
