@@ -140,4 +140,35 @@ TEST_F(FileProviderTest, StartUpValuesAreFixed)
     }
 }
 
+// The provider serves no more than the caller takes, and neither a linked file of the
+// package source nor a file through a link of the volume.
+TEST_F(FileProviderTest, LargerOrLinkedFilesAreNotServed)
+{
+    UpdatePackageListFile list("..\\simbra_update_source\\UiPackageList.uipl");
+    ASSERT_TRUE(list.isValid());
+    ASSERT_TRUE(request(list.getEntryAt(0).id, "\\description.uipd"));
+    UpdatePackageFile description("\\description.uipd");
+    ASSERT_TRUE(description.isValid() && description.getNumOfEntires() > 1);
+    const auto resource = description.getEntryAt(0);
+    ASSERT_TRUE(resource.valid && resource.fileSize > 0);
+
+    EXPECT_FALSE(link.requestFileBlocking("\\fetched", resource.id, resource.fileSize - 1));
+    EXPECT_FALSE(volume.hostExists("\\fetched"));
+    EXPECT_TRUE(link.requestFileBlocking("\\fetched", resource.id, resource.fileSize));
+    EXPECT_EQ(resource.fileSize, volume.readFile("\\fetched").size());
+
+    const fs::path outside = fs::path(volume.baseDirectory()) / "outside";
+    fs::create_directory(outside);
+    std::ofstream(outside / "secret") << "secret";
+    fs::remove(source / "Files" / resource.filename);
+    fs::create_symlink(outside / "secret", source / "Files" / resource.filename);
+    EXPECT_FALSE(request(resource.id, "\\linked"));
+    EXPECT_FALSE(volume.hostExists("\\linked"));
+
+    const auto second = description.getEntryAt(1);
+    fs::create_directory_symlink(outside, volume.hostPath("\\resources"));
+    EXPECT_FALSE(request(second.id, (std::string("\\resources\\") + second.filename).c_str()));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(outside), fs::directory_iterator()));
+}
+
 } // namespace

@@ -199,6 +199,22 @@ TEST_F(UpdateFixture, FetchIsRetriedFourTimesASecondApart)
     EXPECT_EQ((Reports{{HMI_UPDATE_GETTING_PACKAGE_FILE_FAILED, LevelFatalError}}), reportList());
 }
 
+// A resource larger than its description declares is damaged: the pump's provider is
+// asked for no more than the declared size, so nothing of it is stored.
+TEST_F(UpdateFixture, ResourceLargerThanDeclaredIsNotStored)
+{
+    writeList({package(1, 1)});
+    serve(1, text(description({{"a.dta", 1, 20}, {"big.dta", 1000, 21}})));
+    serve(20, "a");
+    serve(21, std::string(1001, 'b'));
+    UpdateHandler handler;
+    ASSERT_TRUE(handler.initialize(1));
+    EXPECT_FALSE(handler.startUpdate(nullptr));
+    EXPECT_EQ((Reports{{HMI_UPDATE_GETTING_PACKAGE_RESOURCE_FILE_FAILED, LevelFatalError}}), reportList());
+    EXPECT_FALSE(volume.hostExists("\\resources\\big.dta"));
+    EXPECT_FALSE(volume.hostExists("\\package\\p1.uipd"));
+}
+
 TEST_F(UpdateFixture, FailedResourceFetchReportsAndSweepsWhatNoPackageNames)
 {
     writeList({package(1, 1)});

@@ -28,9 +28,9 @@ const char* const settingsDirectory = "\\settings";
 const char* const packageListPath = "\\UiPackageList.uipl";
 const char* const temporaryDescriptionPath = "\\TempTargetDescription.uipd";
 
-bool realFileFetch(const char* filepath, uint32_t fileId)
+bool realFileFetch(const char* filepath, uint32_t fileId, uint32_t maxSize)
 {
-    return Communication::DirectCfpCom::getInstance().requestFileBlocking(filepath, fileId);
+    return Communication::DirectCfpCom::getInstance().requestFileBlocking(filepath, fileId, maxSize);
 }
 
 void realDelay(int milliseconds)
@@ -313,7 +313,7 @@ bool UpdateHandler::downloadResources(uint32_t total, void (*progressCallback)(u
         if (File::exists(path.c_str()) && File::size(path.c_str()) == entry.fileSize) {
             continue;
         }
-        const bool ok = downloadFile(entry.id, path.c_str());
+        const bool ok = downloadFile(entry.id, path.c_str(), entry.fileSize);
         ++done;
         if (progressCallback != nullptr) {
             progressCallback(done, total);
@@ -325,10 +325,10 @@ bool UpdateHandler::downloadResources(uint32_t total, void (*progressCallback)(u
     return true;
 }
 
-bool UpdateHandler::downloadFile(uint32_t fileId, const char* filepath)
+bool UpdateHandler::downloadFile(uint32_t fileId, const char* filepath, uint32_t maxSize)
 {
     for (uint32_t attempt = 0; attempt < MAX_DOWNLOAD_ATTEMPTS; ++attempt) {
-        if (fileFetch(filepath, fileId)) {
+        if (fileFetch(filepath, fileId, maxSize)) {
             return true;
         }
         delay(RETRY_DELAY_MS);
