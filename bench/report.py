@@ -166,6 +166,12 @@ def program_rows(path):
             detail += "; refused: " + " ".join(refused)
         rows.append(["8 every screen type settled after its request (worst, ms)", "%.1f ms" % worst, "—", "—",
                      "< 50 ms", "met" if worst < 50 else "**missed**", detail])
+    analog = [s for s in f8["screens"] if s.get("analog") and s["reached"]]
+    if analog:
+        worst = max(s["ms"] for s in analog)
+        rows.append(["8 analog-input editors settled after their request (worst, ms)", "%.1f ms" % worst, "—", "—",
+                     "< 20 ms", "met" if worst < 20 else "**missed**",
+                     ", ".join("screen %d %.1f" % (s["id"], s["ms"]) for s in analog)])
     boot = f8["boot_to_home_s"] - f8["boot_fixed_wait_s"]
     rows.append(["8 boot to the home screen, beyond the fixed waits", fmt_time(max(boot, 0)),
                  fmt_time(f8["boot_fixed_wait_s"]), "—", "< 0.5 s", "met" if boot < 0.5 else "**missed**",
@@ -218,11 +224,11 @@ def main():
     rows.append(ratio_row("5 UIDL walk from a buffer / msgpack-c", runs, "BM_MsgPackWalk_Buffer",
                           "BM_MsgPackUnpack_MsgpackC", 1.0))
     rows.append(ratio_row("5 UIDL walk from a file / msgpack-c", runs, "BM_MsgPackWalk_File",
-                          "BM_MsgPackUnpack_MsgpackC", 2.0))
+                          "BM_MsgPackUnpack_MsgpackC", 1.5))
     rows.append(ratio_row("5 UIDL skip from a buffer / msgpack-c", runs, "BM_MsgPackSkip_Buffer",
                           "BM_MsgPackUnpack_MsgpackC", None, "one skip of the whole document"))
     rows.append(ratio_row("5 UIDL skip from a file / msgpack-c", runs, "BM_MsgPackSkip_File",
-                          "BM_MsgPackUnpack_MsgpackC", None, "one skip of the whole document"))
+                          "BM_MsgPackUnpack_MsgpackC", 1.5, "one skip of the whole document"))
 
     index = [runs.get("BM_UidlIndex/%d" % k) for k in (1, 10, 100)]
     points = [(r["screens"], seconds(r)) for r in index if r is not None]

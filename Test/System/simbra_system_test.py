@@ -270,7 +270,7 @@ class LuaSystemTest(unittest.TestCase):
         env = self.reference_environment(case, "failure_screens")
         case.start(["-t", os.path.join(LUA_DIR, "failure_screens.lua")], environment=env)
         self.assertRan(case, case.wait(90), 0)
-        self.assertLuaCasesPassed(case, "failure_screens", count=1)
+        self.assertLuaCasesPassed(case, "failure_screens", count=2)
         log = case.stdout()
         self.assertIn("Could not get failure content for failure id 406!", log)
         self.assertNotIn("Unable to paint image", log)
@@ -416,6 +416,12 @@ class LuaSystemTest(unittest.TestCase):
         case = self.case(table="pump_parameters.json")
         case.start(["-t", os.path.join(LUA_DIR, "link_down.lua")])
         self.assertRan(case, case.wait(90), 0)
+
+    def test_hostile_calls(self):
+        case = self.case()
+        case.start(["-t", os.path.join(LUA_DIR, "hostile_calls.lua")], environment=case.junit("hostile_calls"))
+        self.assertRan(case, case.wait(60), 0)
+        self.assertLuaCasesPassed(case, "hostile_calls", count=2)
 
     def test_failures_counted(self):
         case = self.case()

@@ -9,6 +9,7 @@ local pictures = dofile(Util.testFile():gsub("[^/]*$", "") .. "pictures.lua")
 local ERROR_SCREEN = 40
 local WARNING_SCREEN = 41
 local ERROR_DETAILS = 42
+local SETPOINT_EDITOR = 10
 local DAYS_BACK = 300000
 
 local filed = {}
@@ -91,4 +92,21 @@ function TestFailureScreens:testPagesDetailsAndWarnings()
   step(function() HMI.goToScreen(WARNING_SCREEN) end)
   lu.assertEquals(HMI.screenId(), WARNING_SCREEN)
   pictures.assertReference(display(), "failure_warning")
+end
+
+-- A half overlay over the error page: the square above the body's rounded corner (x 253
+-- to 272, y 0 to 19) shows the greyed page like the strip beside it, outside the arc.
+function TestFailureScreens:testHalfOverlayOverTheErrorPage()
+  file(404, "error", 300)
+  Simbra.waitFor(function() return HMI.screenId() == ERROR_SCREEN end, 10, "the error page was not shown")
+  Simbra.settle(10)
+  pictures.open(SETPOINT_EDITOR)
+  for y = 0, 3 do
+    local strip = Screen.data(252, y, 1, 1)
+    for x = 253, 258 - y do
+      lu.assertNil(Image.diff(strip, 0, 0, Screen.data(x, y, 1, 1)), string.format("pixel (%d, %d)", x, y))
+    end
+  end
+  pictures.assertReference(display(), "overlay_half_error")
+  step(HMI.back)
 end

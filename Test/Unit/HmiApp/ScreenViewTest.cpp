@@ -191,10 +191,11 @@ TEST_F(ScreenBaseTest, overlayBodiesHaveARoundedOutlinedCorner)
         EXPECT_EQ(outline, color(dx + 60, 0)) << c.width;
         EXPECT_EQ(body, color(dx + 30, 100)) << c.width;
         EXPECT_EQ(body, color(dx + 20, 20)) << c.width;
-        // The corner outside the arc is not the body's.
-        EXPECT_EQ(0u, color(dx + 1, 1)) << c.width;
-        // Without a stored background the strip beside the body is cleared.
+        // Without a stored background the strip beside the body is cleared, and so is the
+        // square above the rounded corner: no stale pixels outside the arc.
         EXPECT_EQ(body, color(69, 100)) << c.width;
+        EXPECT_EQ(body, color(dx + 1, 1)) << c.width;
+        EXPECT_EQ(body, color(dx + 5, 0)) << c.width;
     }
 }
 
@@ -220,6 +221,12 @@ TEST_F(ScreenBaseTest, storedBackgroundShowsTheDisabledScreenBesideTheOverlay)
         EXPECT_EQ(0x404040u, color(x, 271)) << x;
     }
     EXPECT_EQ(styleColor(StyleColors::COLOR_24), color(253, 100));
+    // The square above the body's rounded corner (x 253 to 272, y 0 to 19) shows the
+    // greyed screen too, outside the arc.
+    for (const std::pair<int, int>& xy : {std::make_pair(253, 0), std::make_pair(254, 1), std::make_pair(258, 3),
+                                          std::make_pair(258, 0), std::make_pair(253, 10)}) {
+        EXPECT_EQ(0x404040u, color(xy.first, xy.second)) << xy.first << "," << xy.second;
+    }
 
     // A second store reuses the device; clearing it leaves a plain strip.
     TwoColourScreen another;

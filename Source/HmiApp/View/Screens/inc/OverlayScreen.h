@@ -52,7 +52,8 @@ public:
     static const Core::Entities::Rect fullBarScreenTitleRect;
     static const Core::Entities::Rect fullBarScreenSubTitleRect;
     // Where the stored background lies on the display: the part of the screen area that
-    // stays visible beside a half overlay.
+    // stays visible beside a half overlay, and the square above its rounded corner, which
+    // the body leaves unpainted outside the arc.
     static const Core::Entities::Rect backgroundRect;
 
     OverlayScreen(OverlayType_enum type, Core::Gui::AbstractWidget* parent);

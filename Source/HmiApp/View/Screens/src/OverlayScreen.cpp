@@ -31,7 +31,7 @@ const Rect OverlayScreen::fullScreenTitleRect(27, 8, 360, 24);
 const Rect OverlayScreen::fullScreenSubTitleRect(27, 30, 217, 20);
 const Rect OverlayScreen::fullBarScreenTitleRect(0, 0, 0, 0);
 const Rect OverlayScreen::fullBarScreenSubTitleRect(0, 0, 0, 0);
-const Rect OverlayScreen::backgroundRect(69, 0, 184, 272);
+const Rect OverlayScreen::backgroundRect(69, 0, 204, 272);
 
 GUI_MEMDEV_Handle OverlayScreen::lastBackgroundMemDev = 0;
 bool OverlayScreen::isInitialized = false;
@@ -228,8 +228,10 @@ void OverlayScreen::paintOverlayBody()
     if (backgroundStored && isInitialized) {
         GUI_MEMDEV_Write(lastBackgroundMemDev);
     } else {
-        // Nothing stored: no stale pixels of an earlier screen beside the body.
+        // Nothing stored: no stale pixels of an earlier screen beside the body, nor in
+        // the square above its rounded corner.
         GUI_ClearRect(0, 0, x0 - 1, height - 1);
+        GUI_ClearRect(x0, 0, x0 + r - 1, r - 1);
     }
     GUI_AA_FillCircle(x0 + r, r, r);
     GUI_FillRect(x0, r, width, height);
