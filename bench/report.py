@@ -212,8 +212,7 @@ def main():
     rows.append(ratio_row("1 full-screen fill, kit / memset", runs, "BM_Fill_Kit", "BM_Fill_Memset", 1.5))
     rows.append(ratio_row("2 bitmap 24 bpp (streamed), kit / memcpy", runs, "BM_Bitmap24_Kit", "BM_Bitmap_Memcpy", 2))
     rows.append(ratio_row("2 BMP 24 bit, kit / memcpy", runs, "BM_BMP24_Kit", "BM_Bitmap_Memcpy", 2))
-    rows.append(ratio_row("2 bitmap RLE32 (streamed), kit / memcpy", runs, "BM_BitmapRLE32_Kit", "BM_Bitmap_Memcpy",
-                          None, "run-length kind: no goal"))
+    rows.append(ratio_row("2 bitmap RLE32 (streamed), kit / memcpy", runs, "BM_BitmapRLE32_Kit", "BM_Bitmap_Memcpy", 3))
     text = runs.get("BM_TextPage_Kit")
     note = ""
     if text is not None:
@@ -259,7 +258,7 @@ def main():
                      per_screen])
 
     rows.extend(program_rows(args.program))
-    layout = [runs.get("BM_TextLayout/%d" % k) for k in (10, 100, 1000)]
+    layout = [runs.get("BM_TextLayout/%d" % k) for k in (10, 100, 1024)]
     points = [(r["bytes"], seconds(r)) for r in layout if r is not None]
     per_byte = ", ".join("%s %s (%s a KB)" % (size_text(n), fmt_time(t), fmt_time(t * 1024 / n)) for n, t in points)
     if len(points) == 3:
