@@ -11,7 +11,10 @@ import re
 
 # Where the kit's pixels land in frame buffer 0: the host's device functions and the
 # linear driver's memory hooks. Everything else in a repaint is outside the pixel writes.
-PIXEL_WRITERS = ("SUI_fillRect", "SUI_draw32BPP", "SIM_Lin_WriteMem32", "SIM_Lin_ReadMem32")
+# The kit's own row writers (drawing in place) count as pixel writes too; the blend of a
+# glyph's pixels is inside GUI_DrawCoverage4 and counts outside.
+PIXEL_WRITERS = ("SUI_fillRect", "SUI_draw32BPP", "SIM_Lin_WriteMem32", "SIM_Lin_ReadMem32", "GuiKit::fillPixels",
+                 "GuiKit::convert24", "GuiKit::convert24Reversed", "GuiKit::convertOpaque", "GuiKit::maskPixels")
 
 
 def load_runs(path):
@@ -99,6 +102,10 @@ def fit_exponent(points):
     ys = [math.log(t) for _, t in points]
     mx, my = sum(xs) / len(xs), sum(ys) / len(ys)
     return sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sum((x - mx) ** 2 for x in xs)
+
+
+def size_text(n):
+    return "%.0f KB" % (n / 1024) if n < 1024 * 1024 else "%.3g MB" % (n / (1024 * 1024))
 
 
 def machine():
@@ -238,6 +245,15 @@ def main():
                      per_screen])
 
     rows.extend(program_rows(args.program))
+    layout = [runs.get("BM_TextLayout/%d" % k) for k in (10, 100, 1000)]
+    points = [(r["bytes"], seconds(r)) for r in layout if r is not None]
+    per_byte = ", ".join("%s %s (%s a KB)" % (size_text(n), fmt_time(t), fmt_time(t * 1024 / n)) for n, t in points)
+    if len(points) == 3:
+        rows.append(["9 text layout (draw, measure, page, draw every page), 10 KB / 100 KB / 1 MB: fitted exponent",
+                     "%.2f" % fit_exponent(points), fmt_time(points[0][1]), "—", "≤ 1.1",
+                     verdict(fit_exponent(points), 1.1), per_byte])
+    else:
+        rows.append(["9 text layout: fitted exponent", "n/a", "n/a", "—", "≤ 1.1", "not measured", per_byte])
 
     model, cores, load = machine()
     now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
