@@ -3,6 +3,8 @@
 #include "DynamicText.h"
 #include "GUI.h"
 
+#include <atomic>
+
 namespace Hmi {
 namespace Core {
 namespace Gui {
@@ -12,8 +14,8 @@ using Entities::Size;
 
 namespace {
 
-// Text boxes whose flag is set; application task only.
-unsigned int changesWaiting = 0;
+// Text boxes whose flag is set, whichever task each one runs on.
+std::atomic<unsigned int> changesWaiting{0};
 
 } // namespace
 
