@@ -11,9 +11,8 @@ using namespace Hmi::Service::UpdateHandling;
 
 namespace {
 
-// Bounds the walk over a file that claims very many entries.
-constexpr uint32_t MAX_ENTRIES = 256;
-
+// The walks are the program's own, unbounded: a file that makes one run long is a
+// finding (libFuzzer's time-out).
 void readList()
 {
     UpdatePackageListFile list;
@@ -21,8 +20,7 @@ void readList()
         return;
     }
     RuntimeConfigurationHandler& configuration = RuntimeConfigurationHandler::getInstance();
-    const uint32_t count = list.getNumOfEntires();
-    for (uint32_t i = 0; i < count && i < MAX_ENTRIES; ++i) {
+    for (uint32_t i = 0; i < list.getNumOfEntires(); ++i) {
         const PackageListEntry& entry = list.getEntryAt(i);
         if (!entry.valid) {
             continue;
@@ -33,9 +31,9 @@ void readList()
         RuntimeConfigurationHandler::getAvailableTransaltionISOs();
         configuration.clear();
     }
-    list.posToStart();
-    for (uint32_t i = 0; i < MAX_ENTRIES && !list.atEnd() && list.readPackageEntry(); ++i) {
-        list.selectNextEntry();
+    if (list.isValid() && list.posToStart()) {
+        while (!list.atEnd() && list.readPackageEntry() && list.selectNextEntry()) {
+        }
     }
 }
 
@@ -45,7 +43,7 @@ void readDescription()
     if (!description.setFilepath("\\package\\input.uipd", false)) {
         return;
     }
-    for (uint32_t i = 0; i < MAX_ENTRIES && !description.atEnd(); ++i) {
+    while (!description.atEnd()) {
         description.getNext();
     }
     description.containsFilename("f1n.sif");

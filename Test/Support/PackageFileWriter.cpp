@@ -75,13 +75,10 @@ MsgPackWriter descriptionEntry(const DescriptionEntry& entry)
                      {"id", MsgPackWriter().uint(entry.id)}});
 }
 
-MsgPackWriter packageFile(const std::vector<MsgPackWriter>& entries, bool withVersion)
+namespace {
+// Version, KeyMap and the given Data.
+MsgPackWriter container(const MsgPackWriter& data, bool withVersion)
 {
-    MsgPackWriter data;
-    data.array(static_cast<uint32_t>(entries.size()));
-    for (const auto& entry : entries) {
-        data.append(entry);
-    }
     std::vector<std::pair<std::string, uint32_t>> keyMap;
     for (const char* name : keyNames) {
         keyMap.emplace_back(name, keyNumber(name));
@@ -96,6 +93,27 @@ MsgPackWriter packageFile(const std::vector<MsgPackWriter>& entries, bool withVe
     }
     out.str("Data").append(data);
     return out;
+}
+} // namespace
+
+MsgPackWriter packageFile(const std::vector<MsgPackWriter>& entries, bool withVersion)
+{
+    MsgPackWriter data;
+    data.array(static_cast<uint32_t>(entries.size()));
+    for (const auto& entry : entries) {
+        data.append(entry);
+    }
+    return container(data, withVersion);
+}
+
+MsgPackWriter claimingPackageFile(const std::vector<MsgPackWriter>& entries, uint32_t claimed)
+{
+    MsgPackWriter data;
+    data.array32(claimed);
+    for (const auto& entry : entries) {
+        data.append(entry);
+    }
+    return container(data, true);
 }
 
 MsgPackWriter packageList(const std::vector<ListEntry>& entries)

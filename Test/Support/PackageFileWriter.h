@@ -48,6 +48,8 @@ MsgPackWriter listEntry(const ListEntry& entry);
 MsgPackWriter descriptionEntry(const DescriptionEntry& entry);
 // The whole file: "Version", "KeyMap", then "Data" as an array of the entries.
 MsgPackWriter packageFile(const std::vector<MsgPackWriter>& entries, bool withVersion = true);
+// The whole file with "Data" announcing `claimed` entries (array32), whatever follows.
+MsgPackWriter claimingPackageFile(const std::vector<MsgPackWriter>& entries, uint32_t claimed);
 MsgPackWriter packageList(const std::vector<ListEntry>& entries);
 MsgPackWriter description(const std::vector<DescriptionEntry>& entries);
 std::string text(const MsgPackWriter& writer);

@@ -28,6 +28,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -321,6 +323,68 @@ TEST_F(PackageBootTest, OldestPackageMakesRoomForTheNextOne)
     EXPECT_EQ((std::vector<std::string>{full.filename}), packages);
     // The record still held the old package's "pkg.dta": German makes it "pkg_de.dta".
     EXPECT_EQ(StartupScreen::FullImageMode, run.packageViewMode);
+}
+
+struct HostilePackage
+{
+    const char* what;
+    // Plants the fault: the package source's first resource and a folder outside.
+    std::function<void(const fs::path& resource, const fs::path& outside, TempVolume& volume)> plant;
+    const char* logLine;
+};
+
+// A hostile package ends the boot with the package refused; the volume holds no more
+// than its 6 MiB and nothing outside it is written.
+TEST_F(PackageBootTest, HostilePackagesStayInsideTheVolume)
+{
+    const HostilePackage cases[] = {
+        {"a resource of 8 MiB declared smaller",
+         [](const fs::path& resource, const fs::path&, TempVolume&) {
+             std::ofstream(resource, std::ios::binary | std::ios::trunc) << std::string(8u << 20, 'x');
+         },
+         "more than the"},
+        {"the resources folder a link to a folder outside",
+         [](const fs::path&, const fs::path& outside, TempVolume& volume) {
+             fs::create_directory_symlink(outside, volume.hostPath("\\resources"));
+         },
+         "Start update"},
+        {"a resource a link to a file outside",
+         [](const fs::path& resource, const fs::path& outside, TempVolume&) {
+             fs::remove(resource);
+             fs::create_symlink(outside / "secret", resource);
+         },
+         "Start update"},
+    };
+    const fs::path outside = fs::path(volume.baseDirectory()) / "outside";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(volume.hostPath(""))) {
+            fs::remove_all(entry.path());
+        }
+        fs::remove_all(outside);
+        fs::create_directory(outside);
+        std::ofstream(outside / "secret") << "secret";
+        useVariant("full");
+        const PackageListEntry entry = chosenEntry();
+        UpdatePackageFile description((std::string("..\\simbra_update_source\\Packages\\") + entry.filename).c_str());
+        ASSERT_TRUE(description.isValid());
+        const std::string resource = description.getEntryAt(0).filename;
+        c.plant(source / "Files" / resource, outside, volume);
+
+        log.clear();
+        const BootRun run = runBoot("package_boot_hostile.png");
+        EXPECT_FALSE(run.valid);
+        EXPECT_TRUE(log.contains(c.logLine));
+        EXPECT_LE(bytesUnderTarget(), 6291456u);
+        EXPECT_FALSE(volume.hostExists("\\resources\\" + resource));
+        std::vector<std::string> outsideNames;
+        for (const auto& e : fs::directory_iterator(outside)) {
+            outsideNames.push_back(e.path().filename().string());
+        }
+        EXPECT_EQ((std::vector<std::string>{"secret"}), outsideNames);
+        std::ifstream secret(outside / "secret");
+        EXPECT_EQ("secret", std::string(std::istreambuf_iterator<char>(secret), std::istreambuf_iterator<char>()));
+    }
 }
 
 } // namespace

@@ -425,6 +425,12 @@ class LuaSystemTest(unittest.TestCase):
         case.start(["-t", os.path.join(LUA_DIR, "link_down.lua")])
         self.assertRan(case, case.wait(90), 0)
 
+    def test_hostile_calls(self):
+        case = self.case()
+        case.start(["-t", os.path.join(LUA_DIR, "hostile_calls.lua")], environment=case.junit("hostile_calls"))
+        self.assertRan(case, case.wait(60), 0)
+        self.assertLuaCasesPassed(case, "hostile_calls", count=2)
+
     def test_failures_counted(self):
         case = self.case()
         case.start(["-t", os.path.join(LUA_DIR, "two_failing.lua")], environment=case.junit("two_failing"))

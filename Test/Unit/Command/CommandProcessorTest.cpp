@@ -2,6 +2,7 @@
 #include "AppLoopRunner.h"
 #include "CommandSupport.h"
 #include "ContextMenuDialog.h"
+#include "FailureRecorder.h"
 #include "LogCapture.h"
 #include "SimbraCommandProcessor.h"
 
@@ -175,6 +176,28 @@ TEST_F(CommandProcessorTest, ARequestOnTheApplicationTaskIsRefusedAtOnce)
     EXPECT_EQ(answers[0].code, RESPONSE_ERROR);
     EXPECT_EQ(answers[0].text(), "requests cannot be made on the application task");
     EXPECT_EQ(answers[1].code, RESPONSE_COMPLETE);
+}
+
+// 65536 + 2704 would be cut to 2704, another failure, on its way to the 16-bit id.
+TEST_F(CommandProcessorTest, AFailureIdBeyondSixteenBitsIsRefused)
+{
+    using FailureRequest = bool (SimbraCommandProcessor::*)(uint32_t, ResponseHandler*);
+    const FailureRequest requests[] = {
+        &SimbraCommandProcessor::executeFailureActivateWarning, &SimbraCommandProcessor::executeFailureActivateError,
+        &SimbraCommandProcessor::executeFailureActivateFatal, &SimbraCommandProcessor::executeFailureDeactivate};
+    FailureRecorder recorder;
+    for (FailureRequest request : requests) {
+        for (uint32_t id : {65536u + 2704u, UINT32_MAX}) {
+            ResponseRecorder refused;
+            EXPECT_FALSE((processor().*request)(id, refused.handler())) << id;
+            const auto answers = refused.answers();
+            ASSERT_EQ(answers.size(), 2u);
+            EXPECT_EQ(answers[0].code, RESPONSE_ERROR);
+            EXPECT_EQ(answers[0].text(), "failure id " + std::to_string(id) + " is out of range");
+            EXPECT_EQ(answers[1].code, RESPONSE_COMPLETE);
+        }
+    }
+    EXPECT_EQ(recorder.count(), 0u) << "nothing reached the failure handler";
 }
 
 TEST_F(CommandProcessorTest, TwoRequestingThreadsShareTheProcessor)

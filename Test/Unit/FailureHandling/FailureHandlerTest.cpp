@@ -281,6 +281,50 @@ TEST_F(FailureHandlerTest, ReadsOutOfRangeGiveTheEmptyEntry)
     EXPECT_TRUE(handler->hasWarnings());
 }
 
+// A pump that reports ever new failures: each list stops at its cap, keeps what came
+// first and warns once per time it fills up.
+TEST_F(FailureHandlerTest, AFullListKeepsItsEntriesAndRefusesNewOnesWithOneWarning)
+{
+    constexpr unsigned cap = FailureHandler::MAX_ENTRIES_PER_LIST;
+    const auto fullWarnings = [](const LogCapture& log, const std::string& kind) {
+        int count = 0;
+        for (const std::string& line : log.lines()) {
+            count += line.find("WARN") != std::string::npos &&
+                line.find("Failure list full: " + std::to_string(cap) + " " + kind + " kept") != std::string::npos;
+        }
+        return count;
+    };
+    LogCapture log;
+    for (unsigned i = 1; i <= cap + 300; ++i) {
+        handler->handleScuRecord(pumpError(static_cast<uint16_t>(i), i));
+        handler->handleScuRecord(pumpWarning(static_cast<uint16_t>(i), i));
+    }
+    ASSERT_EQ(handler->getNumOfErrors(), cap);
+    EXPECT_EQ(handler->getNumOfWarnings(), cap);
+    EXPECT_EQ(handler->getErrorAt(0).getId(), cap) << "newest kept first";
+    EXPECT_EQ(handler->getErrorAt(static_cast<int>(cap) - 1).getId(), 1);
+    EXPECT_EQ(handler->getIndexOfError({cap + 1, FailureEntry::FailureLocationLocal}), -1);
+    EXPECT_EQ(handler->getWarningAt(0).getId(), cap);
+    EXPECT_EQ(fullWarnings(log, "errors"), 1);
+    EXPECT_EQ(fullWarnings(log, "warnings"), 1);
+
+    makeOperational();
+    handler->handleScuRecord(pumpError(static_cast<uint16_t>(cap + 1), 100000));
+    handler->handleReport(HMI_MODEL_INVALID, LevelError);
+    EXPECT_EQ(drain(), (std::vector<std::string>{"nav 6 0"})) << "a refused entry is not announced";
+    EXPECT_EQ(handler->getIndexOfError({HMI_MODEL_INVALID, FailureEntry::FailureLocationHmiLocal}), -1);
+
+    handler->handleScuRecord(pumpError(1, 100000));
+    EXPECT_EQ(handler->getErrorAt(0).getId(), 1) << "a listed failure is still brought up to date";
+    handler->handleScuRecord(pumpError(2, 2, 1));
+    handler->handleScuRecord(pumpError(5000, 5000));
+    EXPECT_EQ(handler->getErrorAt(1).getId(), 5000) << "a removal makes room for one";
+    EXPECT_EQ(handler->getNumOfErrors(), cap);
+    handler->handleScuRecord(pumpError(5001, 5001));
+    EXPECT_EQ(handler->getIndexOfError({5001, FailureEntry::FailureLocationLocal}), -1);
+    EXPECT_EQ(fullWarnings(log, "errors"), 2) << "full again: one more warning";
+}
+
 TEST_F(FailureHandlerTest, ARecordOfUnknownTypeIsLoggedAndDropped)
 {
     LogCapture log;

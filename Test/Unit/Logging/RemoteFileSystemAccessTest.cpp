@@ -283,4 +283,36 @@ TEST_F(RemoteFileSystemAccessTest, RandomFramesStayInside)
     EXPECT_TRUE(std::filesystem::is_empty(volume.baseDirectory() + "/outside"));
 }
 
+// The flash holds 6 MiB: a write that does not fit is answered as failed, and nothing
+// below the volume leads out of it.
+TEST_F(RemoteFileSystemAccessTest, WritesEndAtTheCapacityAndAtLinks)
+{
+    const uint64_t capacity = 6291456;
+    volume.writeFile("\\filler.bin", std::string(capacity - 250, 'f'));
+    const std::string data(100, 'd');
+    EXPECT_TRUE(send(frame(chunk(1, 10, "log.bin", data))));
+    EXPECT_TRUE(send(frame(chunk(2, 10, "log.bin", data))));
+    for (uint32_t number = 3; number <= 5; ++number) {
+        EXPECT_FALSE(send(frame(chunk(number, 10, "log.bin", data)))) << number;
+        EXPECT_EQ(response(true, false), lastResponse());
+    }
+    uint64_t held = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(volume.hostPath(""))) {
+        held += entry.is_regular_file() ? entry.file_size() : 0;
+    }
+    EXPECT_LE(held, capacity);
+    std::filesystem::remove(volume.hostPath("\\filler.bin"));
+
+    const std::string outside = volume.baseDirectory() + "/outside";
+    std::filesystem::create_directory(outside);
+    volume.writeFile("\\..\\outside\\kept.bin", "");
+    std::filesystem::create_directory_symlink(outside, volume.hostPath("\\linkdir"));
+    std::filesystem::create_symlink(outside + "/kept.bin", volume.hostPath("\\link.bin"));
+    const auto before = snapshot(outside);
+    EXPECT_FALSE(send(frame(chunk(1, 2, "link.bin", data))));
+    EXPECT_FALSE(send(frame(named(17, "linkdir"))));
+    EXPECT_EQ(response(true, false), lastResponse());
+    EXPECT_EQ(before, snapshot(outside));
+}
+
 } // namespace

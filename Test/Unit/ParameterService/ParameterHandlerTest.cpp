@@ -1,3 +1,4 @@
+#include "HostWriteFault.h"
 #include "LogCapture.h"
 #include "PS_ControlFunctionParameterHandler.h"
 #include "PS_LocalParameterHandler.h"
@@ -5,6 +6,8 @@
 #include "PS_VolatileLocalParameterHandler.h"
 #include "ParameterServiceFixture.h"
 
+#include <iostream>
+#include <memory>
 #include <string>
 
 using Hmi::Core::Container::DataContainer;
@@ -197,6 +200,71 @@ TEST_F(ParameterHandlerTest, LocalHandlerFailures)
     Parameter fromBadRecord = ParameterFactory::createParameter(1);
     EXPECT_TRUE(local().requestParameterBlocking(fromBadRecord));
     EXPECT_EQ(fromBadRecord.getValue(), DataContainer(DataContainer::UInt16, 17));
+}
+
+// A host out of space refuses the record: the write is answered invalid and reported,
+// the blocking form says so, and the file keeps what it had. Each fault that can be
+// made here is tried: a small tmpfs that is full (needs the right to mount) and a
+// limit on the size of files.
+TEST_F(ParameterHandlerTest, LocalWriteOnAFullHostFails)
+{
+    // 255 records behind the header end the file on a page boundary: the next record
+    // needs new space.
+    std::string records = std::string("\x00\x00\x00\x00\x01\x00\x00\x00\x0C\x00\x00\x00\x00\x00\x00\x00", 16);
+    for (uint32_t key = 1000; key < 1255; ++key) {
+        const char bytes[4] = {char(key & 0xFF), char(key >> 8), 0, 0};
+        records += std::string(bytes, 4) + std::string(12, '\0');
+    }
+    ASSERT_EQ(records.size(), 4096u);
+    ASSERT_TRUE(service().registerHandler(Parameter::LocalParameter, &local()));
+    volume.makeDirectory("\\settings\\small");
+
+    for (const std::string fault : {"full tmpfs", "file size limit"}) {
+        SCOPED_TRACE(fault);
+        std::string path = settingsPath;
+        std::unique_ptr<FullTmpfs> tmpfs;
+        std::unique_ptr<FileSizeLimit> limit;
+        if (fault == "full tmpfs") {
+            tmpfs = std::make_unique<FullTmpfs>(volume.hostPath("\\settings\\small"));
+            if (!tmpfs->mounted()) {
+                std::cout << "[ SKIPPED  ] the full tmpfs: " << tmpfs->reason() << std::endl;
+                continue;
+            }
+            path = "\\settings\\small\\lsettings.dat";
+        }
+        volume.writeFile(path, records);
+        ASSERT_TRUE(local().setFilename(path.c_str()));
+        if (tmpfs) {
+            ASSERT_TRUE(tmpfs->fill());
+        } else {
+            limit = std::make_unique<FileSizeLimit>(records.size());
+            ASSERT_TRUE(limit->active());
+        }
+        failures.clear();
+
+        RecordingObserver observer;
+        Parameter p1 = ParameterFactory::createParameter(1);
+        observer.registerParameterConsumer(p1, ParameterRegistry::AllRequests, ParameterRegistry::AllReceiveModes);
+        EXPECT_TRUE(local().writeParameter(written(1, DataContainer(42))));
+        ASSERT_EQ(heard(observer).size(), 1u);
+        EXPECT_FALSE(observer.received()[0].valid());
+        EXPECT_FALSE(local().writeParameterBlocking(written(1, DataContainer(42))));
+        const auto reports = failures.reports();
+        ASSERT_EQ(reports.size(), 2u);
+        EXPECT_EQ(reports[0].id, HMI_LOCALSETTINGS_WRITE_ERROR);
+        EXPECT_EQ(reports[0].level, LevelFatalFileError);
+        EXPECT_EQ(reports[1].id, HMI_LOCALSETTINGS_WRITE_ERROR);
+        EXPECT_EQ(reports[1].level, LevelError);
+
+        local().closeFile();
+        limit.reset();
+        EXPECT_EQ(volume.readFile(path), records);
+        ASSERT_TRUE(local().setFilename(path.c_str()));
+        Parameter again = ParameterFactory::createParameter(1);
+        EXPECT_TRUE(local().requestParameterBlocking(again));
+        EXPECT_EQ(again.getValue(), DataContainer(DataContainer::UInt16, 17)) << "still the UIDL default";
+        local().closeFile();
+    }
 }
 
 TEST_F(ParameterHandlerTest, VolatileHandlerStartsFromTheDefaults)

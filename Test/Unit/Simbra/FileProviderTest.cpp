@@ -107,6 +107,29 @@ TEST_F(FileProviderTest, NonPlainNamesAreNotServed)
     }
 }
 
+// A list or description of the source that claims more entries than it holds
+// serves nothing of its own: it is damaged as a whole, not walked up to its claim.
+TEST_F(FileProviderTest, DamagedListsAndDescriptionsServeNothing)
+{
+    using namespace PackageFileWriter;
+    fs::remove_all(source / "Packages");
+    fs::create_directories(source / "Packages");
+    ListEntry entry;
+    entry.id = 77;
+    entry.description = "claiming.uipd";
+    ASSERT_TRUE(claimingPackageFile({listEntry(entry)}, 1000000).writeFile((source / "UiPackageList.uipl").string()));
+    ASSERT_TRUE(claimingPackageFile({descriptionEntry({"ok.dta", 6, 88})}, 0xFFFFFFFFu)
+                    .writeFile((source / "Packages" / "claiming.uipd").string()));
+    ASSERT_TRUE(description({{"fine.dta", 4, 89}}).writeFile((source / "Packages" / "fine.uipd").string()));
+    std::ofstream(source / "Files" / "ok.dta") << "plain!";
+    std::ofstream(source / "Files" / "fine.dta") << "fine";
+    EXPECT_FALSE(request(77));
+    EXPECT_FALSE(request(88));
+    EXPECT_FALSE(volume.hostExists("\\fetched"));
+    EXPECT_TRUE(request(89)) << "a whole description beside them still serves";
+    EXPECT_EQ("fine", volume.readFile("\\fetched"));
+}
+
 TEST_F(FileProviderTest, StartUpValuesAreFixed)
 {
     for (int round = 0; round < 2; ++round) {
@@ -115,6 +138,37 @@ TEST_F(FileProviderTest, StartUpValuesAreFixed)
         EXPECT_EQ(80u, link.requestBrightnessBlocking());
         EXPECT_FALSE(link.requestInitialConfigurationDoneBlocking());
     }
+}
+
+// The provider serves no more than the caller takes, and neither a linked file of the
+// package source nor a file through a link of the volume.
+TEST_F(FileProviderTest, LargerOrLinkedFilesAreNotServed)
+{
+    UpdatePackageListFile list("..\\simbra_update_source\\UiPackageList.uipl");
+    ASSERT_TRUE(list.isValid());
+    ASSERT_TRUE(request(list.getEntryAt(0).id, "\\description.uipd"));
+    UpdatePackageFile description("\\description.uipd");
+    ASSERT_TRUE(description.isValid() && description.getNumOfEntires() > 1);
+    const auto resource = description.getEntryAt(0);
+    ASSERT_TRUE(resource.valid && resource.fileSize > 0);
+
+    EXPECT_FALSE(link.requestFileBlocking("\\fetched", resource.id, resource.fileSize - 1));
+    EXPECT_FALSE(volume.hostExists("\\fetched"));
+    EXPECT_TRUE(link.requestFileBlocking("\\fetched", resource.id, resource.fileSize));
+    EXPECT_EQ(resource.fileSize, volume.readFile("\\fetched").size());
+
+    const fs::path outside = fs::path(volume.baseDirectory()) / "outside";
+    fs::create_directory(outside);
+    std::ofstream(outside / "secret") << "secret";
+    fs::remove(source / "Files" / resource.filename);
+    fs::create_symlink(outside / "secret", source / "Files" / resource.filename);
+    EXPECT_FALSE(request(resource.id, "\\linked"));
+    EXPECT_FALSE(volume.hostExists("\\linked"));
+
+    const auto second = description.getEntryAt(1);
+    fs::create_directory_symlink(outside, volume.hostPath("\\resources"));
+    EXPECT_FALSE(request(second.id, (std::string("\\resources\\") + second.filename).c_str()));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(outside), fs::directory_iterator()));
 }
 
 } // namespace

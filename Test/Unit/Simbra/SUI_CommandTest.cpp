@@ -9,6 +9,8 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 using Simbra::CommandLineSplitter;
@@ -178,6 +180,12 @@ TEST(CommandLineSplitterTest, Lines)
         {"longest line", {std::string(1023, 'l') + "\n"}, {std::string(1023, 'l')}, false},
         {"one byte over", {std::string(1024, 'l') + "\nB\n"}, {"B"}, true},
         {"no line end yet", {"HELP"}, {}, false},
+        {"NUL in a line", {std::string("SAVE a") + '\0' + "b.png\nHELP\n"}, {"HELP"}, true},
+        {"NUL, its line's end in the next receive",
+         {std::string("SAVE a") + '\0', "b.png\r\nHELP\r\n"},
+         {"HELP"},
+         true},
+        {"NUL alone", {std::string(1, '\0'), "\nB\n"}, {"B"}, true},
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,6 +202,26 @@ TEST(CommandLineSplitterTest, Lines)
         EXPECT_EQ(c.lines, lines);
         EXPECT_EQ(c.discardMessage ? 1u : 0u, static_cast<unsigned>(out.find("discarded") != std::string::npos));
     }
+}
+
+// What the server reads from a client: the line with the NUL saves nothing, not even to
+// the name cut at the NUL.
+TEST_F(CommandLineTest, TheServerRefusesALineHoldingANul)
+{
+    int sockets[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    const std::string sent = std::string("SAVE a") + '\0' + "b.png\r\nSAVE c.png\r\nCLOSE\r\n";
+    ASSERT_EQ(write(sockets[0], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+    // Should CLOSE be missed, the client's end still ends the serving.
+    shutdown(sockets[0], SHUT_WR);
+    recorder.calls.clear();
+    ::testing::internal::CaptureStdout();
+    Simbra::SUI_CommandServer_serveClient(sockets[1]);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    close(sockets[0]);
+    close(sockets[1]);
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"save c.png"}));
+    EXPECT_NE(out.find("line holding a NUL byte discarded"), std::string::npos) << out;
 }
 
 TEST(CommandLineSplitterTest, StopsWhenAsked)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 using namespace Hmi::Service::UpdateHandling;
@@ -195,25 +196,111 @@ TEST(PackageListFile, VersionLinesFollowTheDebugFlagAndAMissingVersionIsAnError)
     EXPECT_TRUE(log.contains("Set package file: Unable to set file to msgpack reader"));
 }
 
-// Every prefix of a list: no read past the end, and valid exactly when the first
-// entry is whole.
-TEST(PackageListFile, TruncatedListIsValidOnlyWithItsFirstEntryWhole)
+// Every prefix of a list: no read past the end, and valid only when whole, even
+// with its first entry whole.
+TEST(PackageListFile, TruncatedListIsNeverValid)
 {
     TempVolume volume;
-    // The required "brand_id" is the entry's last pair.
     const MsgPackWriter firstEntry = listEntry(entryWithId(1));
     const MsgPackWriter secondEntry = listEntry(entryWithId(2));
     const std::string whole = text(packageFile({firstEntry, secondEntry}));
-    const size_t firstEnd = whole.size() - secondEntry.size();
     for (size_t length = 0; length <= whole.size(); ++length) {
         volume.writeFile(listPath, whole.substr(0, length));
         UpdatePackageListFile list;
         list.setFilepath(listPath, false);
-        EXPECT_EQ(length >= firstEnd, list.isValid()) << "length " << length;
-        if (list.isValid()) {
-            EXPECT_EQ(length == whole.size(), list.getEntryAt(1).valid) << "length " << length;
+        EXPECT_EQ(length == whole.size(), list.isValid()) << "length " << length;
+        EXPECT_EQ(length == whole.size() ? 2u : 0u, list.getNumOfEntires()) << "length " << length;
+    }
+}
+
+// Both kinds of file, each with three good entries around the damage: a file whose
+// entries cannot all be read is refused as a whole, at once, whatever its first entry.
+TEST(PackageFiles, FilesWhoseEntriesCannotAllBeReadAreDamaged)
+{
+    TempVolume volume;
+    volume.makeDirectory("\\package");
+    struct Kind
+    {
+        const char* path;
+        std::vector<MsgPackWriter> entries;
+        std::function<bool(const char*)> opens;
+    };
+    const Kind kinds[] = {
+        {listPath,
+         {listEntry(entryWithId(1)), listEntry(entryWithId(2)), listEntry(entryWithId(3))},
+         [](const char* path) { return UpdatePackageListFile(path).isValid(); }},
+        {"\\package\\p.uipd",
+         {descriptionEntry({"a.dta", 1, 10}), descriptionEntry({"b.dta", 2, 11}), descriptionEntry({"c.dta", 3, 12})},
+         [](const char* path) { return UpdatePackageFile(path).isValid(); }},
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<std::string(const std::vector<MsgPackWriter>&)> make;
+    };
+    const Case cases[] = {
+        {"four billion claimed", [](const auto& e) { return text(claimingPackageFile(e, 0xFFFFFFFFu)); }},
+        {"a million claimed", [](const auto& e) { return text(claimingPackageFile(e, 1000000)); }},
+        {"one more claimed", [](const auto& e) { return text(claimingPackageFile(e, 4)); }},
+        {"cut in half",
+         [](const auto& e) {
+             const std::string whole = text(packageFile(e));
+             return whole.substr(0, whole.size() - e[2].size() - e[1].size() / 2);
+         }},
+        {"cut between entries",
+         [](const auto& e) {
+             const std::string whole = text(packageFile(e));
+             return whole.substr(0, whole.size() - e[2].size());
+         }},
+        {"an entry that is no map",
+         [](const auto& e) {
+             return text(packageFile({e[0], MsgPackWriter().uint(5), e[2]}));
+         }},
+        {"an entry map claiming more pairs",
+         [](const auto& e) {
+             return text(packageFile({e[0], MsgPackWriter().map32(0xFFFFFFFFu).uint(40), e[2]}));
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        volume.writeFile(kind.path, text(packageFile(kind.entries)));
+        ASSERT_TRUE(kind.opens(kind.path)) << kind.path;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind.path) + ": " + c.name);
+            volume.writeFile(kind.path, c.make(kind.entries));
+            LogCapture log;
+            EXPECT_FALSE(kind.opens(kind.path));
+            EXPECT_TRUE(log.contains("Set package file: Check of package file failed"));
+            EXPECT_TRUE(log.contains("Package file damaged: "));
         }
     }
+}
+
+// A file that turns out damaged while it is walked ends the walk at the first entry
+// that cannot be read, and the reader is no longer valid.
+TEST(PackageListFile, EntryThatCannotBeReadEndsTheWalk)
+{
+    TempVolume volume;
+    std::vector<ListEntry> entries;
+    // Far more than the host file's read buffer holds, so that the cut is seen.
+    for (uint32_t id = 1; id <= 200; ++id) {
+        entries.push_back(entryWithId(id));
+    }
+    const std::string whole = text(packageList(entries));
+    volume.writeFile(listPath, whole);
+    UpdatePackageListFile list(listPath);
+    ASSERT_TRUE(list.isValid());
+    ASSERT_EQ(200u, list.getNumOfEntires());
+    std::filesystem::resize_file(volume.hostPath(listPath), whole.size() / 2);
+    uint32_t steps = 0;
+    uint32_t read = 0;
+    for (uint32_t i = 0; i < list.getNumOfEntires(); ++i) {
+        ++steps;
+        read += list.getEntryAt(i).valid ? 1 : 0;
+    }
+    EXPECT_FALSE(list.isValid());
+    EXPECT_EQ(0u, list.getNumOfEntires());
+    EXPECT_LT(steps, 200u);
+    EXPECT_LE(steps, read + 2) << "at most the entry cut and the one behind it";
 }
 
 class PackageDescriptionTest : public ::testing::Test

@@ -57,7 +57,8 @@ void UpdateFixture::setModifyTime(const std::string& volumePath, uint32_t value)
     ASSERT_TRUE(File::setModifyTimestamp(volumePath.c_str(), value)) << volumePath;
 }
 
-bool UpdateFixture::fakeFetch(const char* filepath, uint32_t fileId)
+// As the pump's file provider: a file larger than the caller takes is not copied.
+bool UpdateFixture::fakeFetch(const char* filepath, uint32_t fileId, uint32_t maxSize)
 {
     current->fetched.push_back(fileId);
     if (current->failingFetches > 0) {
@@ -65,7 +66,7 @@ bool UpdateFixture::fakeFetch(const char* filepath, uint32_t fileId)
         return false;
     }
     const auto found = current->served.find(fileId);
-    if (found == current->served.end()) {
+    if (found == current->served.end() || found->second.size() > maxSize) {
         return false;
     }
     current->volume.writeFile(filepath, found->second);

@@ -31,7 +31,7 @@ protected:
     void setModifyTime(const std::string& volumePath, uint32_t value) const;
 
     static UpdateFixture* current;
-    static bool fakeFetch(const char* filepath, uint32_t fileId);
+    static bool fakeFetch(const char* filepath, uint32_t fileId, uint32_t maxSize);
     static void fakeDelay(int milliseconds);
     static uint32_t fakeFreeSpace();
 

@@ -199,6 +199,22 @@ TEST_F(UpdateFixture, FetchIsRetriedFourTimesASecondApart)
     EXPECT_EQ((Reports{{HMI_UPDATE_GETTING_PACKAGE_FILE_FAILED, LevelFatalError}}), reportList());
 }
 
+// A resource larger than its description declares is damaged: the pump's provider is
+// asked for no more than the declared size, so nothing of it is stored.
+TEST_F(UpdateFixture, ResourceLargerThanDeclaredIsNotStored)
+{
+    writeList({package(1, 1)});
+    serve(1, text(description({{"a.dta", 1, 20}, {"big.dta", 1000, 21}})));
+    serve(20, "a");
+    serve(21, std::string(1001, 'b'));
+    UpdateHandler handler;
+    ASSERT_TRUE(handler.initialize(1));
+    EXPECT_FALSE(handler.startUpdate(nullptr));
+    EXPECT_EQ((Reports{{HMI_UPDATE_GETTING_PACKAGE_RESOURCE_FILE_FAILED, LevelFatalError}}), reportList());
+    EXPECT_FALSE(volume.hostExists("\\resources\\big.dta"));
+    EXPECT_FALSE(volume.hostExists("\\package\\p1.uipd"));
+}
+
 TEST_F(UpdateFixture, FailedResourceFetchReportsAndSweepsWhatNoPackageNames)
 {
     writeList({package(1, 1)});
@@ -224,6 +240,76 @@ TEST_F(UpdateFixture, InvalidDescriptionIsRemovedAndReported)
     EXPECT_FALSE(handler.startUpdate(nullptr));
     EXPECT_EQ((Reports{{HMI_UPDATE_PACKAGE_FILE_INVALID, LevelFatalFileError}}), reportList());
     EXPECT_FALSE(volume.hostExists("\\TempTargetDescription.uipd"));
+}
+
+// A description whose entries do not all read is refused before anything is
+// fetched; the package installed before keeps its description and its files.
+TEST_F(UpdateFixture, DescriptionWhoseEntriesDoNotAllReadIsRefused)
+{
+    const std::vector<MsgPackWriter> entries{descriptionEntry({"a.dta", 1, 20}), descriptionEntry({"b.dta", 1, 21}),
+                                             descriptionEntry({"c.dta", 1, 22})};
+    const std::string whole = text(packageFile(entries));
+    const std::string installed = text(description({{"old.dta", 3, 30}}));
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"a million claimed", text(claimingPackageFile(entries, 1000000))},
+        {"cut in half", whole.substr(0, whole.size() - entries[2].size() - entries[1].size() / 2)},
+        {"an entry without its size",
+         text(packageFile({entries[0],
+                           entryMap({{"filename", MsgPackWriter().str("b.dta")}, {"id", MsgPackWriter().uint(21)}}),
+                           entries[2]}))},
+        {"an entry that is no map", text(packageFile({entries[0], MsgPackWriter().str("b.dta"), entries[2]}))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        failures.clear();
+        fetched.clear();
+        writeList({package(1, 1)});
+        volume.writeFile("\\package\\p2.uipd", installed);
+        volume.writeFile("\\resources\\old.dta", "old");
+        serve(1, c.bytes);
+        for (uint32_t id : {20u, 21u, 22u}) {
+            serve(id, "x");
+        }
+        UpdateHandler handler;
+        ASSERT_TRUE(handler.initialize(1));
+        EXPECT_FALSE(handler.startUpdate(nullptr));
+        EXPECT_EQ((Reports{{HMI_UPDATE_PACKAGE_FILE_INVALID, LevelFatalFileError}}), reportList());
+        EXPECT_EQ((std::vector<uint32_t>{1}), fetched) << "nothing but the description";
+        EXPECT_FALSE(volume.hostExists("\\package\\p1.uipd"));
+        EXPECT_FALSE(volume.hostExists("\\TempTargetDescription.uipd"));
+        EXPECT_EQ(installed, volume.readFile("\\package\\p2.uipd"));
+        EXPECT_EQ("old", volume.readFile("\\resources\\old.dta"));
+    }
+}
+
+// An installed description that does not read whole is installed again.
+TEST_F(UpdateFixture, DamagedInstalledDescriptionIsInstalledAgain)
+{
+    writeList({package(1, 1)});
+    const std::string whole = text(description({{"a.dta", 1, 20}, {"b.dta", 1, 21}}));
+    volume.writeFile("\\package\\p1.uipd", whole.substr(0, whole.size() - 4));
+    serve(1, whole);
+    serve(20, "a");
+    serve(21, "b");
+    UpdateHandler handler;
+    ASSERT_TRUE(handler.initialize(1));
+    ASSERT_TRUE(handler.isUpdateRequired());
+    EXPECT_TRUE(handler.startUpdate(nullptr));
+    EXPECT_EQ(whole, volume.readFile("\\package\\p1.uipd"));
+    EXPECT_EQ("b", volume.readFile("\\resources\\b.dta"));
+    EXPECT_TRUE(failures.reports().empty());
+}
+
+TEST_F(UpdateFixture, ListClaimingMoreEntriesThanItHoldsOffersNoPackage)
+{
+    volume.writeFile("\\UiPackageList.uipl", text(claimingPackageFile({listEntry(package(1, 1))}, 0xFFFFFFFFu)));
+    UpdateHandler handler;
+    EXPECT_FALSE(handler.initialize(1));
+    EXPECT_EQ((Reports{{HMI_NO_SUPPORTED_PACKAGE_FOUND, LevelFatalError}}), reportList());
 }
 
 // Every resource name of the description becomes a path in "\resources".

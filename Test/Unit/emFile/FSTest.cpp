@@ -1,13 +1,20 @@
 #include "FS.h"
+#include "HostWriteFault.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -217,10 +224,12 @@ TEST_F(FlashVolume, FreeSpaceIsTheNominalVolumeLessAllFilesBelowIt)
     EXPECT_LT(FS_GetVolumeFreeSpace(""), nominal - 1024);
     EXPECT_GT(FS_GetVolumeFreeSpace(""), nominal - 2048);
 
+    // The emulation itself never fills the volume past its capacity; the host can.
     FS_FILE* file = nullptr;
     ASSERT_EQ(FS_FOpenEx("\\big.bin", "wb", &file), 0);
-    ASSERT_EQ(FS_Truncate(file, nominal), 0);
+    EXPECT_NE(FS_Truncate(file, nominal), 0);
     FS_FClose(file);
+    ASSERT_EQ(truncate((target + "/big.bin").c_str(), nominal), 0);
     EXPECT_EQ(FS_GetVolumeFreeSpace(""), 0u);
 }
 
@@ -287,6 +296,215 @@ TEST_F(FlashVolume, HostPathTwinsTakePathsUnchanged)
     EXPECT_EQ(FS_SIMBRA_Remove(dir.c_str()), 0);
     EXPECT_EQ(FS_JOURNAL_Begin(""), 0);
     EXPECT_EQ(FS_JOURNAL_End(""), 0);
+}
+
+constexpr uint64_t CAPACITY = 6291456;
+
+// What the volume's folder holds on the host, links counted as themselves.
+uint64_t hostBytesBelow(const std::string& directory)
+{
+    uint64_t sum = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+        if (entry.is_regular_file() && !entry.is_symlink()) {
+            sum += entry.file_size();
+        }
+    }
+    return sum;
+}
+
+struct GrowthCase
+{
+    const char* what;
+    std::function<void()> grow;
+};
+
+// A full flash stores what fits and reports it; nothing reaches past the capacity.
+TEST_F(FlashVolume, NoWriteGrowsTheVolumePastItsCapacity)
+{
+    writeHostFile(target + "/filler.bin", std::string(CAPACITY - 1000, 'f'));
+    ASSERT_EQ(mkdir((base + "/simbra_update_source").c_str(), 0777), 0);
+    writeHostFile(base + "/simbra_update_source/big.bin", std::string(8u << 20, 'b'));
+    const std::string items(3000, 'i');
+    const GrowthCase cases[] = {
+        {"whole items that fit",
+         [&] {
+             FS_FILE* file = nullptr;
+             ASSERT_EQ(FS_FOpenEx("\\grown.bin", "wb", &file), 0);
+             EXPECT_EQ(FS_FWrite(items.data(), 300, 10, file), 3u);
+             EXPECT_NE(FS_FError(file), 0);
+             EXPECT_EQ(FS_FWrite(items.data(), 1, 101, file), 100u);
+             EXPECT_EQ(FS_FWrite(items.data(), 1, 1, file), 0u);
+             EXPECT_EQ(FS_FClose(file), 0);
+             EXPECT_EQ(readHostFile(target + "/grown.bin").size(), 1000u);
+         }},
+        {"appends",
+         [&] {
+             unsigned stored = 0;
+             for (int i = 0; i < 20; ++i) {
+                 FS_FILE* file = nullptr;
+                 ASSERT_EQ(FS_FOpenEx("\\grown.bin", "ab", &file), 0);
+                 stored += FS_FWrite(items.data(), 100, 1, file);
+                 EXPECT_EQ(FS_FClose(file), 0);
+             }
+             EXPECT_EQ(stored, 10u);
+         }},
+        {"a write far behind the end",
+         [&] {
+             FS_FILE* file = nullptr;
+             ASSERT_EQ(FS_FOpenEx("\\grown.bin", "w+b", &file), 0);
+             ASSERT_EQ(FS_FSeek(file, 5000, FS_SEEK_SET), 0);
+             EXPECT_EQ(FS_FWrite("x", 1, 1, file), 0u);
+             EXPECT_EQ(FS_FClose(file), 0);
+         }},
+        {"a file made longer",
+         [&] {
+             FS_FILE* file = nullptr;
+             ASSERT_EQ(FS_FOpenEx("\\grown.bin", "wb", &file), 0);
+             EXPECT_NE(FS_Truncate(file, 1001), 0);
+             EXPECT_EQ(FS_Truncate(file, 1000), 0);
+             ASSERT_EQ(FS_FSeek(file, 0, FS_SEEK_END), 0);
+             EXPECT_EQ(FS_FWrite("x", 1, 1, file), 0u);
+             ASSERT_EQ(FS_FSeek(file, 0, FS_SEEK_SET), 0);
+             EXPECT_EQ(FS_FWrite("x", 1, 1, file), 1u) << "inside the file: no growth";
+             EXPECT_EQ(FS_FClose(file), 0);
+         }},
+        {"a copy from the package source",
+         [&] { EXPECT_EQ(FS_CopyFile("..\\simbra_update_source\\big.bin", "\\grown.bin"), 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.grow();
+        EXPECT_LE(hostBytesBelow(target), CAPACITY);
+        // Room made on the host is seen at once.
+        ASSERT_EQ(FS_Remove("\\grown.bin"), 0);
+        FS_FILE* file = nullptr;
+        ASSERT_EQ(FS_FOpenEx("\\grown.bin", "wb", &file), 0);
+        EXPECT_EQ(FS_FWrite(items.data(), 1000, 1, file), 1u);
+        EXPECT_EQ(FS_FClose(file), 0);
+        ASSERT_EQ(FS_Remove("\\grown.bin"), 0);
+    }
+}
+
+// Below the root, the emulation follows no link and uses nothing but regular files and
+// folders; only the configured package source folder may itself be reached through a
+// link.
+TEST_F(FlashVolume, LinksBelowTheRootLeadNowhere)
+{
+    const std::string outside = base + "/outside";
+    const std::string source = base + "/simbra_update_source";
+    ASSERT_EQ(mkdir(outside.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir(source.c_str(), 0777), 0);
+    writeHostFile(outside + "/secret", "secret");
+    writeHostFile(target + "/plain.bin", "plain");
+    ASSERT_EQ(symlink(outside.c_str(), (target + "/resources").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/secret").c_str(), (target + "/linked.bin").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/new.bin").c_str(), (target + "/dangling.bin").c_str()), 0);
+    ASSERT_EQ(link((outside + "/secret").c_str(), (target + "/hard.bin").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/secret").c_str(), (source + "/linked.bin").c_str()), 0);
+    struct stat before;
+    ASSERT_EQ(stat((outside + "/secret").c_str(), &before), 0);
+
+    const char* const names[] = {"\\resources\\new.bin", "\\resources\\secret", "\\linked.bin", "\\dangling.bin",
+                                 "..\\simbra_update_source\\linked.bin"};
+    for (const char* mode : {"rb", "r+b", "wb", "ab", "w+b"}) {
+        for (const char* name : names) {
+            FS_FILE* file = nullptr;
+            EXPECT_EQ(FS_FOpenEx(name, mode, &file), -1) << name << " " << mode;
+        }
+        FS_FILE* file = nullptr;
+        const bool reads = std::string(mode) == "rb";
+        EXPECT_EQ(FS_FOpenEx("\\hard.bin", mode, &file), reads ? 0 : -1) << "a file with another name, " << mode;
+        if (file != nullptr) {
+            FS_FClose(file);
+        }
+    }
+    EXPECT_EQ(FS_MkDir("\\resources\\sub"), -1);
+    EXPECT_EQ(FS_CopyFile("\\plain.bin", "\\resources\\copy.bin"), 1);
+    EXPECT_EQ(FS_CopyFile("\\linked.bin", "\\copy.bin"), 1);
+    EXPECT_EQ(FS_CopyFile("..\\simbra_update_source\\linked.bin", "\\copy.bin"), 1);
+    EXPECT_EQ(FS_CopyFile("\\plain.bin", "\\hard.bin"), 1);
+    unsigned stamp = 0;
+    for (const char* name : {"\\linked.bin", "\\resources\\secret", "\\resources"}) {
+        EXPECT_NE(FS_SetFileTimeEx(name, 5, FS_FILETIME_MODIFY), 0) << name;
+        EXPECT_NE(FS_GetFileTimeEx(name, &stamp, FS_FILETIME_MODIFY), 0) << name;
+    }
+    EXPECT_EQ(FS_Remove("\\resources\\secret"), -1);
+    EXPECT_EQ(FS_RmDir("\\resources"), -1);
+
+    struct stat after;
+    ASSERT_EQ(stat((outside + "/secret").c_str(), &after), 0);
+    EXPECT_EQ(readHostFile(outside + "/secret"), "secret");
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(access((target + "/copy.bin").c_str(), F_OK), -1);
+
+    // A link itself may be removed; what it points to stays.
+    EXPECT_EQ(FS_Remove("\\linked.bin"), 0);
+    EXPECT_EQ(FS_Remove("\\resources"), 0);
+    EXPECT_EQ(readHostFile(outside + "/secret"), "secret");
+
+    // The configured package source folder is the one place reached through a link.
+    ASSERT_EQ(rename(source.c_str(), (base + "/real_source").c_str()), 0);
+    ASSERT_EQ(symlink((base + "/real_source").c_str(), source.c_str()), 0);
+    writeHostFile(base + "/real_source/ok.bin", "ok");
+    EXPECT_EQ(FS_CopyFile("..\\simbra_update_source\\ok.bin", "\\ok.bin"), 0);
+    EXPECT_EQ(readHostFile(target + "/ok.bin"), "ok");
+}
+
+// A FIFO or device in a file's place would block the open or never end.
+TEST_F(FlashVolume, SpecialFilesAreRefusedWithoutWaiting)
+{
+    ASSERT_EQ(mkfifo((target + "/fifo.dat").c_str(), 0666), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int refused = 0;
+        for (const char* mode : {"rb", "r+b", "wb", "ab", "w+b"}) {
+            FS_FILE* file = nullptr;
+            refused += FS_FOpenEx("\\fifo.dat", mode, &file) == -1 ? 1 : 0;
+        }
+        refused += FS_CopyFile("\\fifo.dat", "\\copy.bin") == 1 ? 1 : 0;
+        writeHostFile(target + "/plain.bin", "plain");
+        refused += FS_CopyFile("\\plain.bin", "\\fifo.dat") == 1 ? 1 : 0;
+        _exit(refused == 7 ? 0 : 1);
+    }
+    int status = 0;
+    pid_t done = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "an open of the FIFO blocked";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "an operation on the FIFO did not fail";
+}
+
+// Data buffered on the way to a host that takes no more fails the flush or the close.
+TEST_F(FlashVolume, AFailedFlushOrCloseIsAnErrorOfThatCall)
+{
+    FS_FILE* flushed = nullptr;
+    FS_FILE* closed = nullptr;
+    ASSERT_EQ(FS_FOpenEx("\\flushed.bin", "wb", &flushed), 0);
+    ASSERT_EQ(FS_FOpenEx("\\closed.bin", "wb", &closed), 0);
+    EXPECT_EQ(FS_FWrite("0123456789", 1, 10, flushed), 10u);
+    EXPECT_EQ(FS_FWrite("0123456789", 1, 10, closed), 10u);
+    EXPECT_EQ(FS_SyncFile(flushed), 0);
+    EXPECT_EQ(FS_SyncFile(closed), 0);
+    {
+        FileSizeLimit full(10);
+        ASSERT_TRUE(full.active());
+        EXPECT_EQ(FS_FWrite("x", 1, 1, flushed), 1u) << "taken into the buffer";
+        EXPECT_EQ(FS_FWrite("x", 1, 1, closed), 1u);
+        EXPECT_NE(FS_SyncFile(flushed), 0);
+        EXPECT_NE(FS_FClose(closed), 0);
+    }
+    FS_FClose(flushed);
+    EXPECT_EQ(readHostFile(target + "/closed.bin"), "0123456789");
 }
 
 } // namespace

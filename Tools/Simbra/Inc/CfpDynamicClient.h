@@ -17,8 +17,9 @@ public:
     DynamicClient(const DynamicClient& other);
     DynamicClient& operator=(const DynamicClient& other);
 
-    // An error flag: false when the file was copied to `target`.
-    bool cfpGetFile(const char* target, uint32_t id);
+    // An error flag: false when the file was copied to `target`. A file larger than
+    // `maxSize` bytes is not copied.
+    bool cfpGetFile(const char* target, uint32_t id, uint32_t maxSize = UINT32_MAX);
 
 private:
     DynamicClient();

@@ -20,8 +20,9 @@ public:
     uint16_t requestLanguageIdBlocking();
     uint16_t requestBrightnessBlocking();
     bool requestInitialConfigurationDoneBlocking();
-    // True when the file with that id was copied whole to `filepath`.
-    bool requestFileBlocking(const char* filepath, uint32_t fileId);
+    // True when the file with that id was copied whole to `filepath`; one larger than
+    // `maxSize` bytes is refused.
+    bool requestFileBlocking(const char* filepath, uint32_t fileId, uint32_t maxSize = UINT32_MAX);
 
 private:
     DirectCfpCom() = default;

@@ -18,7 +18,7 @@ namespace Simbra {
 
 // Cuts received bytes into lines. CR, LF and CR LF end a line; empty lines are skipped;
 // a line that is not complete waits for the next receive; a line longer than the
-// buffer is dropped up to its end with one message.
+// buffer or holding a NUL byte is dropped up to its end with one message.
 class CommandLineSplitter
 {
 public:

@@ -35,6 +35,10 @@ void Simbra_lua_loadScriptLibrary(lua_State* L, const std::string& directory);
 // the stack.
 void Simbra_lua_openTables(lua_State* L);
 
+// The host path at the index; raises an argument error for a path with a NUL byte in it,
+// which the file calls would cut short.
+const char* Simbra_lua_checkPath(lua_State* L, int index);
+
 // One answer of the command processor, kept until the request has returned.
 struct BufferedResponse
 {

@@ -43,7 +43,7 @@ DynamicClient& DynamicClient::operator=(const DynamicClient& /*other*/)
     return *this;
 }
 
-bool DynamicClient::cfpGetFile(const char* target, uint32_t id)
+bool DynamicClient::cfpGetFile(const char* target, uint32_t id, uint32_t maxSize)
 {
     if (target == nullptr) {
         return true;
@@ -62,6 +62,12 @@ bool DynamicClient::cfpGetFile(const char* target, uint32_t id)
         findInDescriptions(id, source);
     }
     if (source.empty() || !File::exists(source.c_str())) {
+        return true;
+    }
+    const unsigned int size = File::size(source.c_str());
+    if (size > maxSize) {
+        HMI_LOG(LOG_LEVEL_ERROR, "File provider: file %lu holds %lu bytes, more than the %lu expected",
+                static_cast<unsigned long>(id), static_cast<unsigned long>(size), static_cast<unsigned long>(maxSize));
         return true;
     }
     return !File::copy(target, source.c_str());

@@ -32,9 +32,9 @@ bool DirectCfpCom::requestInitialConfigurationDoneBlocking()
     return false;
 }
 
-bool DirectCfpCom::requestFileBlocking(const char* filepath, uint32_t fileId)
+bool DirectCfpCom::requestFileBlocking(const char* filepath, uint32_t fileId, uint32_t maxSize)
 {
-    return !CFP::DynamicClient::inst().cfpGetFile(filepath, fileId);
+    return !CFP::DynamicClient::inst().cfpGetFile(filepath, fileId, maxSize);
 }
 
 } // namespace Communication

@@ -134,6 +134,12 @@ bool Simbra::CommandLineSplitter::feed(const char* data, size_t size,
             }
         } else if (discarding) {
             continue;
+        } else if (c == '\0') {
+            // The line would end at the NUL for everything that reads it: "SAVE a\0b.png"
+            // would save to "a".
+            say("%s:%d: line holding a NUL byte discarded\n", SOURCE_FILE, __LINE__);
+            discarding = true;
+            pendingLength = 0;
         } else if (pendingLength == maxLineLength) {
             say("%s:%d: line longer than %u bytes discarded\n", SOURCE_FILE, __LINE__,
                 static_cast<unsigned>(maxLineLength));

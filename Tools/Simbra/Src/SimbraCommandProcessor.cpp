@@ -32,6 +32,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Simbra {
@@ -741,9 +742,26 @@ bool SimbraCommandProcessor::executeParameterSetRestorePoint(uint32_t point, Res
                                             sizeof point, handler));
 }
 
+namespace {
+
+// Failure ids are 16 bits wide: a larger one would be cut to another failure's id.
+bool isFailureId(uint32_t id, ResponseHandler* handler)
+{
+    if (id <= std::numeric_limits<std::underlying_type_t<FailureIdConstants>>::max()) {
+        return true;
+    }
+    answerError(handler, "failure id " + std::to_string(id) + " is out of range");
+    return false;
+}
+
+} // namespace
+
 bool SimbraCommandProcessor::executeFailureActivateWarning(uint32_t id, ResponseHandler* handler)
 {
     BEGIN_REQUEST("executeFailureActivateWarning");
+    if (!isFailureId(id, handler)) {
+        return complete(handler, false);
+    }
     FailureHandler::reportFailure(static_cast<FailureIdConstants>(id), LevelWarning);
     return completeWhenIdle("executeFailureActivateWarning", handler);
 }
@@ -751,6 +769,9 @@ bool SimbraCommandProcessor::executeFailureActivateWarning(uint32_t id, Response
 bool SimbraCommandProcessor::executeFailureActivateError(uint32_t id, ResponseHandler* handler)
 {
     BEGIN_REQUEST("executeFailureActivateError");
+    if (!isFailureId(id, handler)) {
+        return complete(handler, false);
+    }
     FailureHandler::reportFailure(static_cast<FailureIdConstants>(id), LevelError);
     return completeWhenIdle("executeFailureActivateError", handler);
 }
@@ -758,6 +779,9 @@ bool SimbraCommandProcessor::executeFailureActivateError(uint32_t id, ResponseHa
 bool SimbraCommandProcessor::executeFailureActivateFatal(uint32_t id, ResponseHandler* handler)
 {
     BEGIN_REQUEST("executeFailureActivateFatal");
+    if (!isFailureId(id, handler)) {
+        return complete(handler, false);
+    }
     FailureHandler::reportFailure(static_cast<FailureIdConstants>(id), LevelFatalError);
     return completeWhenIdle("executeFailureActivateFatal", handler);
 }
@@ -765,6 +789,9 @@ bool SimbraCommandProcessor::executeFailureActivateFatal(uint32_t id, ResponseHa
 bool SimbraCommandProcessor::executeFailureDeactivate(uint32_t id, ResponseHandler* handler)
 {
     BEGIN_REQUEST("executeFailureDeactivate");
+    if (!isFailureId(id, handler)) {
+        return complete(handler, false);
+    }
     FailureHandler::removeFailure(static_cast<FailureIdConstants>(id));
     return completeWhenIdle("executeFailureDeactivate", handler);
 }

@@ -1,9 +1,11 @@
 #include "SimbraLuaImage.h"
 
 #include "FS.h"
+#include "SimbraLua.h"
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -80,14 +82,14 @@ int imageStore(lua_State* L)
         std::fflush(stdout);
         return 1;
     }
-    const char* path = luaL_checkstring(L, 2);
+    const char* path = Simbra_lua_checkPath(L, 2);
     storeImageTo(image, path);
     return 0;
 }
 
 int imageLoad(lua_State* L)
 {
-    const char* path = luaL_checkstring(L, 1);
+    const char* path = Simbra_lua_checkPath(L, 1);
     Simbra_Lua_Image* loaded = nullptr;
     if (loadImageFrom(&loaded, path) != 0) {
         lua_pushnil(L);
@@ -116,14 +118,12 @@ int imageDiff(lua_State* L)
     if (x < 0 || y < 0) {
         return luaL_error(L, "Test image position %I,%I is outside the base image", x, y);
     }
-    lua_Integer width = test->header.width;
-    lua_Integer height = test->header.height;
-    if (x + width > base->header.width) {
-        width = base->header.width - x;
-    }
-    if (y + height > base->header.height) {
-        height = base->header.height - y;
-    }
+    // Clipped against what is left of the base to the right and below (x + width could
+    // overflow for a hostile x); a position at or past the base's edge leaves nothing.
+    const lua_Integer roomRight = x < base->header.width ? base->header.width - x : 0;
+    const lua_Integer roomBelow = y < base->header.height ? base->header.height - y : 0;
+    const lua_Integer width = std::min<lua_Integer>(test->header.width, roomRight);
+    const lua_Integer height = std::min<lua_Integer>(test->header.height, roomBelow);
     if (width < 1 || height < 1) {
         return luaL_error(L, "No overlap between base image (%dx%d) and test image (%dx%d) at %I,%I",
                           static_cast<int>(base->header.width), static_cast<int>(base->header.height),

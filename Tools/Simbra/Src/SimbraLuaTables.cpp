@@ -4,9 +4,12 @@
 #include "LogManager.h"
 #include "SimbraArguments.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,6 +73,23 @@ uint32_t checkId(lua_State* L, int index)
     const lua_Integer id = luaL_checkinteger(L, index);
     luaL_argcheck(L, id >= 0 && id <= static_cast<lua_Integer>(UINT32_MAX), index, "id out of range");
     return static_cast<uint32_t>(id);
+}
+
+// Failure ids are 16 bits wide: a larger id would be cut to another failure's.
+uint32_t checkFailureId(lua_State* L, int index)
+{
+    const lua_Integer id = luaL_checkinteger(L, index);
+    luaL_argcheck(L, id >= 0 && id <= static_cast<lua_Integer>(UINT16_MAX), index, "failure id out of range");
+    return static_cast<uint32_t>(id);
+}
+
+// A float parameter takes only what a float holds: converting a larger double is undefined,
+// and NaN or an infinity is no value the pump can show.
+float checkFloatValue(lua_State* L, int index)
+{
+    const lua_Number value = luaL_checknumber(L, index);
+    luaL_argcheck(L, std::isfinite(value) && std::fabs(value) <= FLT_MAX, index, "value out of the float range");
+    return static_cast<float>(value);
 }
 
 int sendKey(lua_State* L, KeyType key, const char* what)
@@ -178,7 +198,9 @@ int _hmi_go_to_screen(lua_State* L)
 int _hmi_mm_item_is_bindable(lua_State* L)
 {
     const lua_Integer index = luaL_checkinteger(L, 1);
-    if (index < 1 || index - 1 > static_cast<lua_Integer>(UINT32_MAX)) {
+    luaL_argcheck(L, index >= 1, 1, "main-menu index counted from 1");
+    // No menu has that many items.
+    if (index - 1 > static_cast<lua_Integer>(UINT32_MAX)) {
         lua_pushboolean(L, false);
         return 1;
     }
@@ -283,7 +305,7 @@ int _sim_set_parameter(lua_State* L)
         ResponseContext* context = begin(L, &handler);
         checkDone(L, context, processor().executeParameterSetInteger(id, value, &handler), "SIM.setParameter");
     } else {
-        const float value = static_cast<float>(luaL_checknumber(L, 2));
+        const float value = checkFloatValue(L, 2);
         ResponseContext* context = begin(L, &handler);
         checkDone(L, context, processor().executeParameterSet(id, value, &handler), "SIM.setParameter");
     }
@@ -332,7 +354,7 @@ using FailureRequest = bool (SimbraCommandProcessor::*)(uint32_t, Simbra::Respon
 
 int failureRequest(lua_State* L, FailureRequest request, const char* what)
 {
-    const uint32_t id = checkId(L, 1);
+    const uint32_t id = checkFailureId(L, 1);
     Simbra::ResponseHandler handler;
     ResponseContext* context = begin(L, &handler);
     checkDone(L, context, (processor().*request)(id, &handler), what);
@@ -428,7 +450,7 @@ const luaL_Reg UIDL_FUNCTIONS[] = {{"screen", _uidl_screen},
 
 int _screen_save_to_file(lua_State* L)
 {
-    const char* path = luaL_checkstring(L, 1);
+    const char* path = Simbra_lua_checkPath(L, 1);
     Simbra::ResponseHandler handler;
     ResponseContext* context = begin(L, &handler);
     checkDone(L, context, processor().executeScreenSave(path, &handler), "Screen.saveTo");
@@ -483,14 +505,14 @@ int _util_getcwd(lua_State* L)
 
 int _util_mkdir(lua_State* L)
 {
-    lua_pushboolean(L, mkdir(luaL_checkstring(L, 1), 0777) == 0);
+    lua_pushboolean(L, mkdir(Simbra_lua_checkPath(L, 1), 0777) == 0);
     return 1;
 }
 
 int _util_file_exists(lua_State* L)
 {
     FS_FILE* file = nullptr;
-    const bool exists = FS_SIMBRA_FOpenEx(luaL_checkstring(L, 1), "rb", &file) == 0 && file != nullptr;
+    const bool exists = FS_SIMBRA_FOpenEx(Simbra_lua_checkPath(L, 1), "rb", &file) == 0 && file != nullptr;
     if (exists) {
         FS_FClose(file);
     }
@@ -549,6 +571,14 @@ const GlobalTable GLOBAL_TABLES[] = {{"HMI", HMI_FUNCTIONS},           {"SIM", S
                                      {"Screen", SCREEN_FUNCTIONS},     {"Util", UTIL_FUNCTIONS}};
 
 } // namespace
+
+const char* Simbra_lua_checkPath(lua_State* L, int index)
+{
+    size_t length = 0;
+    const char* path = luaL_checklstring(L, index, &length);
+    luaL_argcheck(L, std::memchr(path, '\0', length) == nullptr, index, "path holds a NUL byte");
+    return path;
+}
 
 WheelTurn Simbra_lua_wheelTurn(lua_State* L, KeyType direction)
 {

@@ -1,5 +1,6 @@
 // File and directory calls of the flash file-system API on host files.
 #include "FS.h"
+#include "FS_HostPath.h"
 
 #include <cassert>
 #include <cerrno>
@@ -7,78 +8,301 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <stdio_ext.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
 constexpr size_t COPY_CHUNK_SIZE = 64;
 constexpr uint64_t NOMINAL_VOLUME_SIZE = 6u * 1024u * 1024u;
 
-int openHostFile(const char* hostPath, const char* mode, FS_FILE** ppFile)
+class Descriptor
 {
-    assert(ppFile != NULL);
-    if (hostPath == nullptr || mode == nullptr) {
-        return -1;
+public:
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor()
+    {
+        if (fd >= 0) {
+            close(fd);
+        }
     }
-    FILE* file = std::fopen(hostPath, mode);
-    if (file == nullptr) {
-        return -1;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd; }
+
+private:
+    int fd;
+};
+
+struct OpenMode
+{
+    int flags = 0;
+    bool writes = false;
+    bool truncates = false;
+    bool appends = false;
+};
+
+bool parseMode(const char* mode, OpenMode& parsed)
+{
+    if (mode == nullptr) {
+        return false;
     }
-    // The host opens directories for reading; the flash file system does not.
-    struct stat status;
-    if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
-        std::fclose(file);
-        return -1;
+    const bool update = std::strchr(mode, '+') != nullptr;
+    switch (mode[0]) {
+    case 'r':
+        parsed.flags = update ? O_RDWR : O_RDONLY;
+        parsed.writes = update;
+        return true;
+    case 'w':
+        parsed.flags = (update ? O_RDWR : O_WRONLY) | O_CREAT;
+        parsed.writes = parsed.truncates = true;
+        return true;
+    case 'a':
+        parsed.flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        parsed.writes = parsed.appends = true;
+        return true;
+    default:
+        return false;
     }
-    *ppFile = file;
-    return 0;
 }
 
-int copyHostFile(const char* source, const char* destination)
+bool sameFile(const struct stat& a, const struct stat& b)
 {
-    FS_FILE* in = nullptr;
-    if (openHostFile(source, "rb", &in) != 0) {
-        return 1;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Only regular files: a FIFO or device would block or never end. The open itself does
+// not block (O_NONBLOCK) and truncates only once the file is known to be regular and
+// not `other` (a copy onto its own source would empty it). Inside the volume a link is
+// never followed, and a file with further names is not written, as those names may
+// lie outside the volume.
+FS_FILE* openRegular(int directory, const char* name, const char* mode, bool insideVolume,
+                     const struct stat* other = nullptr, uint64_t* sizeBefore = nullptr)
+{
+    OpenMode parsed;
+    if (name == nullptr || !parseMode(mode, parsed)) {
+        return nullptr;
     }
-    // Opening the destination truncates it: when both names reach the same file, the
-    // source would be emptied and the copy pass as done.
-    struct stat sourceStatus;
-    struct stat destinationStatus;
-    if (destination == nullptr || fstat(fileno(in), &sourceStatus) != 0 ||
-        (stat(destination, &destinationStatus) == 0 && destinationStatus.st_dev == sourceStatus.st_dev &&
-         destinationStatus.st_ino == sourceStatus.st_ino)) {
-        std::fclose(in);
-        return 1;
+    const int fd =
+        openat(directory, name, parsed.flags | O_NONBLOCK | O_CLOEXEC | (insideVolume ? O_NOFOLLOW : 0), 0666);
+    if (fd < 0) {
+        return nullptr;
     }
-    FS_FILE* out = nullptr;
-    if (openHostFile(destination, "wb", &out) != 0) {
-        std::fclose(in);
-        return 1;
+    struct stat status;
+    int flags = -1;
+    const bool usable = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        !(insideVolume && parsed.writes && status.st_nlink > 1) && !(other != nullptr && sameFile(status, *other)) &&
+        (!parsed.truncates || ftruncate(fd, 0) == 0) && (flags = fcntl(fd, F_GETFL)) >= 0 &&
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    FS_FILE* file = usable ? fdopen(fd, mode) : nullptr;
+    if (file == nullptr) {
+        close(fd);
+    } else if (sizeBefore != nullptr) {
+        *sizeBefore = static_cast<uint64_t>(status.st_size);
     }
+    return file;
+}
+
+// The directory that holds the path's last component, reached from the anchor one
+// component at a time without following a link; `leaf` gets the last component, or
+// stays empty when the path names the anchor itself.
+int openParent(const emFileHost::ResolvedPath& path, std::string& leaf)
+{
+    leaf.clear();
+    int fd = open(path.anchor.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (size_t i = 0; fd >= 0 && i + 1 < path.components.size(); ++i) {
+        const int next = openat(fd, path.components[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        close(fd);
+        fd = next;
+        struct stat status;
+        if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISDIR(status.st_mode))) {
+            close(fd);
+            fd = -1;
+        }
+    }
+    if (fd >= 0 && !path.components.empty()) {
+        leaf = path.components.back();
+    }
+    return fd;
+}
+
+// A volume name's parent directory and last component; false when the name leaves
+// the volume, names its root, or a directory on the way is missing or a link.
+bool openVolumeParent(const char* name, int& directory, std::string& leaf, bool* inVolume = nullptr)
+{
+    emFileHost::ResolvedPath path;
+    if (!emFileHost::resolveVolumePath(name, path)) {
+        return false;
+    }
+    directory = openParent(path, leaf);
+    if (directory >= 0 && leaf.empty()) {
+        close(directory);
+        directory = -1;
+    }
+    if (inVolume != nullptr) {
+        *inVolume = path.inVolume;
+    }
+    return directory >= 0;
+}
+
+bool addSizesBelow(const std::string& directory, uint64_t& total);
+
+// What the volume holds, measured once and then kept up to date by the volume calls
+// (writes, truncations, removals), so that each write can be held to the capacity
+// without walking the volume. The host-path calls may change the volume unseen: they
+// make it unknown. The free-space query always measures.
+struct VolumeUsage
+{
+    struct OpenFile
+    {
+        uint64_t size = 0;
+        bool appends = false;
+        bool full = false;
+    };
+
+    std::mutex mutex;
+    bool known = false;
+    uint64_t used = 0;
+    std::unordered_map<FS_FILE*, OpenFile> files;
+};
+
+VolumeUsage& volumeUsage()
+{
+    static VolumeUsage usage;
+    return usage;
+}
+
+void forgetUsage()
+{
+    VolumeUsage& usage = volumeUsage();
+    std::lock_guard<std::mutex> lock(usage.mutex);
+    usage.known = false;
+}
+
+// Files on the host plus what open volume handles still hold in their buffers.
+void measureUsageLocked(VolumeUsage& usage)
+{
+    uint64_t total = 0;
+    addSizesBelow(FS_File_getTargetDirectory(), total);
+    for (const auto& open : usage.files) {
+        struct stat status;
+        if (fstat(fileno(open.first), &status) == 0 && open.second.size > static_cast<uint64_t>(status.st_size)) {
+            total += open.second.size - static_cast<uint64_t>(status.st_size);
+        }
+    }
+    usage.used = total;
+    usage.known = true;
+}
+
+uint64_t roomLocked(VolumeUsage& usage, bool measureAgain)
+{
+    if (!usage.known || measureAgain) {
+        measureUsageLocked(usage);
+    }
+    return usage.used < NOMINAL_VOLUME_SIZE ? NOMINAL_VOLUME_SIZE - usage.used : 0;
+}
+
+// May a file of `size` bytes grow to `wanted` bytes? Gives the size it may reach.
+uint64_t allowedSizeLocked(VolumeUsage& usage, uint64_t size, uint64_t wanted)
+{
+    if (wanted <= size) {
+        return wanted;
+    }
+    const bool wasKnown = usage.known;
+    uint64_t room = roomLocked(usage, false);
+    // Measured earlier, the figure may miss files removed since: look again before
+    // refusing.
+    if (wanted - size > room && wasKnown) {
+        room = roomLocked(usage, true);
+    }
+    return wanted - size > room ? size + room : wanted;
+}
+
+void reduceUsageLocked(VolumeUsage& usage, uint64_t bytes)
+{
+    usage.used = usage.used > bytes ? usage.used - bytes : 0;
+}
+
+// `sizeBefore`: the file's size before the open truncated it.
+void trackVolumeFile(FS_FILE* file, bool appends, uint64_t sizeBefore)
+{
+    struct stat status;
+    VolumeUsage::OpenFile open;
+    open.size = fstat(fileno(file), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+    open.appends = appends;
+    VolumeUsage& usage = volumeUsage();
+    std::lock_guard<std::mutex> lock(usage.mutex);
+    usage.files[file] = open;
+    if (sizeBefore > open.size) {
+        reduceUsageLocked(usage, sizeBefore - open.size);
+    }
+}
+
+FS_FILE* openVolumeFile(const char* name, const char* mode, const struct stat* other = nullptr)
+{
+    int directory = -1;
+    std::string leaf;
+    bool inVolume = true;
+    if (!openVolumeParent(name, directory, leaf, &inVolume)) {
+        return nullptr;
+    }
+    const Descriptor parent(directory);
+    uint64_t sizeBefore = 0;
+    FS_FILE* file = openRegular(parent.get(), leaf.c_str(), mode, true, other, &sizeBefore);
+    OpenMode parsed;
+    if (file != nullptr && inVolume && parseMode(mode, parsed) && parsed.writes) {
+        trackVolumeFile(file, parsed.appends, sizeBefore);
+    }
+    return file;
+}
+
+FS_FILE* openHostFile(const char* hostPath, const char* mode, const struct stat* other = nullptr)
+{
+    OpenMode parsed;
+    if (hostPath != nullptr && parseMode(mode, parsed) && parsed.writes) {
+        forgetUsage();
+    }
+    return openRegular(AT_FDCWD, hostPath, mode, false, other);
+}
+
+bool copyStream(FS_FILE* in, FS_FILE* out)
+{
     char chunk[COPY_CHUNK_SIZE];
-    bool ok = true;
     for (;;) {
         const size_t got = std::fread(chunk, 1, sizeof(chunk), in);
-        if (got > 0 && std::fwrite(chunk, 1, got, out) != got) {
-            ok = false;
-            break;
+        if (got > 0 && FS_FWrite(chunk, 1, static_cast<uint32_t>(got), out) != got) {
+            return false;
         }
         if (got < sizeof(chunk)) {
-            ok = std::ferror(in) == 0;
-            break;
+            return std::ferror(in) == 0;
         }
     }
-    std::fclose(in);
-    if (std::fclose(out) != 0) {
-        ok = false;
+}
+
+int copyFile(FS_FILE* in, FS_FILE* (*openDestination)(const char*, const char*, const struct stat*),
+             const char* destination)
+{
+    if (in == nullptr) {
+        return 1;
     }
-    return ok ? 0 : 1;
+    struct stat sourceStatus;
+    FS_FILE* out = nullptr;
+    if (destination != nullptr && fstat(fileno(in), &sourceStatus) == 0) {
+        out = openDestination(destination, "wb", &sourceStatus);
+    }
+    const bool ok = out != nullptr && copyStream(in, out);
+    std::fclose(in);
+    const bool closed = out != nullptr && FS_FClose(out) == 0;
+    return ok && closed ? 0 : 1;
 }
 
 int removeHostPath(const char* path)
 {
+    forgetUsage();
     if (path == nullptr) {
         return -1;
     }
@@ -95,18 +319,13 @@ int makeHostDirectory(const char* path)
 
 int removeHostDirectory(const char* path)
 {
+    forgetUsage();
     return path != nullptr && rmdir(path) == 0 ? 0 : -1;
 }
 
-bool creationTime(const char* path, time_t& seconds)
+bool isFileOrDirectory(mode_t mode)
 {
-    struct statx status;
-    if (statx(AT_FDCWD, path, 0, STATX_BTIME | STATX_CTIME, &status) != 0) {
-        return false;
-    }
-    // File systems without a birth time give the last status change instead.
-    seconds = (status.stx_mask & STATX_BTIME) ? status.stx_btime.tv_sec : status.stx_ctime.tv_sec;
-    return true;
+    return S_ISREG(mode) || S_ISDIR(mode);
 }
 
 // Sums the sizes of the files below a directory; symbolic links are counted, never
@@ -146,17 +365,38 @@ bool addSizesBelow(const std::string& directory, uint64_t& total)
 
 } // namespace
 
+void emFileHost::forgetVolumeUsage()
+{
+    forgetUsage();
+}
+
 extern "C" {
 
 int FS_FOpenEx(const char* pFileName, const char* pMode, FS_FILE** ppFile)
 {
-    return openHostFile(pFileName ? getAbsolutePath(pFileName) : nullptr, pMode, ppFile);
+    assert(ppFile != NULL);
+    FS_FILE* file = openVolumeFile(pFileName, pMode);
+    if (file == nullptr) {
+        return -1;
+    }
+    *ppFile = file;
+    return 0;
 }
 
+// Buffered data reaches the host only now: a host that cannot take it fails the close.
 int FS_FClose(FS_FILE* pFile)
 {
-    if (pFile != nullptr) {
-        std::fclose(pFile);
+    if (pFile == nullptr) {
+        return 0;
+    }
+    {
+        VolumeUsage& usage = volumeUsage();
+        std::lock_guard<std::mutex> lock(usage.mutex);
+        usage.files.erase(pFile);
+    }
+    if (std::fclose(pFile) != 0) {
+        forgetUsage();
+        return -1;
     }
     return 0;
 }
@@ -169,25 +409,62 @@ uint32_t FS_FRead(void* pData, uint32_t Size, uint32_t N, FS_FILE* pFile)
     return static_cast<uint32_t>(std::fread(pData, Size, N, pFile));
 }
 
+// A volume file grows only as far as the volume's capacity allows; like a full flash,
+// the write then stores the whole items that fit and reports how many.
 uint32_t FS_FWrite(const void* pData, uint32_t Size, uint32_t N, FS_FILE* pFile)
 {
     if (pFile == nullptr || pData == nullptr || Size == 0) {
         return 0;
     }
-    return static_cast<uint32_t>(std::fwrite(pData, Size, N, pFile));
+    VolumeUsage& usage = volumeUsage();
+    std::lock_guard<std::mutex> lock(usage.mutex);
+    const auto found = usage.files.find(pFile);
+    if (found == usage.files.end()) {
+        return static_cast<uint32_t>(std::fwrite(pData, Size, N, pFile));
+    }
+    VolumeUsage::OpenFile& open = found->second;
+    uint64_t start = open.size;
+    if (!open.appends) {
+        const long position = std::ftell(pFile);
+        if (position < 0) {
+            return 0;
+        }
+        start = static_cast<uint64_t>(position);
+    }
+    uint64_t items = N;
+    const uint64_t wanted = start + static_cast<uint64_t>(Size) * N;
+    const uint64_t allowed = allowedSizeLocked(usage, open.size, wanted);
+    if (allowed < wanted) {
+        items = allowed > start ? (allowed - start) / Size : 0;
+        open.full = true;
+    }
+    const size_t written = items > 0 ? std::fwrite(pData, Size, static_cast<size_t>(items), pFile) : 0;
+    const uint64_t reached = start + static_cast<uint64_t>(written) * Size;
+    if (reached > open.size) {
+        usage.used += reached - open.size;
+        open.size = reached;
+    }
+    return static_cast<uint32_t>(written);
 }
 
 int FS_FError(FS_FILE* pFile)
 {
-    return pFile != nullptr ? std::ferror(pFile) : 0;
+    if (pFile == nullptr) {
+        return 0;
+    }
+    VolumeUsage& usage = volumeUsage();
+    std::lock_guard<std::mutex> lock(usage.mutex);
+    const auto found = usage.files.find(pFile);
+    const bool full = found != usage.files.end() && found->second.full;
+    return full || std::ferror(pFile) != 0 ? 1 : 0;
 }
 
 int FS_SyncFile(FS_FILE* pFile)
 {
-    if (pFile != nullptr) {
-        std::fflush(pFile);
+    if (pFile == nullptr) {
+        return 0;
     }
-    return 0;
+    return std::fflush(pFile) == 0 ? 0 : -1;
 }
 
 int FS_FSeek(FS_FILE* pFile, int32_t Offset, int Origin)
@@ -222,12 +499,31 @@ uint32_t FS_GetFileSize(FS_FILE* pFile)
     return size >= 0 && static_cast<unsigned long>(size) <= UINT32_MAX ? static_cast<uint32_t>(size) : 0;
 }
 
+// Data that cannot be flushed is dropped rather than kept for a later flush: the
+// caller cuts the file back exactly because that write failed.
 int FS_Truncate(FS_FILE* pFile, uint32_t NewSize)
 {
-    if (pFile == nullptr || std::fflush(pFile) != 0) {
+    if (pFile == nullptr) {
         return -1;
     }
-    return ftruncate(fileno(pFile), static_cast<off_t>(NewSize)) == 0 ? 0 : -1;
+    const bool flushed = std::fflush(pFile) == 0;
+    if (!flushed) {
+        __fpurge(pFile);
+    }
+    VolumeUsage& usage = volumeUsage();
+    std::lock_guard<std::mutex> lock(usage.mutex);
+    const auto found = usage.files.find(pFile);
+    if (found != usage.files.end() && allowedSizeLocked(usage, found->second.size, NewSize) < NewSize) {
+        return -1;
+    }
+    if (ftruncate(fileno(pFile), static_cast<off_t>(NewSize)) != 0) {
+        return -1;
+    }
+    if (found != usage.files.end()) {
+        usage.used = usage.used + NewSize >= found->second.size ? usage.used + NewSize - found->second.size : 0;
+        found->second.size = NewSize;
+    }
+    return flushed ? 0 : -1;
 }
 
 int FS_CopyFile(const char* sSource, const char* sDest)
@@ -235,28 +531,54 @@ int FS_CopyFile(const char* sSource, const char* sDest)
     if (sSource == nullptr || sDest == nullptr) {
         return 1;
     }
-    // Both names share the mapping buffer: keep the first before mapping the second.
-    const char* mappedSource = getAbsolutePath(sSource);
-    if (mappedSource == nullptr) {
-        return 1;
-    }
-    const std::string source(mappedSource);
-    return copyHostFile(source.c_str(), getAbsolutePath(sDest));
+    return copyFile(openVolumeFile(sSource, "rb"), openVolumeFile, sDest);
 }
 
 int FS_Remove(const char* pName)
 {
-    return removeHostPath(pName ? getAbsolutePath(pName) : nullptr);
+    int directory = -1;
+    std::string leaf;
+    bool inVolume = true;
+    if (!openVolumeParent(pName, directory, leaf, &inVolume)) {
+        return -1;
+    }
+    const Descriptor parent(directory);
+    // The entry itself goes, whatever it is; nothing it points to is touched.
+    struct stat status;
+    const bool known = fstatat(parent.get(), leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    if (unlinkat(parent.get(), leaf.c_str(), 0) == 0) {
+        VolumeUsage& usage = volumeUsage();
+        std::lock_guard<std::mutex> lock(usage.mutex);
+        if (known && inVolume) {
+            reduceUsageLocked(usage, static_cast<uint64_t>(status.st_size));
+        } else {
+            usage.known = false;
+        }
+        return 0;
+    }
+    return unlinkat(parent.get(), leaf.c_str(), AT_REMOVEDIR) == 0 ? 0 : -1;
 }
 
 int FS_MkDir(const char* pName)
 {
-    return makeHostDirectory(pName ? getAbsolutePath(pName) : nullptr);
+    int directory = -1;
+    std::string leaf;
+    if (!openVolumeParent(pName, directory, leaf)) {
+        return -1;
+    }
+    const Descriptor parent(directory);
+    return mkdirat(parent.get(), leaf.c_str(), 0777) == 0 ? 0 : -1;
 }
 
 int FS_RmDir(const char* pName)
 {
-    return removeHostDirectory(pName ? getAbsolutePath(pName) : nullptr);
+    int directory = -1;
+    std::string leaf;
+    if (!openVolumeParent(pName, directory, leaf)) {
+        return -1;
+    }
+    const Descriptor parent(directory);
+    return unlinkat(parent.get(), leaf.c_str(), AT_REMOVEDIR) == 0 ? 0 : -1;
 }
 
 int FS_GetFileTimeEx(const char* pName, unsigned* pTimeStamp, int Index)
@@ -265,39 +587,39 @@ int FS_GetFileTimeEx(const char* pName, unsigned* pTimeStamp, int Index)
         return -1;
     }
     *pTimeStamp = 0;
-    const char* path = pName ? getAbsolutePath(pName) : nullptr;
-    if (path == nullptr) {
+    int directory = -1;
+    std::string leaf;
+    if (Index < FS_FILETIME_CREATE || Index > FS_FILETIME_MODIFY || !openVolumeParent(pName, directory, leaf)) {
         return -1;
     }
-    time_t seconds = 0;
-    struct stat status;
-    switch (Index) {
-    case FS_FILETIME_CREATE:
-        if (!creationTime(path, seconds)) {
-            return -1;
-        }
-        break;
-    case FS_FILETIME_ACCESS:
-    case FS_FILETIME_MODIFY:
-        if (stat(path, &status) != 0) {
-            return -1;
-        }
-        seconds = Index == FS_FILETIME_ACCESS ? status.st_atim.tv_sec : status.st_mtim.tv_sec;
-        break;
-    default:
+    const Descriptor parent(directory);
+    struct statx status;
+    if (statx(parent.get(), leaf.c_str(), AT_SYMLINK_NOFOLLOW,
+              STATX_TYPE | STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME, &status) != 0 ||
+        !isFileOrDirectory(status.stx_mode)) {
         return -1;
     }
-    *pTimeStamp = static_cast<unsigned>(seconds);
+    struct statx_timestamp stamp = status.stx_mtime;
+    if (Index == FS_FILETIME_ACCESS) {
+        stamp = status.stx_atime;
+    } else if (Index == FS_FILETIME_CREATE) {
+        // File systems without a birth time give the last status change instead.
+        stamp = (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_ctime;
+    }
+    *pTimeStamp = static_cast<unsigned>(stamp.tv_sec);
     return 0;
 }
 
 int FS_SetFileTimeEx(const char* pName, unsigned TimeStamp, int Index)
 {
-    if (Index != FS_FILETIME_ACCESS && Index != FS_FILETIME_MODIFY) {
+    int directory = -1;
+    std::string leaf;
+    if ((Index != FS_FILETIME_ACCESS && Index != FS_FILETIME_MODIFY) || !openVolumeParent(pName, directory, leaf)) {
         return -1;
     }
-    const char* path = pName ? getAbsolutePath(pName) : nullptr;
-    if (path == nullptr) {
+    const Descriptor parent(directory);
+    struct stat status;
+    if (fstatat(parent.get(), leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !isFileOrDirectory(status.st_mode)) {
         return -1;
     }
     struct timespec times[2];
@@ -307,16 +629,14 @@ int FS_SetFileTimeEx(const char* pName, unsigned TimeStamp, int Index)
     struct timespec& changed = Index == FS_FILETIME_ACCESS ? times[0] : times[1];
     changed.tv_sec = static_cast<time_t>(TimeStamp);
     changed.tv_nsec = 0;
-    return utimensat(AT_FDCWD, path, times, 0) == 0 ? 0 : -1;
+    return utimensat(parent.get(), leaf.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : -1;
 }
 
 uint32_t FS_GetVolumeFreeSpace(const char* /*pVolumeName*/)
 {
-    uint64_t used = 0;
-    if (!addSizesBelow(FS_File_getTargetDirectory(), used) || used >= NOMINAL_VOLUME_SIZE) {
-        return 0;
-    }
-    return static_cast<uint32_t>(NOMINAL_VOLUME_SIZE - used);
+    VolumeUsage& usage = volumeUsage();
+    std::lock_guard<std::mutex> lock(usage.mutex);
+    return static_cast<uint32_t>(roomLocked(usage, true));
 }
 
 // Each write is already durable on the host; there is no journal to keep.
@@ -330,14 +650,34 @@ int FS_JOURNAL_End(const char* /*pVolumeName*/)
     return 0;
 }
 
+int FS_SIMBRA_OpenVolumeDirectory(const char* pName)
+{
+    emFileHost::ResolvedPath path;
+    if (!emFileHost::resolveVolumePath(pName, path)) {
+        return -1;
+    }
+    std::string leaf;
+    const Descriptor parent(openParent(path, leaf));
+    if (parent.get() < 0) {
+        return -1;
+    }
+    return openat(parent.get(), leaf.empty() ? "." : leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 int FS_SIMBRA_FOpenEx(const char* pFileName, const char* pMode, FS_FILE** ppFile)
 {
-    return openHostFile(pFileName, pMode, ppFile);
+    assert(ppFile != NULL);
+    FS_FILE* file = openHostFile(pFileName, pMode);
+    if (file == nullptr) {
+        return -1;
+    }
+    *ppFile = file;
+    return 0;
 }
 
 int FS_SIMBRA_CopyFile(const char* sSource, const char* sDest)
 {
-    return sSource != nullptr && sDest != nullptr ? copyHostFile(sSource, sDest) : 1;
+    return sSource != nullptr && sDest != nullptr ? copyFile(openHostFile(sSource, "rb"), openHostFile, sDest) : 1;
 }
 
 int FS_SIMBRA_Remove(const char* pName)

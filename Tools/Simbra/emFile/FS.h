@@ -5,7 +5,9 @@
 #include <stdio.h>
 
 // The flash file-system API, emulated on a host directory (the volume). Volume paths
-// use '\' or '/' and stay inside the volume; the FS_SIMBRA_* twins take host paths.
+// use '\' or '/' and stay inside the volume: below its root only regular files and
+// directories are used and no link is followed, and the files hold no more than the
+// volume's capacity together. The FS_SIMBRA_* twins take host paths.
 
 #ifdef __cplusplus
 extern "C" {
@@ -52,6 +54,9 @@ uint32_t FS_GetVolumeFreeSpace(const char* pVolumeName);
 int FS_JOURNAL_Begin(const char* pVolumeName);
 int FS_JOURNAL_End(const char* pVolumeName);
 
+// A volume directory opened for listing (fdopendir), without following a link; -1 on
+// failure.
+int FS_SIMBRA_OpenVolumeDirectory(const char* pName);
 int FS_SIMBRA_FOpenEx(const char* pFileName, const char* pMode, FS_FILE** ppFile);
 int FS_SIMBRA_CopyFile(const char* sSource, const char* sDest);
 int FS_SIMBRA_Remove(const char* pName);

@@ -1,5 +1,6 @@
 // Where the volume lies on the host and how volume paths become host paths.
 #include "FS.h"
+#include "FS_HostPath.h"
 
 #include <algorithm>
 #include <climits>
@@ -160,8 +161,11 @@ extern "C" {
 void FS_File_setTargetBaseDirectory(const char* baseDirectory, const char* volumeSubdirectory)
 {
     VolumeState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    setDirectoriesLocked(s, baseDirectory, volumeSubdirectory);
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        setDirectoriesLocked(s, baseDirectory, volumeSubdirectory);
+    }
+    emFileHost::forgetVolumeUsage();
 }
 
 void FS_File_setPackageSourceDirectory(const char* packageSourceDirectory)
@@ -219,3 +223,45 @@ char* getAbsolutePath(const char* name)
 }
 
 } // extern "C"
+
+namespace emFileHost {
+
+bool resolveVolumePath(const char* name, ResolvedPath& resolved)
+{
+    // The same names as the mapped host paths: none that would not fit.
+    if (name == nullptr || getAbsolutePath(name) == nullptr) {
+        return false;
+    }
+    std::string target;
+    std::string packageSource;
+    {
+        std::unique_lock<std::mutex> lock;
+        VolumeState& s = lockedState(lock);
+        target = s.targetDirectory;
+        packageSource = s.packageSourceDirectory;
+    }
+    const NormalizedPath path = normalize(name);
+    resolved.components = path.components;
+    resolved.inVolume = path.levelsUp == 0;
+    if (resolved.inVolume) {
+        resolved.anchor = target.empty() ? "/" : target;
+        return true;
+    }
+    if (!mayLeaveVolume(path, packageSource)) {
+        return false;
+    }
+    // The package source directory itself is configured and may be reached through
+    // links; below it, as below the volume root, none are followed.
+    const NormalizedPath source = normalize(packageSource);
+    std::string anchor = climb(target, path.levelsUp);
+    if (anchor == "/") {
+        anchor.clear();
+    }
+    anchor += join(source.components);
+    resolved.anchor = anchor.empty() ? "/" : anchor;
+    resolved.components.erase(resolved.components.begin(),
+                              resolved.components.begin() + static_cast<std::ptrdiff_t>(source.components.size()));
+    return true;
+}
+
+} // namespace emFileHost

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Hmi {
 namespace Core {
@@ -44,9 +45,12 @@ bool Dir::remove(const char* path)
 
 bool Dir::exist(const char* path)
 {
-    const char* hostPath = path ? getAbsolutePath(path) : nullptr;
-    struct stat status;
-    return hostPath && stat(hostPath, &status) == 0 && S_ISDIR(status.st_mode);
+    const int fd = path ? FS_SIMBRA_OpenVolumeDirectory(path) : -1;
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    return true;
 }
 
 bool Dir::setDir(const char* path)
@@ -70,9 +74,12 @@ bool Dir::parseEntry(char** name, bool* isDirectory)
         if (currentDir.empty()) {
             return false;
         }
-        const char* hostPath = getAbsolutePath(currentDir.c_str());
-        handle = hostPath ? opendir(hostPath) : nullptr;
+        const int fd = FS_SIMBRA_OpenVolumeDirectory(currentDir.c_str());
+        handle = fd >= 0 ? fdopendir(fd) : nullptr;
         if (!handle) {
+            if (fd >= 0) {
+                close(fd);
+            }
             return false;
         }
     }
@@ -86,7 +93,8 @@ bool Dir::parseEntry(char** name, bool* isDirectory)
         return false;
     }
     struct stat status;
-    if (fstatat(dirfd(handle), entry->d_name, &status, 0) != 0) {
+    // A link is listed as what it is, never as the folder it may point to.
+    if (fstatat(dirfd(handle), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
         return false;
     }
     if (name) {

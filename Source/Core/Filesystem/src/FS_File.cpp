@@ -86,13 +86,18 @@ bool File::checkAndOpen(const char* path, const OpenMode_enum& mode, unsigned in
     return isOpen();
 }
 
+// False when data still buffered could not be stored.
 bool File::close()
 {
-    if (fileHandle) {
-        FS_FClose(fileHandle);
-        fileHandle = nullptr;
+    if (!fileHandle) {
+        return true;
     }
-    return true;
+    const bool stored = FS_FClose(fileHandle) == 0;
+    fileHandle = nullptr;
+    if (!stored) {
+        lastError = WriteFailure;
+    }
+    return stored;
 }
 
 bool File::isOpen() const

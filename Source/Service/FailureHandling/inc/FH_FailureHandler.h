@@ -69,6 +69,11 @@ public:
 
     static constexpr int FATAL_ERROR_DELAY_MS = 10000;
     static constexpr uint32_t APPENDED_INDEX = 9999;
+    // A faulty or hostile pump can report any number of distinct failures; a real one has
+    // far fewer present at once. A full list keeps what it holds and refuses new entries
+    // until one is removed: what the user already sees stays put, and a flood neither
+    // takes memory nor fills the queue with announcements.
+    static constexpr size_t MAX_ENTRIES_PER_LIST = 2048;
 
     // Any thread, any time; never fails.
     static void reportFailure(FailureIdConstants id, Level_enum level);
@@ -159,6 +164,10 @@ private:
     HandlerStatus_enum currentStatus;
     EntryList errorEntryList;
     EntryList warningEntryList;
+    // Set by the first entry a full list refuses, so that a flood logs once; cleared once
+    // the list has room again.
+    bool errorListFullLogged = false;
+    bool warningListFullLogged = false;
     std::atomic<bool> flagOperational;
     std::atomic<bool> flagExecuteFatalErrorHandling;
 };

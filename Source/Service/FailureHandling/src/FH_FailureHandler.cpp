@@ -241,13 +241,25 @@ void FailureHandler::report(const FailureEntry& entry)
 // Under the mutex.
 bool FailureHandler::insertFailure(const FailureEntry& entry)
 {
-    EntryList& list = entry.getType() == FailureEntry::FailureTypeWarning ? warningEntryList : errorEntryList;
+    const bool warning = entry.getType() == FailureEntry::FailureTypeWarning;
+    EntryList& list = warning ? warningEntryList : errorEntryList;
+    bool& fullLogged = warning ? warningListFullLogged : errorListFullLogged;
+    if (list.size() < MAX_ENTRIES_PER_LIST) {
+        fullLogged = false;
+    }
     const int present = getListIndexToFailureId(list, {entry.getId(), entry.getLocation()});
     if (present >= 0) {
         if (list[static_cast<size_t>(present)].getTimestamp() >= entry.getTimestamp()) {
             return false;
         }
         list.erase(list.begin() + present);
+    } else if (list.size() >= MAX_ENTRIES_PER_LIST) {
+        if (!fullLogged) {
+            HMI_LOG(LOG_LEVEL_WARNING, "Failure list full: %u %s kept, new ones dropped until one is removed",
+                    static_cast<unsigned>(list.size()), warning ? "warnings" : "errors");
+            fullLogged = true;
+        }
+        return false;
     }
     size_t position = 0;
     while (position < list.size() && list[position].getTimestamp() >= entry.getTimestamp()) {

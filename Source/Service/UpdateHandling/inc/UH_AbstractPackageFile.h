@@ -13,7 +13,9 @@ namespace UpdateHandling {
 
 // Walks a package list or package description file entry by entry. The file is
 // untrusted: a file that cannot be decoded leaves the reader not valid, an entry
-// that cannot be decoded comes back marked not valid.
+// that cannot be decoded comes back marked not valid. A file is damaged, and never
+// valid, when its "Data" claims more entries than its bytes can hold or when any
+// entry is not a whole map: walks then end at the count, not at a claim.
 class AbstractPackageFile
 {
 public:
@@ -33,6 +35,8 @@ public:
     uint32_t getNumOfEntires() const;
     bool atEnd() const;
     bool posToStart();
+    // An entry that cannot be skipped makes the reader damaged: not valid and with
+    // no entries, so that every walk over it ends there.
     bool selectNextEntry();
 
 protected:
@@ -55,6 +59,10 @@ protected:
 private:
     bool openDevice(const char* filepath);
     bool readVersion(bool debugOutputEnabled);
+    bool entriesAreWholeMaps();
+    void markDamaged();
+
+    uint32_t fileBytes;
 };
 
 } // namespace UpdateHandling

@@ -35,7 +35,7 @@ public:
 
     // Seams for tests; null restores the real one (the direct link's file request,
     // OS_Delay, the volume's free space).
-    using FileFetch = bool (*)(const char* filepath, uint32_t fileId);
+    using FileFetch = bool (*)(const char* filepath, uint32_t fileId, uint32_t maxSize);
     using Delay = void (*)(int milliseconds);
     using FreeSpaceQuery = uint32_t (*)();
     static void setFileFetch(FileFetch fetch);
@@ -62,7 +62,8 @@ private:
     bool checkDescriptionSpace();
     bool downloadDescription();
     bool openDownloadedDescription();
-    bool descriptionNamesArePlain();
+    bool descriptionIsComplete();
+    void refuseDownloadedDescription();
     uint64_t countMissingResources(uint32_t& count);
     bool downloadResources(uint32_t total, void (*progressCallback)(uint32_t, uint32_t));
 
@@ -72,7 +73,8 @@ private:
     std::set<std::string> namesOfInstalledPackages();
     bool performPostUpdateJobs();
     bool installDownloadedDescription();
-    bool downloadFile(uint32_t fileId, const char* filepath);
+    // A file larger than `maxSize` is damaged: not copied, the download fails.
+    bool downloadFile(uint32_t fileId, const char* filepath, uint32_t maxSize = UINT32_MAX);
     void handleUpdateError(Level_enum level, FailureIdConstants id);
 
     PackageListEntry currentPackageListEntry;

@@ -1,15 +1,17 @@
 #include "UH_AbstractPackageFile.h"
 
 #include "DA_VersionBanner.h"
+#include "FS_File.h"
 #include "LogManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Hmi {
 namespace Service {
 namespace UpdateHandling {
 
-AbstractPackageFile::AbstractPackageFile() : valid(false), numOfEntries(0), currentEntryIndex(0) {}
+AbstractPackageFile::AbstractPackageFile() : valid(false), numOfEntries(0), currentEntryIndex(0), fileBytes(0) {}
 
 AbstractPackageFile::~AbstractPackageFile()
 {
@@ -33,8 +35,9 @@ bool AbstractPackageFile::setFilepath(const char* filepath, bool debugOutputEnab
         HMI_LOG(LOG_LEVEL_INFO, "Set package file: unable to set key-string map");
         return false;
     }
-    if (!posToStart() || !readPackageEntry()) {
+    if (!posToStart() || !entriesAreWholeMaps() || !posToStart() || !readPackageEntry()) {
         HMI_LOG(LOG_LEVEL_INFO, "Set package file: Check of package file failed");
+        markDamaged();
         return false;
     }
     valid = true;
@@ -43,7 +46,11 @@ bool AbstractPackageFile::setFilepath(const char* filepath, bool debugOutputEnab
 
 bool AbstractPackageFile::openDevice(const char* filepath)
 {
-    return filepath != nullptr && fileReadBuffer.setFile(filepath) && msgPackReader.setDevice(&fileReadBuffer);
+    if (filepath == nullptr || !fileReadBuffer.setFile(filepath) || !msgPackReader.setDevice(&fileReadBuffer)) {
+        return false;
+    }
+    fileBytes = Core::Filesystem::File::size(filepath);
+    return true;
 }
 
 bool AbstractPackageFile::readVersion(bool debugOutputEnabled)
@@ -59,6 +66,7 @@ void AbstractPackageFile::close()
     valid = false;
     numOfEntries = 0;
     currentEntryIndex = 0;
+    fileBytes = 0;
 }
 
 bool AbstractPackageFile::isValid() const
@@ -86,13 +94,44 @@ bool AbstractPackageFile::posToStart()
         type != Core::Data::MSG_PACK_ARRAY || !msgPackReader.streamArrayValue(count)) {
         return false;
     }
+    // Every entry takes at least one byte.
+    const size_t left = fileBytes - std::min<size_t>(msgPackReader.getLexerPosition(), fileBytes);
+    if (count > left) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Package file damaged: %lu entries claimed, %lu bytes left",
+                static_cast<unsigned long>(count), static_cast<unsigned long>(left));
+        return false;
+    }
     numOfEntries = static_cast<uint32_t>(count);
     return true;
+}
+
+// One pass before the file counts as valid, so that a file cut short or holding
+// something else than entry maps is refused as a whole instead of walked in part.
+bool AbstractPackageFile::entriesAreWholeMaps()
+{
+    for (uint32_t i = 0; i < numOfEntries; ++i) {
+        Core::Data::MsgPackValueTypes type = Core::Data::MSG_PACK_UNKNOWN;
+        if (!msgPackReader.streamPeekValueType(type) || type != Core::Data::MSG_PACK_MAP ||
+            !msgPackReader.streamSkipNextTag()) {
+            HMI_LOG(LOG_LEVEL_ERROR, "Package file damaged: entry %lu of %lu cannot be read",
+                    static_cast<unsigned long>(i), static_cast<unsigned long>(numOfEntries));
+            return false;
+        }
+    }
+    return true;
+}
+
+void AbstractPackageFile::markDamaged()
+{
+    valid = false;
+    numOfEntries = 0;
+    currentEntryIndex = 0;
 }
 
 bool AbstractPackageFile::selectNextEntry()
 {
     if (!msgPackReader.streamSkipNextTag()) {
+        markDamaged();
         return false;
     }
     ++currentEntryIndex;
@@ -105,6 +144,7 @@ bool AbstractPackageFile::moveTo(uint32_t index)
         return false;
     }
     if (currentEntryIndex > index && !posToStart()) {
+        markDamaged();
         return false;
     }
     while (currentEntryIndex < index) {

@@ -109,7 +109,7 @@ void RuntimeConfigurationHandler::cacheImageFiles(void (*progressCallback)(uint3
         return;
     }
     const uint32_t count = description.getNumOfEntires();
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count && description.isValid(); ++i) {
         if (progressCallback != nullptr) {
             progressCallback(i + 1, count);
         }

@@ -28,9 +28,9 @@ const char* const settingsDirectory = "\\settings";
 const char* const packageListPath = "\\UiPackageList.uipl";
 const char* const temporaryDescriptionPath = "\\TempTargetDescription.uipd";
 
-bool realFileFetch(const char* filepath, uint32_t fileId)
+bool realFileFetch(const char* filepath, uint32_t fileId, uint32_t maxSize)
 {
-    return Communication::DirectCfpCom::getInstance().requestFileBlocking(filepath, fileId);
+    return Communication::DirectCfpCom::getInstance().requestFileBlocking(filepath, fileId, maxSize);
 }
 
 void realDelay(int milliseconds)
@@ -115,8 +115,11 @@ bool UpdateHandler::initialize(int16_t brandId)
 
     const std::string installed = joinPlain(packageDirectory, currentPackageListEntry.filename);
     packageDescriptionFile.setFilepath(installed.c_str(), true);
-    if (packageDescriptionFile.isValid() && performPostUpdateJobs()) {
+    if (packageDescriptionFile.isValid() && descriptionIsComplete() && performPostUpdateJobs()) {
         flagUpdateRequired = false;
+    } else {
+        // Installed again from the package source: a damaged one is never taken as installed.
+        packageDescriptionFile.close();
     }
     return true;
 }
@@ -195,14 +198,15 @@ bool UpdateHandler::startUpdate(void (*progressCallback)(uint32_t done, uint32_t
         return false;
     }
     if (!openDownloadedDescription()) {
-        packageDescriptionFile.close();
-        File::remove(temporaryDescriptionPath);
-        descriptionDownloaded = false;
-        handleUpdateError(LevelFatalFileError, HMI_UPDATE_PACKAGE_FILE_INVALID);
+        refuseDownloadedDescription();
         return false;
     }
     uint32_t missingCount = 0;
     const uint64_t missingBytes = countMissingResources(missingCount);
+    if (!packageDescriptionFile.isValid()) {
+        refuseDownloadedDescription();
+        return false;
+    }
     HMI_LOG(LOG_LEVEL_INFO, "Check for free space for getting missing resources files: %lu",
             static_cast<unsigned long>(missingBytes));
     if (!checkForFreeSpace(missingBytes)) {
@@ -213,7 +217,22 @@ bool UpdateHandler::startUpdate(void (*progressCallback)(uint32_t done, uint32_t
         handleUpdateError(LevelFatalError, HMI_UPDATE_GETTING_PACKAGE_RESOURCE_FILE_FAILED);
         return false;
     }
+    // The file can still turn out damaged half-way through a walk.
+    if (!packageDescriptionFile.isValid()) {
+        refuseDownloadedDescription();
+        return false;
+    }
     return performPostUpdateJobs();
+}
+
+// The description is not installed, so the next start tries again; what other
+// packages installed stays.
+void UpdateHandler::refuseDownloadedDescription()
+{
+    packageDescriptionFile.close();
+    File::remove(temporaryDescriptionPath);
+    descriptionDownloaded = false;
+    handleUpdateError(LevelFatalFileError, HMI_UPDATE_PACKAGE_FILE_INVALID);
 }
 
 // In 64 bits: the size comes from the file, and a huge one must fail the check
@@ -240,20 +259,22 @@ bool UpdateHandler::downloadDescription()
 bool UpdateHandler::openDownloadedDescription()
 {
     packageDescriptionFile.setFilepath(temporaryDescriptionPath, true);
-    return packageDescriptionFile.isValid() && descriptionNamesArePlain();
+    return packageDescriptionFile.isValid() && descriptionIsComplete();
 }
 
-// Every resource name becomes a path in "\resources": one that is not plain makes
-// the whole description unusable, before anything is downloaded.
-bool UpdateHandler::descriptionNamesArePlain()
+// Every entry must read whole and name a plain file for "\resources", before
+// anything is downloaded: a package installed without the files of the entries
+// that do not read would be taken as complete by every later start.
+bool UpdateHandler::descriptionIsComplete()
 {
     for (uint32_t i = 0; i < packageDescriptionFile.getNumOfEntires(); ++i) {
         const PackageEntry& entry = packageDescriptionFile.getEntryAt(i);
-        if (entry.valid && joinPlain(resourceDirectory, entry.filename).empty()) {
+        if (!entry.valid || joinPlain(resourceDirectory, entry.filename).empty()) {
+            HMI_LOG(LOG_LEVEL_ERROR, "Update- Description entry %lu cannot be used", static_cast<unsigned long>(i));
             return false;
         }
     }
-    return true;
+    return packageDescriptionFile.isValid();
 }
 
 uint64_t UpdateHandler::countMissingResources(uint32_t& count)
@@ -292,7 +313,7 @@ bool UpdateHandler::downloadResources(uint32_t total, void (*progressCallback)(u
         if (File::exists(path.c_str()) && File::size(path.c_str()) == entry.fileSize) {
             continue;
         }
-        const bool ok = downloadFile(entry.id, path.c_str());
+        const bool ok = downloadFile(entry.id, path.c_str(), entry.fileSize);
         ++done;
         if (progressCallback != nullptr) {
             progressCallback(done, total);
@@ -304,10 +325,10 @@ bool UpdateHandler::downloadResources(uint32_t total, void (*progressCallback)(u
     return true;
 }
 
-bool UpdateHandler::downloadFile(uint32_t fileId, const char* filepath)
+bool UpdateHandler::downloadFile(uint32_t fileId, const char* filepath, uint32_t maxSize)
 {
     for (uint32_t attempt = 0; attempt < MAX_DOWNLOAD_ATTEMPTS; ++attempt) {
-        if (fileFetch(filepath, fileId)) {
+        if (fileFetch(filepath, fileId, maxSize)) {
             return true;
         }
         delay(RETRY_DELAY_MS);
