@@ -12,9 +12,12 @@
 #include "GUI.h"
 #include "GUI_StreamedBitmap.h"
 #include "GUI_Test.h"
+#include "ITextureDynamicContentHandler.h"
 #include "Label.h"
 #include "SUI_FrameBuffer.h"
 #include "ScrollTextBox.h"
+#include "TextureEngine.h"
+#include "TextureEngineData.h"
 #include "VBoxLayoutWidget.h"
 #include "WM.h"
 #include "WindowManager.h"
@@ -25,6 +28,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstring>
+#include <list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -33,6 +37,7 @@
 namespace {
 
 using Hmi::Core::Entities::Rect;
+using Hmi::Core::Entities::Size;
 using Hmi::Core::Font::FontManager;
 using namespace Hmi::Core::Gui;
 
@@ -597,6 +602,72 @@ void BM_ScreenRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ScreenRepaint);
+
+// ---- 9: text layout over long texts ----------------------------------------------------
+
+// Formatted text as translations hold it: plain sentences with bold and italic words, line
+// and paragraph breaks, alignment changes and an argument, repeated to the size wanted.
+std::string markupText(size_t bytes)
+{
+    const std::string block = std::string("\\b{Pressure} ") + Paragraph + "\\line " +
+        "\\i{Flow} \\arg1 and the set point " + Paragraph + "\\par \\c " + Paragraph + "\\l \\par ";
+    std::string text;
+    text.reserve(bytes + block.size());
+    while (text.size() < bytes) {
+        text += block;
+    }
+    text.resize(bytes);
+    return text;
+}
+
+class LayoutArguments : public ITextureDynamicContentHandler
+{
+public:
+    bool isValid() const override { return true; }
+    bool isDataPending() const override { return false; }
+    std::string getArgumentText(unsigned short) override { return "12.5 m\xC2\xB3/h"; }
+    void setObserver(TextureDynamicContentObserver*) override {}
+    void setPaintActive(bool) override {}
+    bool refreshParameters() override { return false; }
+};
+
+// What the markup fuzz target does with its input, on a text of range(0) KB: drawn,
+// measured, paged and every page drawn.
+void BM_TextLayout(benchmark::State& state)
+{
+    startKit();
+    auto* font = const_cast<GUI_FONT*>(&GUI_Font16B_ASCII);
+    FontManager& fonts = FontManager::getInstance();
+    fonts.unloadAllFonts();
+    fonts.addCFileFont(font, 1, FontManager::FS_Normal);
+    fonts.addCFileFont(font, 1, FontManager::FS_Bold);
+    fonts.addCFileFont(font, 2, FontManager::FS_Normal);
+    const std::string text = markupText(static_cast<size_t>(state.range(0)) * 1024);
+    LayoutArguments arguments;
+    TextureEngineData box;
+    box.setRect(Rect(10, 10, 200, 120));
+    box.setText(text.c_str());
+    box.setDynamicContentHandler(&arguments);
+    TextureEngine engine;
+    engine.setData(&box);
+    size_t pages = 0;
+    for (auto _ : state) {
+        engine.draw();
+        engine.simulateTextHeight(150);
+        engine.simulateTextDimensions();
+        std::list<TextureEnginePageData> list = engine.simulateTextPaging(Size(200, 60));
+        pages = list.size();
+        for (TextureEnginePageData& page : list) {
+            engine.drawPage(page);
+        }
+        benchmark::ClobberMemory();
+    }
+    fonts.unloadAllFonts();
+    state.counters["bytes"] = static_cast<double>(text.size());
+    state.counters["pages"] = static_cast<double>(pages);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_TextLayout)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The frame the repaint leaves, for a look (bench.sh keeps it next to the results).
 void saveScreen(const char* path)

@@ -229,7 +229,7 @@ def figure8(bench):
             goto = stamp
         elif event in ("settled", "refused") and goto is not None:
             result["screens"].append({"id": int(fields[1]), "type": fields[2], "reached": event == "settled",
-                                      "ms": (stamp - goto) / 1e6})
+                                      "ms": (stamp - goto) / 1e6, "analog": fields[3:4] == ["analog"]})
     result["boot_fixed_wait_s"] = START_BARRIER_S + BOOT_SCREEN_WAIT_S
     if process.returncode != 0:
         # Kept for the report: why the walk ended early.

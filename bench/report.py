@@ -11,7 +11,10 @@ import re
 
 # Where the kit's pixels land in frame buffer 0: the host's device functions and the
 # linear driver's memory hooks. Everything else in a repaint is outside the pixel writes.
-PIXEL_WRITERS = ("SUI_fillRect", "SUI_draw32BPP", "SIM_Lin_WriteMem32", "SIM_Lin_ReadMem32")
+# The kit's own row writers (drawing in place) count as pixel writes too; the blend of a
+# glyph's pixels is inside GUI_DrawCoverage4 and counts outside.
+PIXEL_WRITERS = ("SUI_fillRect", "SUI_draw32BPP", "SIM_Lin_WriteMem32", "SIM_Lin_ReadMem32", "GuiKit::fillPixels",
+                 "GuiKit::convert24", "GuiKit::convert24Reversed", "GuiKit::convertOpaque", "GuiKit::maskPixels")
 
 
 def load_runs(path):
@@ -101,6 +104,10 @@ def fit_exponent(points):
     return sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sum((x - mx) ** 2 for x in xs)
 
 
+def size_text(n):
+    return "%.0f KB" % (n / 1024) if n < 1024 * 1024 else "%.3g MB" % (n / (1024 * 1024))
+
+
 def machine():
     model = "unknown"
     try:
@@ -159,6 +166,12 @@ def program_rows(path):
             detail += "; refused: " + " ".join(refused)
         rows.append(["8 every screen type settled after its request (worst, ms)", "%.1f ms" % worst, "—", "—",
                      "< 50 ms", "met" if worst < 50 else "**missed**", detail])
+    analog = [s for s in f8["screens"] if s.get("analog") and s["reached"]]
+    if analog:
+        worst = max(s["ms"] for s in analog)
+        rows.append(["8 analog-input editors settled after their request (worst, ms)", "%.1f ms" % worst, "—", "—",
+                     "< 20 ms", "met" if worst < 20 else "**missed**",
+                     ", ".join("screen %d %.1f" % (s["id"], s["ms"]) for s in analog)])
     boot = f8["boot_to_home_s"] - f8["boot_fixed_wait_s"]
     rows.append(["8 boot to the home screen, beyond the fixed waits", fmt_time(max(boot, 0)),
                  fmt_time(f8["boot_fixed_wait_s"]), "—", "< 0.5 s", "met" if boot < 0.5 else "**missed**",
@@ -211,11 +224,11 @@ def main():
     rows.append(ratio_row("5 UIDL walk from a buffer / msgpack-c", runs, "BM_MsgPackWalk_Buffer",
                           "BM_MsgPackUnpack_MsgpackC", 1.0))
     rows.append(ratio_row("5 UIDL walk from a file / msgpack-c", runs, "BM_MsgPackWalk_File",
-                          "BM_MsgPackUnpack_MsgpackC", 2.0))
+                          "BM_MsgPackUnpack_MsgpackC", 1.5))
     rows.append(ratio_row("5 UIDL skip from a buffer / msgpack-c", runs, "BM_MsgPackSkip_Buffer",
                           "BM_MsgPackUnpack_MsgpackC", None, "one skip of the whole document"))
     rows.append(ratio_row("5 UIDL skip from a file / msgpack-c", runs, "BM_MsgPackSkip_File",
-                          "BM_MsgPackUnpack_MsgpackC", None, "one skip of the whole document"))
+                          "BM_MsgPackUnpack_MsgpackC", 1.5, "one skip of the whole document"))
 
     index = [runs.get("BM_UidlIndex/%d" % k) for k in (1, 10, 100)]
     points = [(r["screens"], seconds(r)) for r in index if r is not None]
@@ -232,6 +245,15 @@ def main():
                      per_screen])
 
     rows.extend(program_rows(args.program))
+    layout = [runs.get("BM_TextLayout/%d" % k) for k in (10, 100, 1000)]
+    points = [(r["bytes"], seconds(r)) for r in layout if r is not None]
+    per_byte = ", ".join("%s %s (%s a KB)" % (size_text(n), fmt_time(t), fmt_time(t * 1024 / n)) for n, t in points)
+    if len(points) == 3:
+        rows.append(["9 text layout (draw, measure, page, draw every page), 10 KB / 100 KB / 1 MB: fitted exponent",
+                     "%.2f" % fit_exponent(points), fmt_time(points[0][1]), "—", "≤ 1.1",
+                     verdict(fit_exponent(points), 1.1), per_byte])
+    else:
+        rows.append(["9 text layout: fitted exponent", "n/a", "n/a", "—", "≤ 1.1", "not measured", per_byte])
 
     model, cores, load = machine()
     now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")

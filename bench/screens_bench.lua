@@ -34,6 +34,16 @@ local function spinUntil(check)
   return true
 end
 
+-- The analog-input editors have a goal of their own: their elements read the input's
+-- channel before their other parameters.
+local function isAnalogEditor(screen)
+  for _, item in ipairs(screen.items or {}) do
+    local kind = type(item) == "table" and item.type or nil
+    if kind == "analoglist" or (type(kind) == "string" and kind:find("^numeric_analog")) then return true end
+  end
+  return false
+end
+
 local function settledOn(screenId)
   return HMI.screenId() == screenId and not HMI.isCurrentScreenPending()
 end
@@ -84,7 +94,7 @@ function TestScreensBench:test3EveryScreenSettles()
       HMI.goToScreen(screen.screen_id)
       -- A refused screen is known when the request returns: no screen is current then.
       local reached = HMI.screenId() == screen.screen_id and spinUntil(function() return settledOn(screen.screen_id) end)
-      mark(reached and "settled" or "refused", screen.screen_id, screen.type)
+      mark(reached and "settled" or "refused", screen.screen_id, screen.type, isAnalogEditor(screen) and "analog" or "")
     end
   end
 end

@@ -8,6 +8,9 @@ Usage: simbra_boot_runs.py <simbra> variant <package folder> <table> [ID=JSON ..
            a fresh volume installs `full`, a second start on it fetches nothing
        simbra_boot_runs.py <simbra> cleanup <demo folder>
            `minimal` installed, then `full` fits only once `minimal` is removed
+       simbra_boot_runs.py <simbra> hostile <demo folder> <case>
+           a fresh volume of `full` whose package files are damaged as the case names
+           (see HOSTILE): the boot reports the case's failure and installs nothing
 Run from build/bin; prints PASS or the failures.
 """
 
@@ -88,7 +91,7 @@ class Work:
             time.sleep(2)
         raise Failed("the pump simulation did not get ready: " + read(err).strip())
 
-    def boot(self, base):
+    def boot(self, base, boot_s=BOOT_S):
         """One boot to its end and a little beyond, then SIGTERM: the program's log."""
         self.runs += 1
         log = os.path.join(self.folder, "simbra_%d.out" % self.runs)
@@ -97,10 +100,10 @@ class Work:
                                        stdin=subprocess.DEVNULL, env=dict(os.environ, SDL_VIDEODRIVER="dummy"))
         self.processes.append(program)
         try:
-            deadline = time.monotonic() + BOOT_S
+            deadline = time.monotonic() + boot_s
             while BOOT_DONE not in read(log):
                 check(program.poll() is None, "the program ended during the boot with %s" % program.returncode)
-                check(time.monotonic() < deadline, "no '%s' within %d s" % (BOOT_DONE, BOOT_S))
+                check(time.monotonic() < deadline, "no '%s' within %d s" % (BOOT_DONE, boot_s))
                 time.sleep(0.1)
             # The first screen builds after the boot: wait until the log stays quiet a while.
             settled = time.monotonic() + SETTLE_S
@@ -281,6 +284,52 @@ def run_cleanup(work, demo):
     return ["full over minimal: " + p for p in problems]
 
 
+def damage(path, how):
+    """Rewrites a package container: its "Data" header claims `how` entries (an int) over
+    the real ones, or ("cut") the file keeps its first half."""
+    with open(path, "rb") as f:
+        whole = f.read()
+    if how == "cut":
+        data = whole[:len(whole) // 2]
+    else:
+        top = msgpack.unpackb(whole, strict_map_key=False, raw=False)
+        data = msgpack.packb({k: v for k, v in top.items() if k != "Data"})
+        # The map header counts "Data" again, which follows as the last pair.
+        data = bytes([data[0] + 1]) + data[1:] + msgpack.packb("Data") + b"\xdd" + how.to_bytes(4, "big")
+        data += b"".join(msgpack.packb(entry) for entry in top["Data"])
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+# case: (file below the package folder, damage, failure reported)
+HOSTILE = {
+    "description_claim": ("simbra_update_source/Packages/DemoFull.uipd", 0xFFFFFFFF, 2103),
+    "description_cut": ("simbra_update_source/Packages/DemoFull.uipd", "cut", 2103),
+    "volume_list_claim": ("target/UiPackageList.uipl", 0xFFFFFFFF, 2114),
+    "source_list_claim": ("simbra_update_source/UiPackageList.uipl", 1000000, 2102),
+}
+# Two fatal reports, each showing the error screen for 10 s, come on top of the boot.
+HOSTILE_BOOT_S = 60
+
+
+def run_hostile(work, demo, case):
+    name, how, failure = HOSTILE[case]
+    base = fresh_volume(work, demo, "full")
+    damage(os.path.join(base, name), how)
+    work.start_pump(os.path.join(base, "pump_parameters_still.json"), ["900=true"])
+    log = work.boot(base, HOSTILE_BOOT_S)
+    problems = []
+    if not re.search(r"Failure reported: \S+ \(%d\)" % failure, log):
+        problems.append("no report of %d" % failure)
+    target = os.path.join(base, "target")
+    for folder in ("package", "resources"):
+        if os.listdir(os.path.join(target, folder)):
+            problems.append("%s holds %s" % (folder, sorted(os.listdir(os.path.join(target, folder)))[:5]))
+    if os.path.exists(os.path.join(target, "TempTargetDescription.uipd")):
+        problems.append("the temporary description was left")
+    return problems
+
+
 def main(argv):
     if len(argv) < 4:
         sys.exit(__doc__)
@@ -293,6 +342,8 @@ def main(argv):
             problems = run_install(work, argv[3])
         elif mode == "cleanup":
             problems = run_cleanup(work, argv[3])
+        elif mode == "hostile" and len(argv) == 5 and argv[4] in HOSTILE:
+            problems = run_hostile(work, argv[3], argv[4])
         else:
             sys.exit(__doc__)
     except Failed as failure:

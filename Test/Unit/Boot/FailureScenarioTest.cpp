@@ -44,6 +44,7 @@ struct Page
     std::string title;
     std::string cause;
     std::string subtitle;
+    std::string since;
 };
 
 // The screen's widget by its window's user data (the only link back to the widget).
@@ -81,6 +82,7 @@ Page page()
         const char* cause = model->getCauseText()->getText();
         now.cause = cause != nullptr ? cause : "";
         now.subtitle = model->getDynamicTextHandler()->getArgumentText(4);
+        now.since = model->getDynamicTextHandler()->getArgumentText(5);
     }));
     return now;
 }
@@ -301,6 +303,37 @@ TEST(FailureScenario, WarningPageAndTheDisplaysOwnFailure)
     EXPECT_NE(unpaired, paired);
     EXPECT_EQ(page().subtitle, unpaired);
     EXPECT_TRUE(failures.clear(559));
+}
+
+// A page without a time stamp, the display's own failure's or the page without failure,
+// shows a dash for the time since; a pump failure its age in days.
+TEST(FailureScenario, NoTimeStampShowsNoTimeSince)
+{
+    bootFull();
+    request([](NavigationService* navigation) { navigation->navigateToScreen(ERRORS); });
+    ASSERT_TRUE(soon([] { return shown().screenId == ERRORS && page().exists; }));
+    EXPECT_EQ(page().maxIndex, -1);
+    EXPECT_EQ(page().since, "-");
+    EXPECT_TRUE(BootHarness::screenshot("NoTimeStampShowsNoTimeSince_empty.png"));
+
+    ASSERT_TRUE(
+        BootHarness::onAppTask([] { FailureHandler::reportFailure(HMI_GEN_MISSING_SCREEN_TITLE, LevelError); }));
+    request([](NavigationService* navigation) { navigation->navigateToScreen(ERRORS); });
+    ASSERT_TRUE(soon([] { return page().code == HMI_GEN_MISSING_SCREEN_TITLE; }));
+    EXPECT_EQ(page().since, "-");
+    EXPECT_TRUE(BootHarness::screenshot("NoTimeStampShowsNoTimeSince_own.png"));
+
+    Failures failures;
+    ASSERT_TRUE(failures.file(404, "error", 0));
+    ASSERT_TRUE(soon([] { return page().maxIndex == 1; }));
+    // The pump's failure is the newer one, before the display's own.
+    while (page().index > 0) {
+        press(Key::WheelLeft);
+    }
+    ASSERT_EQ(page().code, 404u);
+    const std::string since = page().since;
+    EXPECT_EQ(since.rfind("3 d", 0), 0u) << since;
+    EXPECT_TRUE(failures.clear(404));
 }
 
 // Every failure page and details page left by Back and by LongBack; run under the address

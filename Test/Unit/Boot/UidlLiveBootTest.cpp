@@ -416,6 +416,33 @@ TEST(UidlLiveBoot, StatusScreen30Shows)
     EXPECT_TRUE(BootHarness::screenshot("StatusScreen30Shows.png"));
 }
 
+// The decision editor 15 of a package whose third button is disabled ("set_param" 1200 = 4,
+// "navigate" 3): the wheel reaches it, Enter there does nothing; the enabled second button
+// then runs its own action (1200 = 3, "navigate" 2).
+TEST(UidlLiveBoot, ADisabledDecisionButtonDoesNothingOnEnter)
+{
+    BootHarness::Options options = still("decision_disabled");
+    options.fixture = true;
+    bootToHome(options);
+    ASSERT_TRUE(BootHarness::onAppTask([] { NavigationService::getInstance()->navigateToScreen(15); }));
+    settle();
+    ASSERT_EQ(shown().focusId, 15u);
+    ASSERT_EQ(BootHarness::pumpCommand("mark"), "OK");
+    press(Key::WheelRight);
+    press(Key::Enter);
+    settle();
+    EXPECT_EQ(shown().screenId, 15u);
+    EXPECT_EQ(shown().focusId, 15u);
+    EXPECT_TRUE(BootHarness::screenshot("ADisabledDecisionButtonDoesNothingOnEnter.png"));
+
+    press(Key::WheelLeft);
+    press(Key::Enter);
+    EXPECT_TRUE(eventually([] { return NavigationService::getInstance()->getCurrentScreenId() == 2; }));
+    EXPECT_NE(BootHarness::pumpCommand("wait-request 1 1200 10").find("\"value\":3"), std::string::npos);
+    const std::string requests = BootHarness::pumpCommand("requests");
+    EXPECT_EQ(requests.find("\"requestType\":1,\"id\":1200,\"value\":4"), std::string::npos) << requests;
+}
+
 } // namespace
 
 int main(int argc, char** argv)

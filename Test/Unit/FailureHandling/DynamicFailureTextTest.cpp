@@ -141,6 +141,11 @@ TEST_F(DynamicFailureTextTest, FailureScreenArguments)
         {"since", local, 0, 1, 1000, 0, 5, since(600)},
         {"no pump time", local, 0, 1, 0, 0, 5, ""},
         {"pump time behind the failure", local, 0, 1, 300, 0, 5, ""},
+        // No time stamp is no time since the clock's zero: the package's unused time ("-").
+        {"own failure without time stamp", ownWarning, 0, 1, 1000, 0, 5, "-"},
+        {"pump failure without time stamp", pumpEntry(1, 0, 5, 0), 0, 1, 1000, 0, 5, "-"},
+        {"no failure", FailureEntry(), 0, 0, 1000, 0, 5, "-"},
+        {"no failure, no pump time", FailureEntry(), 0, 0, 0, 0, 5, "-"},
         {"no such argument", local, 0, 1, 1000, 0, 9, "UNKNOWN ERROR"},
     };
     for (const Case& c : cases) {
@@ -166,6 +171,8 @@ TEST_F(DynamicFailureTextTest, DetailsArguments)
     EXPECT_EQ(handler.getArgumentText(1), R"(\b Listing of failure ids not supported by Simbra.\b0)");
     EXPECT_EQ(handler.getArgumentText(2), "2402");
     EXPECT_EQ(handler.getArgumentText(3), "UNKNOWN ERROR");
+    handler.setFailureData(FailureEntry(HMI_MODEL_INVALID, LevelError, FailureEntry::FailureStatusPending));
+    EXPECT_EQ(handler.getArgumentText(0), "-");
     EXPECT_EQ(DynamicFailureDetailsTextHandler::buildFailureIDText(3, 0xBEEF, false), "3: 0xBEEF");
     EXPECT_EQ(DynamicFailureDetailsTextHandler::buildFailureIDText(3, 0xBEEF, true),
               "\xA0\xA0\xA0\xA0\xA0"

@@ -430,4 +430,43 @@ TEST_F(AnalogListModelTest, ATickLoadsTheChannelDefaultsIntoTheTransactionWhenIt
     }
 }
 
+// A list does not wait for the channel while its screen opens: the lists of a screen ask
+// for it together and the pump is asked once. A tick before the answer waits for it then.
+TEST_F(AnalogListModelTest, ListsAskForTheChannelWithoutWaiting)
+{
+    Case c{};
+    c.name = "channel 1";
+    c.channel = 1;
+    c.list = Usage1;
+    prepare(c);
+    ParameterService& service = ParameterService::getInstance();
+    // A read that waited would end unanswered after this long instead of hanging.
+    service.setBlockingReadTimeout(20);
+    handler.setMode(FakeParameterHandler::Deferred);
+    handler.clearCalls();
+    LogCapture log;
+    build(Usage1, 1);
+    build(Signal1, 1);
+    EXPECT_FALSE(log.contains("timed out"));
+    EXPECT_FALSE(log.contains("Invalid Channel"));
+    const Sequence asked = recorded();
+    EXPECT_EQ(1, std::count(asked.begin(), asked.end(), read(2067)));
+
+    handler.answerAll();
+    dispatch();
+    handler.setMode(FakeParameterHandler::Inline);
+    handler.clearCalls();
+    service.startTransaction(editorScreen);
+    EXPECT_TRUE(models.front()->checkItemAt(2));
+    // The channel's answer chose the channel-1 defaults without another read of it.
+    const Sequence ticked = recorded();
+    EXPECT_EQ(0, std::count(ticked.begin(), ticked.end(), read(2067)));
+    handler.clearCalls();
+    service.commitTransaction();
+    dispatch();
+    const Sequence written = recorded();
+    EXPECT_EQ(defaultWrites(1), Sequence(written.end() - std::min<size_t>(written.size(), 10), written.end()));
+    EXPECT_FALSE(log.contains("Invalid Channel"));
+}
+
 } // namespace

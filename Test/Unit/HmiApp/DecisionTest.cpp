@@ -315,6 +315,35 @@ TEST_F(DecisionTest, aDisabledButtonIsReachedByTheWheelAndConfirmsItsAction)
     EXPECT_EQ(view.getElementInfoBoxModel()->getStringDataTypeUsage(), InfoBoxModel::StringDataUsageEnabled);
 }
 
+// Enter stays with the element on a disabled button, so its screen runs nothing; on an
+// enabled one it goes on to the screen.
+TEST_F(DecisionTest, enterOnADisabledButtonIsKeptByTheElement)
+{
+    const MsgPackWriter disabled = button(2).value(KeyActivation, activationOn(KeyEnable, ParamCondition, 1)).build();
+    loadItems({decision({button(1).build(), disabled}).build()});
+    handler.setValue(ParamCondition, DataContainer(DataContainer::UInt16, 0u));
+    DecisionModel& model = decisionModel(0);
+    handler.answerAll();
+    dispatch();
+    Decision& view = show<Decision>(&model);
+    view.setSelected(true);
+    const bool kept[] = {false, true};
+    for (bool expected : kept) {
+        Event enter = key(Event::KeyEventData::Enter);
+        view.injectUserEvent(enter);
+        EXPECT_EQ(enter.isAccepted(), expected) << "button " << view.getSelectedIndex();
+        Event right = key(Event::KeyEventData::WheelRight);
+        view.injectUserEvent(right);
+    }
+    // The button's state decides, not its place.
+    handler.push(ParamCondition, DataContainer(DataContainer::UInt16, 1u));
+    dispatch();
+    ASSERT_EQ(view.getSelectedIndex(), 1);
+    Event enter = key(Event::KeyEventData::Enter);
+    view.injectUserEvent(enter);
+    EXPECT_FALSE(enter.isAccepted());
+}
+
 // Colours of each state: (widget enabled, activation enabled, selected).
 TEST_F(DecisionTest, aButtonIsColouredByItsStateAndActivation)
 {

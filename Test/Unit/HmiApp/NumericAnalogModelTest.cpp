@@ -303,6 +303,54 @@ TEST_F(NumericAnalogModelTest, channelChoosesTheCompanionsAndAnUnknownOneNone)
     EXPECT_NEAR(0.0, invalid.getParameter().getMinValue().asFloat(), 1e-5);
 }
 
+// The models of one screen do not wait for the channel one after the other: each asks
+// for it and returns, the pump is asked once for all of them, and every model asks for
+// its companions only when the channel has answered, in its own order.
+TEST_F(NumericAnalogModelTest, modelsOfAScreenShareOneChannelReadWithoutWaiting)
+{
+    load();
+    setValues(
+        {{2067, 1}, {2045, 1}, {2055, 0}, {2056, 1.0}, {2054, 3.0}, {2046, 2}, {2052, 0}, {2053, 5.0}, {2048, 4.0}});
+    // A read that waited would end unanswered after this long instead of hanging.
+    ParameterService::getInstance().setBlockingReadTimeout(20);
+    handler.setMode(FakeParameterHandler::Deferred);
+    handler.clearCalls();
+    auto& limit = build<NumericAnalogPumpLimitModel>(Volt, false);
+    auto& x1 = build<NumericAnalogInputX1Model>(Volt);
+    auto& x2 = build<NumericAnalogInputX2Model>(Milliampere);
+    const std::vector<uint32_t> first = readIds();
+    EXPECT_EQ(1, std::count(first.begin(), first.end(), 2067u));
+    for (uint32_t id : first) {
+        EXPECT_TRUE(id == 2067 || id == voltElement || id == milliampereElement) << id;
+    }
+    for (EditorElementModel* model : std::initializer_list<EditorElementModel*>{&limit, &x1, &x2}) {
+        EXPECT_TRUE(model->isPending());
+    }
+
+    handler.clearCalls();
+    handler.answerAll();
+    dispatch();
+    const std::vector<uint32_t> companions = {2045, 2055, 2056, 2054, 2045, 2046, 2052, 2055, 2056, 2053, 2048};
+    const std::vector<uint32_t> asked = readIds();
+    // A companion already under way for an earlier model goes to the pump once.
+    std::vector<uint32_t> expected;
+    for (uint32_t id : companions) {
+        if (std::find(expected.begin(), expected.end(), id) == expected.end()) {
+            expected.push_back(id);
+        }
+    }
+    EXPECT_EQ(expected, asked);
+
+    handler.answerAll();
+    dispatch();
+    EXPECT_FALSE(limit.isPending());
+    EXPECT_FALSE(x1.isPending());
+    EXPECT_FALSE(x2.isPending());
+    EXPECT_NEAR(2.25, limit.getParameter().getMinValue().asFloat(), 1e-5);
+    EXPECT_NEAR(2.0, x1.getParameter().getMinValue().asFloat(), 1e-5);
+    EXPECT_NEAR(6.0, x2.getParameter().getMinValue().asFloat(), 1e-5);
+}
+
 struct UnitCase
 {
     const char* name;

@@ -94,6 +94,43 @@ TEST_F(ParameterRegistryTest, TypeAndModeBitsSelectTheAnswers)
     }
 }
 
+// An observer of read answers heard 4; a write answer follows; is the pump's 4 again news?
+// Only after a confirmed write of another value: the pump held that value meanwhile.
+TEST_F(ParameterRegistryTest, AConfirmedWriteMakesTheNextReadNewsForReadObservers)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned int written;
+        bool valid;
+        bool transaction;
+        bool readAgainIsNews;
+    };
+    const Case cases[] = {
+        {"confirmed write of another value", 7, true, false, true},
+        {"confirmed write of the same value", 4, true, false, false},
+        {"refused write", 7, false, false, false},
+        {"write held in a transaction", 7, true, true, false},
+    };
+    uint32_t id = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingObserver reader;
+        Parameter p = answer(id, 0);
+        reader.registerParameterConsumer(p, ParameterRegistry::ReadRequestsOnly, ParameterRegistry::AllReceiveModes);
+        inform(answer(id, 4));
+        ASSERT_EQ(reader.count(), 1u);
+        inform(answer(id, c.written, c.valid), true, c.transaction);
+        EXPECT_EQ(reader.count(), 1u) << "a write answer never reaches a read observer";
+        inform(answer(id, 4));
+        EXPECT_EQ(reader.count(), c.readAgainIsNews ? 2u : 1u);
+        // Once heard, the same value is no news again.
+        inform(answer(id, 4));
+        EXPECT_EQ(reader.count(), c.readAgainIsNews ? 2u : 1u);
+        ++id;
+    }
+}
+
 TEST_F(ParameterRegistryTest, ObserversChangeRegistrationsInsideDataReceived)
 {
     RecordingObserver late;

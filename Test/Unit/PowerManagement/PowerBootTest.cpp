@@ -238,6 +238,36 @@ TEST(PowerBoot, AWarningKeepsTheDisplayLit)
     EXPECT_TRUE(dimmingBecomes(DIM_OFF, std::chrono::seconds(15)));
 }
 
+// The short timer runs out while the remote connection keeps the display lit; when the
+// connection ends, by either of its two parameters, the timeouts start again.
+TEST(PowerBoot, TheEndOfTheRemoteConnectionStartsTheTimeoutsAgain)
+{
+    bootToHome(fullDemo());
+    ASSERT_TRUE(dimmingBecomes(DIM_80, std::chrono::seconds(10)));
+    ParameterWatcher* watcher = ParameterWatcher::watch({938, 939});
+    for (const char* end : {"set 938 0", "set 939 0"}) {
+        SCOPED_TRACE(end);
+        pump("set 938 1");
+        pump("set 939 1");
+        ASSERT_TRUE(watcher->waitForValue(938, 1));
+        ASSERT_TRUE(watcher->waitForValue(939, 1));
+        pump("set 933 3");
+        // The single-shot timer runs out meanwhile, without effect.
+        EXPECT_TRUE(dimmingStays(DIM_80, std::chrono::seconds(6)));
+        pump(end);
+        ASSERT_TRUE(dimmingBecomes(DIM_OFF, std::chrono::seconds(15)));
+        // Awake again with a long timeout for the next round; the key only wakes.
+        pump("set 938 0");
+        pump("set 939 0");
+        pump("set 933 600");
+        ASSERT_TRUE(watcher->waitForValue(938, 0));
+        ASSERT_TRUE(watcher->waitForValue(939, 0));
+        BootHarness::postKey(Key::Enter);
+        ASSERT_TRUE(dimmingBecomes(DIM_80, std::chrono::seconds(10)));
+        ASSERT_TRUE(BootHarness::waitIdle());
+    }
+}
+
 TEST(PowerBoot, MediumTimeoutGoesHome)
 {
     bootToHome(fullDemo());

@@ -18,6 +18,8 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 DEMO = os.path.join(ROOT, "Resources", "Demo")
 FIXTURES = os.path.join(ROOT, "Test", "System", "packages")
 VARIANTS = ("minimal", "full", "cfunct")
+# The fixture packages that build.
+BUILDING_FIXTURES = ("decision_disabled", "menu7", "monitoring")
 BROKEN = {"broken_no_screen0": "screen 0 (the main menu) is missing",
           "broken_no_services": "the \"services\" table is missing",
           "broken_missing_target": "[0].items[1].target: screen 77 does not exist",
@@ -239,7 +241,7 @@ class DemoPackages(unittest.TestCase):
 
     def test_two_builds_of_every_variant_and_fixture_are_byte_identical(self):
         self.assertEqual(sorted(name for name, n in self.runs if n == 1),
-                         sorted(list(VARIANTS) + ["menu7", "monitoring"] + list(BROKEN)))
+                         sorted(list(VARIANTS) + list(BUILDING_FIXTURES) + list(BROKEN)))
         for (name, n), run in sorted(self.runs.items()):
             if n == 2:
                 continue
@@ -268,7 +270,7 @@ class DemoPackages(unittest.TestCase):
 
     def test_the_still_table_differs_only_in_behaviours_and_still_values(self):
         still_values = {1001: 12.5, 1301: 50, 952: 1704067500}
-        for name in VARIANTS + ("menu7", "monitoring"):
+        for name in VARIANTS + BUILDING_FIXTURES:
             with self.subTest(name):
                 normal = read_json(os.path.join(self.out(name), "pump_parameters.json"))
                 still = read_json(os.path.join(self.out(name), "pump_parameters_still.json"))

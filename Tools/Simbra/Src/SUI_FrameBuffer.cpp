@@ -24,6 +24,7 @@ unsigned SUI_frameBuffer_0[SUI_FRAMEBUFFER_PIXELS];
 unsigned SUI_renderBuffer[SUI_RENDERBUFFER_PIXELS];
 
 constexpr unsigned DisplayPixels = SUI_DISPLAY_WIDTH * SUI_DISPLAY_HEIGHT;
+constexpr unsigned NarrowFill = 32;
 
 std::mutex dirtyMutex;
 bool surfaceDirty = false;
@@ -50,34 +51,14 @@ uint32_t load32(const uint8_t* p)
 }
 
 // One row of kit-alpha pixels onto the frame buffer. Opaque and invisible pixels need no
-// blend (the rule gives the source and the destination exactly); a row that is opaque
-// throughout, as most rows of artwork are, is copied without a test per pixel.
+// blend (the rule gives the source and the destination exactly); a block that is opaque
+// or invisible throughout, as most of artwork and of a glyph's surroundings are, goes
+// without a test per pixel, in one pass over the row.
 // Blocks of a fixed count let the compiler's cheapest vectorisation take the loops.
 constexpr int Block = 16;
 
-void drawRow32(const uint8_t* __restrict src, unsigned* __restrict dst, int n)
+void blendPixels(const uint8_t* __restrict src, unsigned* __restrict dst, int n)
 {
-    const int blocked = n - n % Block;
-    uint32_t kitAlphaBits = 0;
-    for (int b = 0; b < blocked; b += Block) {
-        for (int i = b; i < b + Block; ++i) {
-            kitAlphaBits |= load32(src + 4 * i);
-        }
-    }
-    for (int i = blocked; i < n; ++i) {
-        kitAlphaBits |= load32(src + 4 * i);
-    }
-    if ((kitAlphaBits >> 24) == 0) {
-        for (int b = 0; b < blocked; b += Block) {
-            for (int i = b; i < b + Block; ++i) {
-                dst[i] = load32(src + 4 * i) | 0xFF000000u;
-            }
-        }
-        for (int i = blocked; i < n; ++i) {
-            dst[i] = load32(src + 4 * i) | 0xFF000000u;
-        }
-        return;
-    }
     for (int i = 0; i < n; ++i) {
         const uint32_t v = load32(src + 4 * i);
         const unsigned kitAlpha = v >> 24;
@@ -87,6 +68,28 @@ void drawRow32(const uint8_t* __restrict src, unsigned* __restrict dst, int n)
             dst[i] = GUI_BlendChannels(v & 0xFFFFFFu, dst[i], 255u - kitAlpha) | 0xFF000000u;
         }
     }
+}
+
+void drawRow32(const uint8_t* __restrict src, unsigned* __restrict dst, int n)
+{
+    const int blocked = n - n % Block;
+    for (int b = 0; b < blocked; b += Block) {
+        uint32_t any = 0;
+        uint32_t all = 0xFFFFFFFFu;
+        for (int i = b; i < b + Block; ++i) {
+            const uint32_t v = load32(src + 4 * i);
+            any |= v;
+            all &= v;
+        }
+        if ((any >> 24) == 0) {
+            for (int i = b; i < b + Block; ++i) {
+                dst[i] = load32(src + 4 * i) | 0xFF000000u;
+            }
+        } else if ((all >> 24) != 255) {
+            blendPixels(src + 4 * b, dst + b, Block);
+        }
+    }
+    blendPixels(src + 4 * blocked, dst + blocked, n - blocked);
 }
 
 } // namespace
@@ -170,6 +173,20 @@ void SUI_fillRect(unsigned x, unsigned y, unsigned width, unsigned height, unsig
     const auto pixel = static_cast<wchar_t>(color32);
     if (cut.w == SUI_DISPLAY_WIDTH) {
         std::wmemset(first, pixel, static_cast<size_t>(cut.w) * cut.h);
+    } else if (cut.w < NarrowFill) {
+        // A character cell: a call a row cost more than its few stores, and a plain loop
+        // was not vectorised.
+        const unsigned four[4] = {color32, color32, color32, color32};
+        unsigned* row = SUI_frameBuffer_0 + cut.y * SUI_DISPLAY_WIDTH + cut.x;
+        for (unsigned r = 0; r < cut.h; ++r, row += SUI_DISPLAY_WIDTH) {
+            unsigned i = 0;
+            for (; i + 4 <= cut.w; i += 4) {
+                std::memcpy(row + i, four, sizeof four);
+            }
+            for (; i < cut.w; ++i) {
+                row[i] = color32;
+            }
+        }
     } else {
         for (unsigned row = 0; row < cut.h; ++row) {
             std::wmemset(first + row * SUI_DISPLAY_WIDTH, pixel, cut.w);

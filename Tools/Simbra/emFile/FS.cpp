@@ -81,7 +81,7 @@ bool sameFile(const struct stat& a, const struct stat& b)
 // never followed, and a file with further names is not written, as those names may
 // lie outside the volume.
 FS_FILE* openRegular(int directory, const char* name, const char* mode, bool insideVolume,
-                     const struct stat* other = nullptr)
+                     const struct stat* other = nullptr, uint64_t* sizeBefore = nullptr)
 {
     OpenMode parsed;
     if (name == nullptr || !parseMode(mode, parsed)) {
@@ -101,6 +101,8 @@ FS_FILE* openRegular(int directory, const char* name, const char* mode, bool ins
     FS_FILE* file = usable ? fdopen(fd, mode) : nullptr;
     if (file == nullptr) {
         close(fd);
+    } else if (sizeBefore != nullptr) {
+        *sizeBefore = static_cast<uint64_t>(status.st_size);
     }
     return file;
 }
@@ -149,10 +151,10 @@ bool openVolumeParent(const char* name, int& directory, std::string& leaf, bool*
 
 bool addSizesBelow(const std::string& directory, uint64_t& total);
 
-// What the volume holds, kept up to date by the writes through volume handles so that
-// each write can be held to the capacity without walking the volume. Whatever else
-// may change the volume (opens for writing, removals, the host-path calls) makes it
-// unknown; the next write that grows a file measures it again.
+// What the volume holds, measured once and then kept up to date by the volume calls
+// (writes, truncations, removals), so that each write can be held to the capacity
+// without walking the volume. The host-path calls may change the volume unseen: they
+// make it unknown. The free-space query always measures.
 struct VolumeUsage
 {
     struct OpenFile
@@ -220,7 +222,13 @@ uint64_t allowedSizeLocked(VolumeUsage& usage, uint64_t size, uint64_t wanted)
     return wanted - size > room ? size + room : wanted;
 }
 
-void trackVolumeFile(FS_FILE* file, bool appends)
+void reduceUsageLocked(VolumeUsage& usage, uint64_t bytes)
+{
+    usage.used = usage.used > bytes ? usage.used - bytes : 0;
+}
+
+// `sizeBefore`: the file's size before the open truncated it.
+void trackVolumeFile(FS_FILE* file, bool appends, uint64_t sizeBefore)
 {
     struct stat status;
     VolumeUsage::OpenFile open;
@@ -229,7 +237,9 @@ void trackVolumeFile(FS_FILE* file, bool appends)
     VolumeUsage& usage = volumeUsage();
     std::lock_guard<std::mutex> lock(usage.mutex);
     usage.files[file] = open;
-    usage.known = false;
+    if (sizeBefore > open.size) {
+        reduceUsageLocked(usage, sizeBefore - open.size);
+    }
 }
 
 FS_FILE* openVolumeFile(const char* name, const char* mode, const struct stat* other = nullptr)
@@ -241,10 +251,11 @@ FS_FILE* openVolumeFile(const char* name, const char* mode, const struct stat* o
         return nullptr;
     }
     const Descriptor parent(directory);
-    FS_FILE* file = openRegular(parent.get(), leaf.c_str(), mode, true, other);
+    uint64_t sizeBefore = 0;
+    FS_FILE* file = openRegular(parent.get(), leaf.c_str(), mode, true, other, &sizeBefore);
     OpenMode parsed;
     if (file != nullptr && inVolume && parseMode(mode, parsed) && parsed.writes) {
-        trackVolumeFile(file, parsed.appends);
+        trackVolumeFile(file, parsed.appends, sizeBefore);
     }
     return file;
 }
@@ -527,16 +538,25 @@ int FS_Remove(const char* pName)
 {
     int directory = -1;
     std::string leaf;
-    if (!openVolumeParent(pName, directory, leaf)) {
+    bool inVolume = true;
+    if (!openVolumeParent(pName, directory, leaf, &inVolume)) {
         return -1;
     }
     const Descriptor parent(directory);
-    forgetUsage();
     // The entry itself goes, whatever it is; nothing it points to is touched.
-    if (unlinkat(parent.get(), leaf.c_str(), 0) == 0 || unlinkat(parent.get(), leaf.c_str(), AT_REMOVEDIR) == 0) {
+    struct stat status;
+    const bool known = fstatat(parent.get(), leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    if (unlinkat(parent.get(), leaf.c_str(), 0) == 0) {
+        VolumeUsage& usage = volumeUsage();
+        std::lock_guard<std::mutex> lock(usage.mutex);
+        if (known && inVolume) {
+            reduceUsageLocked(usage, static_cast<uint64_t>(status.st_size));
+        } else {
+            usage.known = false;
+        }
         return 0;
     }
-    return -1;
+    return unlinkat(parent.get(), leaf.c_str(), AT_REMOVEDIR) == 0 ? 0 : -1;
 }
 
 int FS_MkDir(const char* pName)
@@ -558,7 +578,6 @@ int FS_RmDir(const char* pName)
         return -1;
     }
     const Descriptor parent(directory);
-    forgetUsage();
     return unlinkat(parent.get(), leaf.c_str(), AT_REMOVEDIR) == 0 ? 0 : -1;
 }
 

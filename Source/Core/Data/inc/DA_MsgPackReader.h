@@ -15,6 +15,10 @@ namespace Core {
 namespace Container {
 class DataContainer;
 }
+namespace Filesystem {
+class ExternalBufferDevice;
+class FileReadBuffer;
+} // namespace Filesystem
 
 namespace Data {
 
@@ -148,6 +152,35 @@ private:
     uint32_t translateKey(uint32_t key) const;
     bool readItem(cmp_object_t& item);
     bool skipPayloadsAfter(cmp_object_t item);
+    uint64_t skipInWindow(uint64_t left);
+
+    // The fast path: an item that lies whole in the device's own memory is decoded
+    // there, with no call per byte. Each returns false, with the cursor, the output and
+    // the context untouched, for anything else; the caller then reads through cmp,
+    // which reads, fails and reports as it always did.
+    struct Window
+    {
+        const uint8_t* bytes;
+        unsigned available;
+    };
+    Window bufferedAtCursor(unsigned wanted);
+    void passBuffered(unsigned count);
+    unsigned peekItem(cmp_object_t& item);
+    template <typename Take> bool takeInWindow(Take take);
+    bool headerNumberInWindow(MsgPackValueTypes kind, uint32_t& number);
+    bool uintInWindow(uint32_t& value);
+    bool intInWindow(int32_t& value);
+    bool floatInWindow(float& value);
+    bool boolInWindow(bool& value);
+    bool stringInWindow(char* data, size_t capacity);
+    // The typed reads of cmp (cmp_read_uint and so on), through the fast path first.
+    bool readUint(uint32_t& value);
+    bool readInt(int32_t& value);
+    bool readFloat(float& value);
+    bool readBool(bool& value);
+    bool readString(char* data, size_t capacity);
+    bool readArray(uint32_t& size);
+    template <typename Out, typename In> bool readAs(bool (MsgPackReader::*read)(In&), Out& value);
     bool seekTo(size_t position);
     void printError(int line) const;
 
@@ -171,6 +204,10 @@ private:
     cmp_ctx_s msgPackReader;
     Filesystem::IODevice* device;
     const AbstractKeyMap* keyMap;
+    // The device again when it is one of the two kinds that hold their bytes in memory
+    // (at most one is set): the fast path reaches their bytes without a virtual call.
+    Filesystem::ExternalBufferDevice* memoryDevice;
+    Filesystem::FileReadBuffer* fileWindow;
 };
 
 } // namespace Data

@@ -25,6 +25,16 @@ public:
     bool seek(const unsigned int& position) override;
     bool clear() override;
 
+    // For a reader that decodes in place and knows the device: the rest of the memory
+    // from the read position, without advancing, and the advance over `count` of those
+    // bytes. Not virtual, so that a read costs no call.
+    unsigned int peekBuffered(const char** data) const
+    {
+        *data = externalBufferPtr + bufferPtrStart;
+        return remaining();
+    }
+    void passBuffered(unsigned int count) { bufferPtrStart += count; }
+
 private:
     unsigned int remaining() const { return bufferPtrEnd - bufferPtrStart; }
 

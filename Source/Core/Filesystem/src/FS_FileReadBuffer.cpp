@@ -103,7 +103,7 @@ bool FileReadBuffer::readInline(const char** data, const unsigned int& length)
         return false;
     }
     *data = nullptr;
-    if (length > FILE_BUFFER_SIZE) {
+    if (length > INLINE_READ_LIMIT) {
         return false;
     }
     if (remaining() < length) {
@@ -117,9 +117,24 @@ bool FileReadBuffer::readInline(const char** data, const unsigned int& length)
     return true;
 }
 
+void FileReadBuffer::refillFor(unsigned int wanted)
+{
+    if (file.isOpen() && wanted <= FILE_BUFFER_SIZE) {
+        refill();
+    }
+}
+
 bool FileReadBuffer::skipBytes(const unsigned int& count)
 {
-    if (!file.isOpen() || count > UINT_MAX - pos()) {
+    if (!file.isOpen()) {
+        return false;
+    }
+    // Inside the window a skip needs neither the file's position nor a seek.
+    if (count <= remaining()) {
+        bufferPtrStart += count;
+        return true;
+    }
+    if (count > UINT_MAX - pos()) {
         return false;
     }
     return seek(pos() + count);
@@ -140,7 +155,7 @@ bool FileReadBuffer::seek(const unsigned int& position)
         return true;
     }
     const bool insideWindow =
-        (d < 0 && static_cast<int64_t>(bufferPtrStart) + d >= 0) || (d > 0 && d < static_cast<int64_t>(remaining()));
+        (d < 0 && static_cast<int64_t>(bufferPtrStart) + d >= 0) || (d > 0 && d <= static_cast<int64_t>(remaining()));
     if (insideWindow) {
         bufferPtrStart = static_cast<uint32_t>(static_cast<int64_t>(bufferPtrStart) + d);
         return true;

@@ -125,6 +125,9 @@ private:
     // The main text of the run, and where the line being laid out starts with the format
     // in effect there: a page starts with its first line's own format.
     static const char* runText;
+    // Where the paged text ends, found once a paging run: measured at every page break, it
+    // made paging quadratic in the text.
+    static const char* runTextEnd;
     static const char* lineStartPosition;
     static FormatOption lineStartFormat;
 };

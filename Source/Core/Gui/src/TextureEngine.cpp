@@ -101,6 +101,7 @@ TextureEngine::SimulationType TextureEngine::simulatationType = TextureEngine::N
 uint16_t TextureEngine::compeleteSim_maxWidth = 0;
 std::list<TextureEnginePageData> TextureEngine::pageList;
 const char* TextureEngine::runText = nullptr;
+const char* TextureEngine::runTextEnd = nullptr;
 const char* TextureEngine::lineStartPosition = nullptr;
 FormatOption TextureEngine::lineStartFormat;
 
@@ -435,12 +436,11 @@ void TextureEngine::handleLinebreakPaging(uint16_t pitch)
 
 bool TextureEngine::isInMainText(const char* position) const
 {
-    if (runText == nullptr || position == nullptr) {
+    if (runText == nullptr || runTextEnd == nullptr || position == nullptr) {
         return false;
     }
     const auto p = reinterpret_cast<uintptr_t>(position);
-    const auto start = reinterpret_cast<uintptr_t>(runText);
-    return p >= start && p <= start + std::strlen(runText);
+    return p >= reinterpret_cast<uintptr_t>(runText) && p <= reinterpret_cast<uintptr_t>(runTextEnd);
 }
 
 void TextureEngine::runLinePreview()
@@ -543,6 +543,7 @@ std::list<TextureEnginePageData> TextureEngine::simulateTextPaging(const Size& p
     simulatationType = CompleteSimPaging;
     rect = Rect(0, 0, pageSize.width(), pageSize.height());
     runText = data->getText();
+    runTextEnd = runText != nullptr ? runText + std::strlen(runText) : nullptr;
     reinitEngine(data->getDefaultFormat());
     pageList.emplace_back(data->getDefaultFormat(), runText);
     rtfParser.startParsing();

@@ -77,9 +77,14 @@ void requestAgainWhenSettled(Parameter& parameter)
     }
 }
 
-// Empty while the pump's clock is unknown (0) or behind the failure.
+// Empty while the pump's clock is unknown (0) or behind the failure. The display's own
+// failures, and a page without failure, carry no time stamp (0): counting from the
+// clock's zero would claim decades, so they show the package's text of an unused time.
 std::string sinceText(const Parameter& scuTime, uint32_t failureTimestamp)
 {
+    if (failureTimestamp == 0) {
+        return DateTime(0, true).toString(Core::Localization::Unused);
+    }
     const unsigned now = scuTime.getValue().asUInt();
     if (now == 0 || now < failureTimestamp) {
         return "";

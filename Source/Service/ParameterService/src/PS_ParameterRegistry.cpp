@@ -117,6 +117,11 @@ void ParameterRegistry::observerInformRegisteredObserver(const Parameter& parame
     ++informDepth;
     const uint8_t typeBit = writeResponse ? writeBit : readBit;
     const uint8_t modeBit = transactionInProgress ? transactionBit : normalBit;
+    // A confirmed write changed the value at the pump behind the back of observers that
+    // take read answers only: what they last heard is no longer what the pump holds, so
+    // their next answer is news whatever its value. Otherwise an element that wrote a
+    // value would miss the pump's change back to the one it heard before.
+    const bool confirmedWrite = writeResponse && !transactionInProgress && parameter.isValid();
     // Nothing is erased from or added to observerMap until the outermost pass ends,
     // so the range stays valid whatever the observers do.
     const auto range = observerMap.equal_range(parameter.getParameterId());
@@ -129,6 +134,8 @@ void ParameterRegistry::observerInformRegisteredObserver(const Parameter& parame
         if ((entry.type & typeBit) != 0 && (entry.mode & modeBit) != 0 && entry.observer != nullptr) {
             entry.data = parameter.getValue();
             entry.observer->dataReceived(parameter);
+        } else if (confirmedWrite && (entry.type & writeBit) == 0 && parameter.getValue() != entry.data) {
+            entry.flagDataInitialized = false;
         }
     }
     --informDepth;

@@ -307,6 +307,10 @@ void PowerManagement::setRemoteConnectionEstablishing(uint32_t value)
     output.setState(OutputHandler::StatePumpRemoteConnectionEstablishing, value == 1);
     if (value == 1) {
         wakeUp();
+    } else {
+        // The short timer may have run out while the connection kept the display lit:
+        // without a new start nothing would dim it before the next key.
+        retriggerAllTimer();
     }
 }
 

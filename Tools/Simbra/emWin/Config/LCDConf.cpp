@@ -69,6 +69,17 @@ void CUSTOM_DrawBitmap32bpp(int, int x, int y, const uint8_t* p, int xSize, int 
     SUI_draw32BPP(x, y, reinterpret_cast<const unsigned*>(p), xSize, ySize, BytesPerLine);
 }
 
+void CUSTOM_MarkDirty(int, int x0, int y0, int x1, int y1)
+{
+    if (x1 < x0 || y1 < y0 || x1 < 0 || y1 < 0) {
+        return;
+    }
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    SUI_markDirty(static_cast<unsigned>(x0), static_cast<unsigned>(y0), static_cast<unsigned>(x1 - x0 + 1),
+                  static_cast<unsigned>(y1 - y0 + 1));
+}
+
 void LCD_X_Config(void)
 {
     GUI_DEVICE_CreateAndLink(GUIDRV_Lin_32, LCD_API_ColorConv_8888, 0, 0);
@@ -90,6 +101,7 @@ void LCD_X_Config(void)
     LCD_SetDevFunc(0, LCD_DEVFUNC_COPYBUFFER, reinterpret_cast<void (*)(void)>(CUSTOM_CopyBuffer));
     LCD_SetDevFunc(0, LCD_DEVFUNC_COPYRECT, reinterpret_cast<void (*)(void)>(CUSTOM_CopyRect));
     LCD_SetDevFunc(0, LCD_DEVFUNC_DRAWBMP_32BPP, reinterpret_cast<void (*)(void)>(CUSTOM_DrawBitmap32bpp));
+    LCD_SetDevFunc(0, LCD_DEVFUNC_MARKDIRTY, reinterpret_cast<void (*)(void)>(CUSTOM_MarkDirty));
 }
 
 int LCD_X_DisplayDriver(unsigned LayerIndex, unsigned Cmd, void* pData)

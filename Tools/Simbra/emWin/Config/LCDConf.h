@@ -56,6 +56,7 @@ void CUSTOM_FillRect(int LayerIndex, int x0, int y0, int x1, int y1, uint32_t Pi
 void CUSTOM_CopyBuffer(int LayerIndex, int IndexSrc, int IndexDst);
 void CUSTOM_CopyRect(int LayerIndex, int x0, int y0, int x1, int y1, int xSize, int ySize);
 void CUSTOM_DrawBitmap32bpp(int LayerIndex, int x, int y, const uint8_t* p, int xSize, int ySize, int BytesPerLine);
+void CUSTOM_MarkDirty(int LayerIndex, int x0, int y0, int x1, int y1);
 
 #ifdef __cplusplus
 }

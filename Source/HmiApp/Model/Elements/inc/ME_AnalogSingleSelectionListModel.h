@@ -23,6 +23,7 @@ public:
     ~AnalogSingleSelectionListModel() override = default;
 
     bool checkItemAt(const uint16_t& index) override;
+    void dataReceived(const Parameter& received) override;
 
     // Tests start each case from a run without a usage change.
     static void resetUsageTypeChangedForTest() { usageTypeChanged = false; }
@@ -33,6 +34,10 @@ private:
     // Whether the last tick on a usage-type list changed it; kept for the whole run.
     static bool usageTypeChanged;
     uint8_t channel;
+    // The read of the input's channel: asked for without waiting, so that the elements of
+    // one screen share it; only a tick before its answer waits for it.
+    Parameter channelParameter;
+    void takeChannel();
 
     void loadDefaultParameter(bool changed);
     void loadAllDefaultsChannel1();

@@ -11,7 +11,9 @@ namespace Model {
 namespace Element {
 
 // Settings of the pump's analog inputs: their limits follow other pump parameters of the
-// same input channel, which the models read and observe.
+// same input channel, which the models read and observe. The channel is read without
+// waiting, so that the models of one screen wait for it together; each model asks for
+// its companions when the channel's answer comes, in the same order as ever.
 
 // The switch-off limit or, with isOnLimit, the switch-on limit of the pump.
 class NumericAnalogPumpLimitModel : public NumericModel
@@ -31,6 +33,10 @@ private:
     bool isOnLimit;
     uint8_t channel;
 
+    // The read of the input's channel; the companions are asked for when it answers.
+    Parameter channelParameter;
+    bool takeChannel(const Parameter& received);
+    void askForCompanions();
     void updateData(const Parameter& received);
 };
 
@@ -53,6 +59,10 @@ private:
     Parameter cableBreakDetection;
     Parameter cableBreakLimit;
 
+    // The read of the input's channel; the companions are asked for when it answers.
+    Parameter channelParameter;
+    bool takeChannel(const Parameter& received);
+    void askForCompanions();
     void updateData(const Parameter& received);
 };
 
@@ -70,6 +80,10 @@ private:
     Parameter inputX1;
     uint8_t channel;
 
+    // The read of the input's channel; the companions are asked for when it answers.
+    Parameter channelParameter;
+    bool takeChannel(const Parameter& received);
+    void askForCompanions();
     void updateData(const Parameter& received);
 };
 
@@ -92,6 +106,10 @@ private:
     uint8_t channel;
     // The element's value is in the shown unit, not a percentage.
     bool parameterConverted = false;
+    // The read of the input's channel; the companions are asked for when it answers.
+    Parameter channelParameter;
+    bool takeChannel(const Parameter& received);
+    void askForCompanions();
 
     void updateParameterUnit();
     void updateParameterRepresentation();

@@ -44,16 +44,41 @@ AnalogSingleSelectionListModel::AnalogSingleSelectionListModel(const uint32_t& u
                                                                Widget::AbstractModel* parent)
     : SingleSelectionListModel(uidlPosition, parent), channel(0)
 {
-    Parameter channelParameter = ParameterFactory::createParameter(channelParameterId);
-    ParameterService::getInstance().requestParameterBlocking(channelParameter, true);
+    channelParameter = ParameterFactory::createParameter(channelParameterId);
+    registerParameterConsumerAndRead(channelParameter, Service::ParameterService::ParameterRegistry::ReadRequestsOnly,
+                                     Service::ParameterService::ParameterRegistry::AllReceiveModes);
+    if (!channelParameter.isValid()) {
+        takeChannel();
+    }
+}
+
+// Once per list: the answer, or 0 when there was none.
+void AnalogSingleSelectionListModel::takeChannel()
+{
+    channelParameter.setPending(false);
     channel = static_cast<uint8_t>(channelParameter.getAlignedRawData());
     if (channel != 1 && channel != 2) {
         HMI_LOG(LOG_LEVEL_ERROR, "Invalid Channel %d", static_cast<int>(channel));
     }
 }
 
+void AnalogSingleSelectionListModel::dataReceived(const Parameter& received)
+{
+    if (channelParameter.isValid() && channelParameter.isPending() && !received.isPending() &&
+        channelParameter.compare(received)) {
+        channelParameter.setValue(received.getValue());
+        takeChannel();
+        return;
+    }
+    SingleSelectionListModel::dataReceived(received);
+}
+
 bool AnalogSingleSelectionListModel::checkItemAt(const uint16_t& index)
 {
+    if (channelParameter.isValid() && channelParameter.isPending()) {
+        ParameterService::getInstance().requestParameterBlocking(channelParameter, true);
+        takeChannel();
+    }
     const Core::Container::DataContainer before = getParameterValue();
     const bool result = SingleSelectionListModel::checkItemAt(index);
     const bool changed = !(getParameterValue() == before);

@@ -17,6 +17,7 @@ using Core::Container::DataContainer;
 using Core::Localization::UnitClass_enum;
 using Core::Localization::UnitIdent_enum;
 using Service::ParameterService::ParameterFactory;
+using Service::ParameterService::ParameterObserver;
 using Service::ParameterService::ParameterRegistry;
 using Service::ParameterService::ParameterService;
 
@@ -47,10 +48,31 @@ constexpr unsigned int signalCurrent = 3;
 constexpr unsigned int switchedOn = 1;
 constexpr unsigned int usageFollowingLimits = 1;
 
-uint8_t readChannel()
+// Asks for the input's channel without waiting; the answer comes to the model's
+// dataReceived. Reads of one id under way together go to the pump once, so the models of
+// a screen share one read instead of waiting for theirs one after the other.
+void askForChannel(ParameterObserver& model, EditorElementModel::Parameter& channelParameter)
 {
-    EditorElementModel::Parameter channelParameter = ParameterFactory::createParameter(channelParameterId);
-    ParameterService::getInstance().requestParameterBlocking(channelParameter, true);
+    channelParameter = ParameterFactory::createParameter(channelParameterId);
+    model.registerParameterConsumerAndRead(channelParameter, ParameterRegistry::ReadRequestsOnly,
+                                           ParameterRegistry::AllReceiveModes);
+}
+
+// True for the answer to the channel read under way, which it stores.
+bool channelAnswered(EditorElementModel::Parameter& channelParameter, const EditorElementModel::Parameter& received)
+{
+    if (!channelParameter.isValid() || !channelParameter.isPending() || received.isPending() ||
+        !channelParameter.compare(received)) {
+        return false;
+    }
+    channelParameter.setValue(received.getValue());
+    return true;
+}
+
+// The channel a read gave; a definition without the channel gives 0, as an unanswered
+// read did.
+uint8_t channelOf(const EditorElementModel::Parameter& channelParameter)
+{
     const unsigned int channel = channelParameter.getAlignedRawData();
     if (channel != 1 && channel != 2) {
         HMI_LOG(LOG_LEVEL_ERROR, "Invalid Channel %d", static_cast<int>(channel));
@@ -103,7 +125,26 @@ float valueOf(const EditorElementModel::Parameter& p)
 
 NumericAnalogPumpLimitModel::NumericAnalogPumpLimitModel(const uint32_t& uidlPosition, AbstractModel* parent,
                                                          bool isOnLimit)
-    : NumericModel(uidlPosition, TypeNumeric, parent), isOnLimit(isOnLimit), channel(readChannel())
+    : NumericModel(uidlPosition, TypeNumeric, parent), isOnLimit(isOnLimit), channel(0)
+{
+    askForChannel(*this, channelParameter);
+    if (!channelParameter.isValid()) {
+        channel = channelOf(channelParameter);
+        askForCompanions();
+    }
+}
+
+bool NumericAnalogPumpLimitModel::takeChannel(const Parameter& received)
+{
+    if (!channelAnswered(channelParameter, received)) {
+        return false;
+    }
+    channel = channelOf(channelParameter);
+    askForCompanions();
+    return true;
+}
+
+void NumericAnalogPumpLimitModel::askForCompanions()
 {
     signalType = companion(channel, signalTypeIds);
     cableBreakDetection = companion(channel, cableBreakDetectionIds);
@@ -119,7 +160,8 @@ NumericAnalogPumpLimitModel::NumericAnalogPumpLimitModel(const uint32_t& uidlPos
 bool NumericAnalogPumpLimitModel::isPending()
 {
     const UnitClass_enum unitClass = parameter.getUnitClass();
-    return NumericModel::isPending() || waitingFor(signalType) || waitingFor(cableBreakDetection) ||
+    return NumericModel::isPending() || waitingFor(channelParameter) || waitingFor(signalType) ||
+        waitingFor(cableBreakDetection) ||
         ((isVoltage(unitClass) || isCurrent(unitClass)) && waitingFor(cableBreakLimit));
 }
 
@@ -129,8 +171,10 @@ void NumericAnalogPumpLimitModel::dataReceived(const Parameter& received)
         return;
     }
     const bool wasPending = isPending();
-    updateData(received);
-    processData(received);
+    if (!takeChannel(received)) {
+        updateData(received);
+        processData(received);
+    }
     if (wasPending != isPending()) {
         sendModelEvent(Core::Gui::LayoutEvent);
     }
@@ -167,7 +211,26 @@ void NumericAnalogPumpLimitModel::updateData(const Parameter& received)
 // ---------------------------------------------------------------------------------------
 
 NumericAnalogInputX1Model::NumericAnalogInputX1Model(const uint32_t& uidlPosition, AbstractModel* parent)
-    : NumericModel(uidlPosition, TypeNumeric, parent), channel(readChannel())
+    : NumericModel(uidlPosition, TypeNumeric, parent), channel(0)
+{
+    askForChannel(*this, channelParameter);
+    if (!channelParameter.isValid()) {
+        channel = channelOf(channelParameter);
+        askForCompanions();
+    }
+}
+
+bool NumericAnalogInputX1Model::takeChannel(const Parameter& received)
+{
+    if (!channelAnswered(channelParameter, received)) {
+        return false;
+    }
+    channel = channelOf(channelParameter);
+    askForCompanions();
+    return true;
+}
+
+void NumericAnalogInputX1Model::askForCompanions()
 {
     usageType = companion(channel, usageTypeIds);
     signalType = companion(channel, signalTypeIds);
@@ -185,9 +248,9 @@ NumericAnalogInputX1Model::NumericAnalogInputX1Model(const uint32_t& uidlPositio
 
 bool NumericAnalogInputX1Model::isPending()
 {
-    return NumericModel::isPending() || waitingFor(usageType) || waitingFor(signalType) ||
-        waitingFor(switchPumpOnOff) || waitingFor(switchPumpOnLimit) || waitingFor(cableBreakDetection) ||
-        waitingFor(cableBreakLimit);
+    return NumericModel::isPending() || waitingFor(channelParameter) || waitingFor(usageType) ||
+        waitingFor(signalType) || waitingFor(switchPumpOnOff) || waitingFor(switchPumpOnLimit) ||
+        waitingFor(cableBreakDetection) || waitingFor(cableBreakLimit);
 }
 
 void NumericAnalogInputX1Model::dataReceived(const Parameter& received)
@@ -196,8 +259,10 @@ void NumericAnalogInputX1Model::dataReceived(const Parameter& received)
         return;
     }
     const bool wasPending = isPending();
-    updateData(received);
-    processData(received);
+    if (!takeChannel(received)) {
+        updateData(received);
+        processData(received);
+    }
     if (wasPending != isPending()) {
         sendModelEvent(Core::Gui::LayoutEvent);
     }
@@ -240,7 +305,26 @@ void NumericAnalogInputX1Model::updateData(const Parameter& received)
 // ---------------------------------------------------------------------------------------
 
 NumericAnalogInputX2Model::NumericAnalogInputX2Model(const uint32_t& uidlPosition, AbstractModel* parent)
-    : NumericModel(uidlPosition, TypeNumeric, parent), channel(readChannel())
+    : NumericModel(uidlPosition, TypeNumeric, parent), channel(0)
+{
+    askForChannel(*this, channelParameter);
+    if (!channelParameter.isValid()) {
+        channel = channelOf(channelParameter);
+        askForCompanions();
+    }
+}
+
+bool NumericAnalogInputX2Model::takeChannel(const Parameter& received)
+{
+    if (!channelAnswered(channelParameter, received)) {
+        return false;
+    }
+    channel = channelOf(channelParameter);
+    askForCompanions();
+    return true;
+}
+
+void NumericAnalogInputX2Model::askForCompanions()
 {
     inputX1 = companion(channel, inputX1Ids);
     if (inputX1.isValid()) {
@@ -250,7 +334,7 @@ NumericAnalogInputX2Model::NumericAnalogInputX2Model(const uint32_t& uidlPositio
 
 bool NumericAnalogInputX2Model::isPending()
 {
-    return NumericModel::isPending() || waitingFor(inputX1);
+    return NumericModel::isPending() || waitingFor(channelParameter) || waitingFor(inputX1);
 }
 
 void NumericAnalogInputX2Model::dataReceived(const Parameter& received)
@@ -259,8 +343,10 @@ void NumericAnalogInputX2Model::dataReceived(const Parameter& received)
         return;
     }
     const bool wasPending = isPending();
-    updateData(received);
-    processData(received);
+    if (!takeChannel(received)) {
+        updateData(received);
+        processData(received);
+    }
     if (wasPending != isPending()) {
         sendModelEvent(Core::Gui::LayoutEvent);
     }
@@ -318,7 +404,26 @@ constexpr unsigned int modePercentage = 4;
 } // namespace
 
 NumericAnalogInputYModel::NumericAnalogInputYModel(const uint32_t& uidlPosition, AbstractModel* parent)
-    : NumericModel(uidlPosition, TypeNumeric, parent), channel(readChannel())
+    : NumericModel(uidlPosition, TypeNumeric, parent), channel(0)
+{
+    askForChannel(*this, channelParameter);
+    if (!channelParameter.isValid()) {
+        channel = channelOf(channelParameter);
+        askForCompanions();
+    }
+}
+
+bool NumericAnalogInputYModel::takeChannel(const Parameter& received)
+{
+    if (!channelAnswered(channelParameter, received)) {
+        return false;
+    }
+    channel = channelOf(channelParameter);
+    askForCompanions();
+    return true;
+}
+
+void NumericAnalogInputYModel::askForCompanions()
 {
     usageType = companion(channel, usageTypeIds);
     if (usageType.isValid()) {
@@ -346,7 +451,8 @@ NumericAnalogInputYModel::NumericAnalogInputYModel(const uint32_t& uidlPosition,
 
 bool NumericAnalogInputYModel::isPending()
 {
-    return NumericModel::isPending() || waitingFor(usageType) || waitingFor(basicControlMode);
+    return NumericModel::isPending() || waitingFor(channelParameter) || waitingFor(usageType) ||
+        waitingFor(basicControlMode);
 }
 
 void NumericAnalogInputYModel::dataReceived(const Parameter& received)
@@ -355,12 +461,14 @@ void NumericAnalogInputYModel::dataReceived(const Parameter& received)
         return;
     }
     const bool wasPending = isPending();
-    store(usageType, received);
-    store(basicControlMode, received);
-    if (received.compare(parameter)) {
-        setParameterValue(received.getValue());
-        // A fresh percentage: it is converted again below.
-        parameterConverted = false;
+    if (!takeChannel(received)) {
+        store(usageType, received);
+        store(basicControlMode, received);
+        if (received.compare(parameter)) {
+            setParameterValue(received.getValue());
+            // A fresh percentage: it is converted again below.
+            parameterConverted = false;
+        }
     }
     if (!isPending()) {
         updateParameterRepresentation();

@@ -166,6 +166,15 @@ void Decision::userEvent(Event& event)
             event.accept();
             scrollDown();
             break;
+        case Event::KeyEventData::Enter:
+            // A disabled button can be selected to read its info text, but confirms nothing:
+            // the key stays here, so the screen neither saves, moves on nor runs an action.
+            if (DecisionButton* button = selectedButton()) {
+                if (button->getModel() != nullptr && !button->getModel()->isActivationStateEnabled()) {
+                    event.accept();
+                }
+            }
+            break;
         default:
             break;
         }

@@ -43,11 +43,15 @@ void* LCD_GetVRAMAddr(void);
 #define LCD_DEVFUNC_COPYRECT 35   /* void (int Layer, int x0, int y0, int x1, int y1, int xSize, int ySize) */
 #define LCD_DEVFUNC_DRAWBMP_32BPP                                                                                      \
     40 /* void (int Layer, int x, int y, const uint8_t* p, int xSize, int ySize, int BytesPerLine) */
+/* The kit's own: told the rectangle of pixels the kit wrote straight into VRAM. Without it
+   every pixel goes through the functions above or the memory hooks. */
+#define LCD_DEVFUNC_MARKDIRTY 90 /* void (int Layer, int x0, int y0, int x1, int y1) */
 typedef void LCD_FillRectFunc(int LayerIndex, int x0, int y0, int x1, int y1, uint32_t PixelIndex);
 typedef void LCD_CopyBufferFunc(int LayerIndex, int IndexSrc, int IndexDst);
 typedef void LCD_CopyRectFunc(int LayerIndex, int x0, int y0, int x1, int y1, int xSize, int ySize);
 typedef void LCD_DrawBitmap32Func(int LayerIndex, int x, int y, const uint8_t* p, int xSize, int ySize,
                                   int BytesPerLine);
+typedef void LCD_MarkDirtyFunc(int LayerIndex, int x0, int y0, int x1, int y1);
 /* Installs a device function; 0 on success, 1 for an unknown code or layer. */
 int LCD_SetDevFunc(int LayerIndex, int IdFunc, void (*pDriverFunc)(void));
 

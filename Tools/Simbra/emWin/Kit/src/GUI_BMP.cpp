@@ -3,6 +3,7 @@
 // the file size the header declares.
 
 #include "GUI_ImageSource.h"
+#include "GUI_PixelRows.h"
 #include "GUI_Private.h"
 
 #include <algorithm>
@@ -127,6 +128,15 @@ uint32_t fromBgr(const uint8_t* p)
     return p[2] | p[1] << 8 | p[0] << 16;
 }
 
+uint32_t decode16(const BmpHeader& bh, uint32_t v)
+{
+    const uint32_t b = v & 0x1F;
+    const uint32_t g = bh.is565 ? (v >> 5) & 0x3F : (v >> 5) & 0x1F;
+    const uint32_t r = bh.is565 ? (v >> 11) & 0x1F : (v >> 10) & 0x1F;
+    const uint32_t g8 = bh.is565 ? (g << 2 | g >> 4) : (g << 3 | g >> 2);
+    return (r << 3 | r >> 2) | g8 << 8 | (b << 3 | b >> 2) << 16;
+}
+
 // One switch a row, not a pixel: the pixel loops are what a full-screen picture costs.
 void decodeRow(const BmpHeader& bh, const uint8_t* row, const std::vector<uint32_t>& palette, uint32_t* out)
 {
@@ -143,12 +153,7 @@ void decodeRow(const BmpHeader& bh, const uint8_t* row, const std::vector<uint32
         break;
     case 16:
         for (int i = 0; i < w; ++i) {
-            const uint32_t v = u16(row + 2 * i);
-            const uint32_t b = v & 0x1F;
-            const uint32_t g = bh.is565 ? (v >> 5) & 0x3F : (v >> 5) & 0x1F;
-            const uint32_t r = bh.is565 ? (v >> 11) & 0x1F : (v >> 10) & 0x1F;
-            const uint32_t g8 = bh.is565 ? (g << 2 | g >> 4) : (g << 3 | g >> 2);
-            out[i] = (r << 3 | r >> 2) | g8 << 8 | (b << 3 | b >> 2) << 16;
+            out[i] = decode16(bh, u16(row + 2 * i));
         }
         break;
     case 24:
@@ -168,6 +173,78 @@ void decodeRow(const BmpHeader& bh, const uint8_t* row, const std::vector<uint32
     }
 }
 
+// The visible part of one row in place; 24-bit rows, what photographs are, take the
+// converter's shuffle.
+void convertRowDirect(const BmpHeader& bh, const uint8_t* row, int first, uint32_t* dst, int n)
+{
+    switch (bh.bpp) {
+    case 24:
+        convert24Reversed(row + 3 * first, dst, n);
+        break;
+    case 32:
+        for (int i = 0; i < n; ++i) {
+            dst[i] = fromBgr(row + 4 * (first + i)) | OpaqueBits;
+        }
+        break;
+    default: // 16
+        for (int i = 0; i < n; ++i) {
+            dst[i] = decode16(bh, u16(row + 2 * (first + i))) | OpaqueBits;
+        }
+        break;
+    }
+}
+
+enum class Direct
+{
+    NotTaken,
+    Drawn,
+    Failed
+};
+
+// The kinds without a transparent pixel straight into the target's memory, each visible
+// pixel converted once, rows in file order as the other kinds are drawn (a source that
+// ends early leaves the same rows drawn).
+Direct drawDirect(ImageSource& src, const BmpHeader& bh, int x0, int y0, std::vector<uint8_t>& buffer)
+{
+    Target* t = currentTarget();
+    if (t == nullptr || (bh.bpp != 16 && bh.bpp != 24 && bh.bpp != 32) || t->directRow(t->bounds().y0) == nullptr) {
+        return Direct::NotTaken;
+    }
+    const int sx = x0 + context().orgX;
+    const int sy = y0 + context().orgY;
+    const Rect area = intersect(Rect{sx, sy, sx + bh.width - 1, sy + bh.height - 1}, t->bounds());
+    const ClipRegion& clips = context().clip;
+    Rect drawn{area.x0, INT_MAX, area.x1, INT_MIN};
+    Direct result = Direct::Drawn;
+    for (int i = 0; i < bh.height && !area.empty(); ++i) {
+        const int y = sy + (bh.bottomUp ? bh.height - 1 - i : i);
+        if (y < area.y0 || y > area.y1) {
+            continue;
+        }
+        const uint32_t off = bh.dataOffset + static_cast<uint32_t>(i) * bh.rowBytes;
+        const uint8_t* row = src.view(off, bh.rowBytes);
+        if (row == nullptr) {
+            if (!src.read(off, bh.rowBytes, buffer.data())) {
+                result = Direct::Failed;
+                break;
+            }
+            row = buffer.data();
+        }
+        for (const Rect& clip : clips) {
+            const Rect v = intersect(area, clip);
+            if (!v.empty() && y >= v.y0 && y <= v.y1) {
+                convertRowDirect(bh, row, v.x0 - sx, t->directRow(y) + v.x0, v.x1 - v.x0 + 1);
+            }
+        }
+        drawn.y0 = std::min(drawn.y0, y);
+        drawn.y1 = std::max(drawn.y1, y);
+    }
+    for (const Rect& clip : clips) {
+        t->directWritten(intersect(drawn, clip));
+    }
+    return result;
+}
+
 int drawBmp(ImageSource& src, MemorySource* memory, int x0, int y0)
 {
     BmpHeader bh;
@@ -183,6 +260,10 @@ int drawBmp(ImageSource& src, MemorySource* memory, int x0, int y0)
         palette[i] = e[2] | e[1] << 8 | e[0] << 16;
     }
     std::vector<uint8_t> row(bh.rowBytes);
+    const Direct direct = drawDirect(src, bh, x0, y0, row);
+    if (direct != Direct::NotTaken) {
+        return direct == Direct::Failed ? 1 : 0;
+    }
     std::vector<uint32_t> pixels(static_cast<size_t>(bh.width));
     for (int i = 0; i < bh.height; ++i) {
         const int y = bh.bottomUp ? bh.height - 1 - i : i;

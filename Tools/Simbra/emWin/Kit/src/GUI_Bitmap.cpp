@@ -2,6 +2,7 @@
 // where nothing is drawn) and blended through the target, so one clipping path serves
 // them all. Encodings: docs/streamed-bitmaps.md.
 
+#include "GUI_PixelRows.h"
 #include "GUI_Private.h"
 
 #include <algorithm>
@@ -106,25 +107,32 @@ struct Stream
     bool has(size_t n) const { return size == 0 || (pos <= size && size - pos >= n); }
 };
 
-// One run-length compressed row into out; false on malformed or exhausted data.
-bool decodeRleRow(int format, const GUI_LOGPALETTE* pal, Stream& s, uint32_t* out, int width)
+template <int Format> uint32_t rlePixel(const GUI_LOGPALETTE* pal, const uint8_t* p, bool lowNibble)
 {
-    const size_t pixelBytes = format == 12 || format == 13 ? 2 : (format == 15 || format == 18 ? 4 : 1);
-    auto pixel = [&](const uint8_t* p, bool lowNibble) -> uint32_t {
-        switch (format) {
-        case 6:
-            return paletteColor(pal, lowNibble ? (p[0] & 0xF) : (p[0] >> 4));
-        case 7:
-            return paletteColor(pal, p[0]);
-        case 12:
-        case 13:
-            return decode16(format, le16(p));
-        case 15:
-            return le32(p) & 0xFFFFFFu;
-        default:
-            return le32(p); // RLEAlpha
-        }
-    };
+    if constexpr (Format == 6) {
+        return paletteColor(pal, lowNibble ? (p[0] & 0xF) : (p[0] >> 4));
+    } else if constexpr (Format == 7) {
+        return paletteColor(pal, p[0]);
+    } else if constexpr (Format == 12 || Format == 13) {
+        return decode16(Format, le16(p));
+    } else if constexpr (Format == 15) {
+        return le32(p) & 0xFFFFFFu;
+    } else {
+        return le32(p); // RLEAlpha
+    }
+}
+
+constexpr size_t rlePixelBytes(int format)
+{
+    return format == 12 || format == 13 ? 2 : (format == 15 || format == 18 ? 4 : 1);
+}
+
+// One run-length compressed row into out, each pixel with the bits 'set' added; false on
+// malformed or exhausted data. A function per kind keeps the kind's test out of the
+// pixel loops.
+template <int Format> bool decodeRleRowOf(const GUI_LOGPALETTE* pal, Stream& s, uint32_t* out, int width, uint32_t set)
+{
+    constexpr size_t pixelBytes = rlePixelBytes(Format);
     int x = 0;
     while (x < width) {
         if (!s.has(1)) {
@@ -133,14 +141,21 @@ bool decodeRleRow(int format, const GUI_LOGPALETTE* pal, Stream& s, uint32_t* ou
         const unsigned n = s.p[s.pos++];
         if (n < 128) {
             const int count = static_cast<int>(n) + 1;
-            const size_t bytes = format == 6 ? static_cast<size_t>(count + 1) / 2 : count * pixelBytes;
+            const size_t bytes = Format == 6 ? static_cast<size_t>(count + 1) / 2 : count * pixelBytes;
             if (count > width - x || !s.has(bytes)) {
                 return false;
             }
-            for (int i = 0; i < count; ++i) {
-                const uint8_t* p = s.p + s.pos + (format == 6 ? i / 2 : i * pixelBytes);
-                out[x++] = pixel(p, (i & 1) != 0);
+            const uint8_t* literal = s.p + s.pos;
+            if constexpr (Format == 15) {
+                // Picture rows are mostly literal groups of up to 128 pixels.
+                maskPixels(literal, out + x, count, 0xFFFFFFu, set);
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    out[x + i] =
+                        rlePixel<Format>(pal, literal + (Format == 6 ? i / 2 : i * pixelBytes), (i & 1) != 0) | set;
+                }
             }
+            x += count;
             s.pos += bytes;
         } else {
             const int count = static_cast<int>(n) - 127;
@@ -148,13 +163,55 @@ bool decodeRleRow(int format, const GUI_LOGPALETTE* pal, Stream& s, uint32_t* ou
                 return false;
             }
             // A repeated RLE4 index sits in the low nibble of its byte.
-            const uint32_t v = pixel(s.p + s.pos, true);
-            std::fill(out + x, out + x + count, v);
+            fillPixels(out + x, count, rlePixel<Format>(pal, s.p + s.pos, true) | set);
             x += count;
             s.pos += pixelBytes;
         }
     }
     return true;
+}
+
+bool decodeRleRow(int format, const GUI_LOGPALETTE* pal, Stream& s, uint32_t* out, int width, uint32_t set = 0)
+{
+    switch (format) {
+    case 6:
+        return decodeRleRowOf<6>(pal, s, out, width, set);
+    case 7:
+        return decodeRleRowOf<7>(pal, s, out, width, set);
+    case 12:
+        return decodeRleRowOf<12>(pal, s, out, width, set);
+    case 13:
+        return decodeRleRowOf<13>(pal, s, out, width, set);
+    case 15:
+        return decodeRleRowOf<15>(pal, s, out, width, set);
+    default:
+        return decodeRleRowOf<18>(pal, s, out, width, set);
+    }
+}
+
+// Where the next row ends, with the checks decoding makes, without decoding it; 0 when
+// the row is malformed or cut short.
+size_t rleRowEnd(int format, Stream s, int width)
+{
+    const size_t pixelBytes = rlePixelBytes(format);
+    int x = 0;
+    while (x < width) {
+        if (!s.has(1)) {
+            return 0;
+        }
+        const unsigned n = s.p[s.pos++];
+        const int count = n < 128 ? static_cast<int>(n) + 1 : static_cast<int>(n) - 127;
+        size_t bytes = pixelBytes;
+        if (n < 128) {
+            bytes = format == 6 ? static_cast<size_t>(count + 1) / 2 : count * pixelBytes;
+        }
+        if (count > width - x || !s.has(bytes)) {
+            return 0;
+        }
+        s.pos += bytes;
+        x += count;
+    }
+    return s.pos;
 }
 
 void decodePlainRow(const GUI_BITMAP& bm, int format, const uint8_t* row, uint32_t* out)
@@ -210,6 +267,81 @@ int minBytesPerLine(int format, const GUI_BITMAP& bm)
 bool isRle(int format)
 {
     return format == 6 || format == 7 || format == 12 || format == 13 || format == 15 || format == 18;
+}
+
+// Kinds without a transparent pixel, which may go straight into the target's memory.
+bool isOpaque(int format)
+{
+    return format != 100 && format != 16 && format != 6 && format != 7 && format != 18;
+}
+
+// Each visible pixel converted once, where it shows.
+void drawPlainDirect(Target& t, const Rect& area, int sx, int sy, const GUI_BITMAP& bm, int format)
+{
+    const int bytesPerPixel = format == 17 ? 3 : 2;
+    for (const Rect& clip : context().clip) {
+        const Rect v = intersect(area, clip);
+        if (v.empty()) {
+            continue;
+        }
+        const int n = v.x1 - v.x0 + 1;
+        for (int y = v.y0; y <= v.y1; ++y) {
+            const uint8_t* src = bm.pData + static_cast<size_t>(y - sy) * bm.BytesPerLine +
+                static_cast<size_t>(v.x0 - sx) * bytesPerPixel;
+            uint32_t* dst = t.directRow(y) + v.x0;
+            if (format == 17) {
+                convert24(src, dst, n);
+            } else {
+                for (int i = 0; i < n; ++i) {
+                    dst[i] = decode16(format, le16(src + 2 * i)) | OpaqueBits;
+                }
+            }
+        }
+        t.directWritten(v);
+    }
+}
+
+// A row is checked whole before any of it is drawn (a malformed row ends the bitmap),
+// then decoded straight into the target where one clip rectangle shows all of it, as
+// on a full screen, else through the row buffer.
+void drawRleDirect(Target& t, const Rect& area, int sx, int sy, const GUI_BITMAP& bm, int format,
+                   std::vector<uint32_t>& row)
+{
+    const ClipRegion& clips = context().clip;
+    Stream s{bm.pData, bm.DataSize};
+    int lastRow = area.y0 - 1;
+    for (int y = sy; y <= area.y1; ++y) {
+        const size_t end = rleRowEnd(format, s, bm.XSize);
+        if (end == 0) {
+            break;
+        }
+        if (y < area.y0) {
+            s.pos = end;
+            continue;
+        }
+        const Rect whole{sx, y, sx + bm.XSize - 1, y};
+        const bool shownWhole = std::any_of(clips.begin(), clips.end(), [&](const Rect& clip) {
+            return clip.contains(whole.x0, y) && clip.contains(whole.x1, y) && area.x0 == whole.x0 &&
+                area.x1 == whole.x1;
+        });
+        if (shownWhole) {
+            decodeRleRow(format, bm.pPal, s, t.directRow(y) + sx, bm.XSize, OpaqueBits);
+        } else {
+            decodeRleRow(format, bm.pPal, s, row.data(), bm.XSize);
+            for (const Rect& clip : clips) {
+                const Rect v = intersect(area, clip);
+                if (!v.empty() && y >= v.y0 && y <= v.y1) {
+                    convertOpaque(row.data() + (v.x0 - sx), t.directRow(y) + v.x0, v.x1 - v.x0 + 1);
+                }
+            }
+        }
+        lastRow = y;
+    }
+    for (const Rect& clip : clips) {
+        Rect v = intersect(area, clip);
+        v.y1 = std::min(v.y1, lastRow);
+        t.directWritten(v);
+    }
 }
 
 bool validPalette(const GUI_LOGPALETTE* pal)
@@ -281,6 +413,22 @@ void GUI_DrawBitmap(const GUI_BITMAP* pBM, int x, int y)
         return;
     }
     std::vector<uint32_t> row(bm.XSize);
+    Target& t = *currentTarget();
+    if (isOpaque(format) && t.directRow(t.bounds().y0) != nullptr &&
+        (isRle(format) || bm.BytesPerLine >= minBytesPerLine(format, bm))) {
+        const int sx = x + context().orgX;
+        const int sy = y + context().orgY;
+        const Rect area = intersect(Rect{sx, sy, sx + bm.XSize - 1, sy + bm.YSize - 1}, t.bounds());
+        if (area.empty()) {
+            return;
+        }
+        if (isRle(format)) {
+            drawRleDirect(t, area, sx, sy, bm, format, row);
+        } else {
+            drawPlainDirect(t, area, sx, sy, bm, format);
+        }
+        return;
+    }
     if (isRle(format)) {
         Stream s{bm.pData, bm.DataSize};
         for (int j = 0; j < bm.YSize; ++j) {

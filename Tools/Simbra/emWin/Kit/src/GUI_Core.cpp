@@ -18,6 +18,17 @@ Context ctx;
 std::atomic<unsigned> lockOwner{0};
 unsigned lockCount = 0;
 
+// Asked on every lock and unlock, most of them nested inside a drawing call: kept here, not
+// asked of the host each time.
+unsigned taskId()
+{
+    thread_local unsigned id = 0;
+    if (id == 0) {
+        id = GUI_X_GetTaskId();
+    }
+    return id;
+}
+
 } // namespace
 
 Rect intersect(const Rect& a, const Rect& b)
@@ -199,7 +210,7 @@ extern "C" {
 
 void GUI_Lock(void)
 {
-    const unsigned me = GUI_X_GetTaskId();
+    const unsigned me = taskId();
     if (lockOwner.load() == me) {
         ++lockCount;
         return;
@@ -211,7 +222,7 @@ void GUI_Lock(void)
 
 void GUI_Unlock(void)
 {
-    if (lockOwner.load() != GUI_X_GetTaskId()) {
+    if (lockOwner.load() != taskId()) {
         return;
     }
     if (--lockCount == 0) {

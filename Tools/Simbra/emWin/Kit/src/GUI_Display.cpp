@@ -28,6 +28,7 @@ struct Layer
     LCD_CopyBufferFunc* copyBuffer = nullptr;
     LCD_CopyRectFunc* copyRect = nullptr;
     LCD_DrawBitmap32Func* drawBitmap32 = nullptr;
+    LCD_MarkDirtyFunc* markDirty = nullptr;
 };
 
 Layer layer;
@@ -71,6 +72,21 @@ public:
                 const unsigned off = offset(r.x0 + i, r.y0 + j);
                 SIM_Lin_WriteMem32(off, GUI_BlendChannels(src, SIM_Lin_ReadMem32(off), a));
             }
+        }
+    }
+
+    uint32_t* directRow(int y) override
+    {
+        if (layer.markDirty == nullptr) {
+            return nullptr;
+        }
+        return static_cast<uint32_t*>(layer.vram) + static_cast<ptrdiff_t>(y) * layer.vxSize;
+    }
+
+    void directWritten(const Rect& r) override
+    {
+        if (!r.empty()) {
+            layer.markDirty(0, r.x0, r.y0, r.x1, r.y1);
         }
     }
 
@@ -196,6 +212,9 @@ int LCD_SetDevFunc(int LayerIndex, int IdFunc, void (*pDriverFunc)(void))
         return 0;
     case LCD_DEVFUNC_DRAWBMP_32BPP:
         layer.drawBitmap32 = reinterpret_cast<LCD_DrawBitmap32Func*>(pDriverFunc);
+        return 0;
+    case LCD_DEVFUNC_MARKDIRTY:
+        layer.markDirty = reinterpret_cast<LCD_MarkDirtyFunc*>(pDriverFunc);
         return 0;
     default:
         return 1;

@@ -14,6 +14,14 @@ bool MemorySource::read(uint32_t off, size_t n, uint8_t* dst)
     return true;
 }
 
+const uint8_t* MemorySource::view(uint32_t off, size_t n)
+{
+    if (p_ == nullptr || off > limit_ || limit_ - off < n) {
+        return nullptr;
+    }
+    return p_ + off;
+}
+
 long MemorySource::readSome(uint32_t off, size_t n, uint8_t* dst)
 {
     if (p_ == nullptr) {

@@ -21,6 +21,8 @@ public:
     virtual bool read(uint32_t off, size_t n, uint8_t* dst) = 0;
     // Up to n bytes at off; the number delivered (0 at the end), negative on failure.
     virtual long readSome(uint32_t off, size_t n, uint8_t* dst) = 0;
+    // The n bytes at off where they already lie in memory, else null (read them instead).
+    virtual const uint8_t* view(uint32_t /*off*/, size_t /*n*/) { return nullptr; }
 };
 
 class MemorySource : public ImageSource
@@ -30,6 +32,7 @@ public:
     void setLimit(size_t limit) { limit_ = limit; }
     bool read(uint32_t off, size_t n, uint8_t* dst) override;
     long readSome(uint32_t off, size_t n, uint8_t* dst) override;
+    const uint8_t* view(uint32_t off, size_t n) override;
 
 private:
     const uint8_t* p_;

@@ -35,7 +35,16 @@ public:
     virtual void fillRect(const Rect& r, GUI_COLOR c) = 0;
     // p points at the pixel for (r.x0, r.y0) of 32-bit alpha pixels, rows bytesPerLine apart.
     virtual void blendAlpha32(const Rect& r, const uint8_t* p, int bytesPerLine) = 0;
+    // The pixels of row y (indexed by x) where the kit may write in place instead of a
+    // call per pixel or per block, as 0x00RRGGBB under a top byte of OpaqueBits; null
+    // where the target has no such memory.
+    virtual uint32_t* directRow(int /*y*/) { return nullptr; }
+    // Tells the target which pixels were written in place.
+    virtual void directWritten(const Rect& /*r*/) {}
 };
+
+// The top byte of every pixel written in place.
+constexpr uint32_t OpaqueBits = 0xFF000000u;
 
 struct Context
 {

@@ -1,6 +1,7 @@
 // Text: current font, text modes, the font services and the linked proportional fonts.
 
 #include "GUI_Private.h"
+#include "GUI_Blend.h"
 #include "GUI_FontService.h"
 
 #include <algorithm>
@@ -40,6 +41,80 @@ void drawCoverage(int x, int y, unsigned c, unsigned den)
     }
     mixScreenPixel(x + ctx.orgX, y + ctx.orgY, glyphColor(), c, den);
 }
+
+// The glyph colour blended over one background by coverage (c of 15 mixes as kit alpha
+// 255 - 17 c does), kept from glyph to glyph: a text run has one colour on one background,
+// so a glyph's edge costs a look-up a pixel, not a blend.
+struct CoverageColors
+{
+    GUI_COLOR color = 0;
+    uint32_t background = 0;
+    bool valid = false;
+    uint32_t mixed[16] = {};
+
+    void select(GUI_COLOR c, uint32_t bk)
+    {
+        if (valid && c == color && bk == background) {
+            return;
+        }
+        color = c;
+        background = bk;
+        valid = true;
+        for (unsigned i = 1; i < 16; ++i) {
+            mixed[i] = GUI_BlendChannels(c, bk, 17u * i) | OpaqueBits;
+        }
+    }
+};
+
+CoverageColors coverageColors; // under the GUI lock
+
+// Pixels of a glyph in the target's memory, clip rectangle by clip rectangle, its rows cut
+// once per rectangle. coverage(row, i) gives column i's coverage of 15. The background
+// is what lies under the glyph's first pixel; other pixels blend one by one.
+template <typename Coverage>
+void drawGlyphDirect(Target& t, int sx, int sy, int xSize, int ySize, int bytesPerLine, const uint8_t* data,
+                     Coverage coverage)
+{
+    const Rect glyph = intersect(Rect{sx, sy, sx + xSize - 1, sy + ySize - 1}, t.bounds());
+    if (glyph.empty()) {
+        return;
+    }
+    const GUI_COLOR color = glyphColor() & 0xFFFFFFu;
+    CoverageColors& colors = coverageColors;
+    colors.select(color, t.directRow(glyph.y0)[glyph.x0] & 0xFFFFFFu);
+    const uint32_t background = colors.background;
+    for (const Rect& clip : context().clip) {
+        const Rect v = intersect(glyph, clip);
+        if (v.empty()) {
+            continue;
+        }
+        for (int y = v.y0; y <= v.y1; ++y) {
+            const uint8_t* row = data + static_cast<ptrdiff_t>(y - sy) * bytesPerLine;
+            uint32_t* dst = t.directRow(y);
+            for (int x = v.x0; x <= v.x1; ++x) {
+                const unsigned c = coverage(row, x - sx);
+                const uint32_t d = dst[x];
+                if ((d & 0xFFFFFFu) == background) {
+                    dst[x] = c == 0 ? d : colors.mixed[c];
+                } else if (c != 0) {
+                    dst[x] = GUI_BlendChannels(color, d & 0xFFFFFFu, 17u * c) | OpaqueBits;
+                }
+            }
+        }
+        t.directWritten(v);
+    }
+}
+
+// Types of their own, so that the pixel loop takes them inline.
+struct Coverage4
+{
+    unsigned operator()(const uint8_t* row, int i) const { return (row[i >> 1] >> (4 * (~i & 1))) & 0x0Fu; }
+};
+
+struct Coverage1
+{
+    unsigned operator()(const uint8_t* row, int i) const { return 15u * ((row[i / 8] >> (7 - i % 8)) & 1u); }
+};
 
 // A glyph as one block of alpha pixels through the target, instead of a clip test and a
 // write per pixel. Coverage c of 15 is kit alpha 255 - 17 c: the alpha rule then gives
@@ -273,6 +348,12 @@ void GUI_DrawCoverage4(int x0, int y0, int xSize, int ySize, int BytesPerLine, c
         return;
     }
     if ((context().textMode & 3) != GUI_TM_XOR) {
+        Target* t = currentTarget();
+        if (t != nullptr && xSize > 0 && ySize > 0 && t->directRow(t->bounds().y0) != nullptr) {
+            drawGlyphDirect(*t, x0 + context().orgX, y0 + context().orgY, xSize, ySize, BytesPerLine, pData,
+                            Coverage4{});
+            return;
+        }
         blendCoverage4(x0, y0, xSize, ySize, BytesPerLine, pData);
         return;
     }
@@ -289,6 +370,12 @@ void GUI_DrawBitmap1(int x0, int y0, int xSize, int ySize, int BytesPerLine, con
 {
     Lock lock;
     if (pData == nullptr || BytesPerLine < (xSize + 7) / 8) {
+        return;
+    }
+    Target* t = currentTarget();
+    if ((context().textMode & 3) != GUI_TM_XOR && t != nullptr && xSize > 0 && ySize > 0 &&
+        t->directRow(t->bounds().y0) != nullptr) {
+        drawGlyphDirect(*t, x0 + context().orgX, y0 + context().orgY, xSize, ySize, BytesPerLine, pData, Coverage1{});
         return;
     }
     for (int j = 0; j < ySize; ++j) {

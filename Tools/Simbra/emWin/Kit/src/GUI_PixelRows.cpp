@@ -1,0 +1,194 @@
+// Row converters for pixels written in place. A full-screen picture is 130,560 pixels: the
+// 3-byte kinds take a byte shuffle of eight pixels at once where the processor has one
+// (chosen once, at the first row), else a loop over the pixels.
+
+#include "GUI_PixelRows.h"
+
+#include "GUI_Private.h"
+
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace GuiKit {
+
+namespace {
+
+// Pixels a step as one vector (the compiler's vector extension), the rest one by one:
+// eight where the processor has AVX2, else four (SSE2, on any x86-64). 'keep' and 'set'
+// are the bits each pixel keeps and gets.
+template <typename Pixels> void maskEachOf(const uint8_t* src, uint32_t* dst, int n, uint32_t keep, uint32_t set)
+{
+    constexpr int Step = sizeof(Pixels) / 4;
+    int i = 0;
+    for (; i + Step <= n; i += Step) {
+        Pixels v;
+        std::memcpy(&v, src + 4 * i, sizeof v);
+        v = (v & keep) | set;
+        std::memcpy(dst + i, &v, sizeof v);
+    }
+    for (; i < n; ++i) {
+        uint32_t v;
+        std::memcpy(&v, src + 4 * i, sizeof v);
+        dst[i] = (v & keep) | set;
+    }
+}
+
+template <typename Pixels> void fillEachOf(uint32_t* p, int n, uint32_t v)
+{
+    constexpr int Step = sizeof(Pixels) / 4;
+    Pixels all;
+    for (int k = 0; k < Step; ++k) {
+        all[k] = v;
+    }
+    int i = 0;
+    for (; i + Step <= n; i += Step) {
+        std::memcpy(p + i, &all, sizeof all);
+    }
+    for (; i < n; ++i) {
+        p[i] = v;
+    }
+}
+
+using Pixels4 = uint32_t __attribute__((vector_size(16)));
+
+void maskEach4(const uint8_t* src, uint32_t* dst, int n, uint32_t keep, uint32_t set)
+{
+    maskEachOf<Pixels4>(src, dst, n, keep, set);
+}
+
+void fillEach4(uint32_t* p, int n, uint32_t v)
+{
+    fillEachOf<Pixels4>(p, n, v);
+}
+
+using MaskEach = void (*)(const uint8_t*, uint32_t*, int, uint32_t, uint32_t);
+using FillEach = void (*)(uint32_t*, int, uint32_t);
+
+#if defined(__x86_64__)
+
+using Pixels8 = uint32_t __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) void maskEach8(const uint8_t* src, uint32_t* dst, int n, uint32_t keep, uint32_t set)
+{
+    maskEachOf<Pixels8>(src, dst, n, keep, set);
+}
+
+__attribute__((target("avx2"))) void fillEach8(uint32_t* p, int n, uint32_t v)
+{
+    fillEachOf<Pixels8>(p, n, v);
+}
+
+bool hasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+#else
+
+bool hasAvx2()
+{
+    return false;
+}
+
+#endif
+
+uint32_t bytes24(const uint8_t* p, bool reversed)
+{
+    return reversed ? (p[2] | p[1] << 8 | p[0] << 16) : (p[0] | p[1] << 8 | p[2] << 16);
+}
+
+template <bool Reversed> void convert24Scalar(const uint8_t* src, uint32_t* dst, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        dst[i] = bytes24(src + 3 * i, Reversed) | OpaqueBits;
+    }
+}
+
+using Convert24 = void (*)(const uint8_t*, uint32_t*, int);
+
+#if defined(__x86_64__)
+
+// Each 128-bit half takes four pixels from the low 12 of its 16 loaded bytes.
+template <bool Reversed> __attribute__((target("avx2"))) void convert24Avx2(const uint8_t* src, uint32_t* dst, int n)
+{
+    const __m256i spread = Reversed ? _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1, 2, 1, 0,
+                                                       -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
+                                    : _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2,
+                                                       -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(OpaqueBits));
+    int i = 0;
+    // The upper half's load ends 28 bytes after the group's start: never past the row.
+    for (; i + 10 <= n; i += 8) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * i));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * i + 12));
+        const __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_or_si256(_mm256_shuffle_epi8(both, spread), opaque));
+    }
+    convert24Scalar<Reversed>(src + 3 * i, dst + i, n - i);
+}
+
+template <bool Reversed> Convert24 pickConvert24()
+{
+    return hasAvx2() ? convert24Avx2<Reversed> : convert24Scalar<Reversed>;
+}
+
+#else
+
+template <bool Reversed> Convert24 pickConvert24()
+{
+    return convert24Scalar<Reversed>;
+}
+
+#endif
+
+void maskEach(const uint8_t* src, uint32_t* dst, int n, uint32_t keep, uint32_t set)
+{
+#if defined(__x86_64__)
+    static const MaskEach mask = hasAvx2() ? maskEach8 : maskEach4;
+#else
+    static const MaskEach mask = maskEach4;
+#endif
+    mask(src, dst, n, keep, set);
+}
+
+} // namespace
+
+void convert24(const uint8_t* src, uint32_t* dst, int n)
+{
+    static const Convert24 convert = pickConvert24<false>();
+    convert(src, dst, n);
+}
+
+void convert24Reversed(const uint8_t* src, uint32_t* dst, int n)
+{
+    static const Convert24 convert = pickConvert24<true>();
+    convert(src, dst, n);
+}
+
+void convertOpaque(const uint32_t* src, uint32_t* dst, int n)
+{
+    maskEach(reinterpret_cast<const uint8_t*>(src), dst, n, 0xFFFFFFFFu, OpaqueBits);
+}
+
+void fillPixels(uint32_t* p, int n, uint32_t v)
+{
+#if defined(__x86_64__)
+    static const FillEach fill = hasAvx2() ? fillEach8 : fillEach4;
+#else
+    static const FillEach fill = fillEach4;
+#endif
+    fill(p, n, v);
+}
+
+void maskPixels(const uint8_t* src, uint32_t* dst, int n, uint32_t keep, uint32_t set)
+{
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels are read as they are stored");
+    maskEach(src, dst, n, keep, set);
+}
+
+} // namespace GuiKit
