@@ -11,20 +11,21 @@ pump_port=8891
 control_port=8892
 
 ./Tools/install-deps.sh
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target simbra demo_packages
 [ -n "${DISPLAY:-}" ] || export SDL_VIDEODRIVER=dummy
 
 pump_out=$(mktemp)
 pump_err=$(mktemp)
+builder=
 pump_sim=
 simbra=
 stop() { # stop <exit status>: ends what this script started, then the script
   trap - TERM INT EXIT
+  # The build runs in a session of its own: end the whole of it, compilers included.
+  [ -n "$builder" ] && kill -TERM -- "-$builder" 2>/dev/null
   for pid in $simbra $pump_sim; do
     kill -TERM "$pid" 2>/dev/null || true
   done
-  for pid in $simbra $pump_sim; do
+  for pid in $builder $simbra $pump_sim; do
     wait "$pid" 2>/dev/null || true
   done
   rm -f "$pump_out" "$pump_err"
@@ -33,6 +34,13 @@ stop() { # stop <exit status>: ends what this script started, then the script
 trap 'stop 143' TERM
 trap 'stop 130' INT
 trap 'stop $?' EXIT
+
+# Built in the background, so that a signal reaches the trap during the build too.
+setsid bash -c 'cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null &&
+  exec cmake --build "$1" -j "$(nproc)" --target simbra demo_packages' build "$build" &
+builder=$!
+wait "$builder"
+builder=
 
 # The demo's pump reports its first configuration as done, so the display starts at home;
 # SIMBRA_WELCOME=1 leaves it undone and the display starts with the welcome screens.

@@ -12,16 +12,29 @@ Simbra = {}
 
 local POLL_PAUSE = "sleep 0.05"
 
--- Waits until the current screen and the context menu have all their pump answers:
--- answers arrive after the application loop was idle, so a screen must settle before its
--- pixels are read. Raises after timeoutSeconds (default 10).
+-- Waits until the display shows the current screen whole: the boot has chosen its first
+-- screen, no value of the screen, its context menu or a text shown is still awaited, no
+-- parameter read is under way and every answer has been painted. Answers arrive after the
+-- application loop was idle, so a screen must settle before its pixels are read. The
+-- check must hold twice in a row: the second one runs after everything that the first
+-- one's moment set off (a navigation after the pump's answer, a new screen's reads).
+-- Raises, naming what is still awaited, after timeoutSeconds (default 10).
 function Simbra.settle(timeoutSeconds)
-  local deadline = os.time() + (timeoutSeconds or 10)
-  while HMI.isCurrentScreenPending() or HMI.isContextMenuPending() do
-    if os.time() > deadline then
-      error(string.format("the screen did not settle within %d s", timeoutSeconds or 10), 2)
+  local seconds = timeoutSeconds or 10
+  local deadline = os.time() + seconds
+  local settledOnce = false
+  while true do
+    local reason = HMI.unsettled()
+    if reason == nil then
+      if settledOnce then return end
+      settledOnce = true
+    else
+      settledOnce = false
+      if os.time() > deadline then
+        error(string.format("the screen did not settle within %d s: %s", seconds, reason), 2)
+      end
+      os.execute(POLL_PAUSE)
     end
-    os.execute(POLL_PAUSE)
   end
 end
 

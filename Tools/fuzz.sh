@@ -35,7 +35,7 @@ dictionary() {
 
 prepare() { # prepare <target...>: builds the targets and makes the seed corpora once
   [ -f build/CMakeCache.txt ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
-  cmake --build build --target demo_packages >/dev/null || return 1
+  cmake --build build --target demo_packages fixture_packages >/dev/null || return 1
   if [ ! -f build-fuzz/CMakeCache.txt ]; then
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DSIMBRA_FUZZ=ON \
       >/dev/null || return 1

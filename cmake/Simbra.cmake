@@ -49,6 +49,33 @@ function(simbra_layer name)
   target_link_libraries(simbra_includes INTERFACE ${lib})
 endfunction()
 
+# The sanitizer and fuzz builds keep one object per file and full optimization for now.
+if(SIMBRA_SANITIZE OR SIMBRA_FUZZ)
+  set(simbra_fast_build OFF)
+else()
+  set(simbra_fast_build ON)
+endif()
+
+# simbra_unity(<target>): the target's sources are compiled a few at a time as one
+# translation unit, which parses the shared headers once per batch: the program's first
+# build takes half the time. A file whose names collide with another's, or whose symbols a
+# test replaces, sets SKIP_UNITY_BUILD_INCLUSION.
+option(SIMBRA_UNITY "Compile the program's sources in batches" ${simbra_fast_build})
+# File-local names that another file of the same batch has too.
+set(SIMBRA_UNITY_SKIP
+    ${CMAKE_SOURCE_DIR}/Tools/Simbra/emWin/GUI/GUI_StreamedBitmap.cpp
+    ${CMAKE_SOURCE_DIR}/Tools/Simbra/emWin/Kit/src/GUI_Bitmap.cpp
+    ${CMAKE_SOURCE_DIR}/Source/Service/UpdateHandling/src/UH_RuntimeConfigurationHandler.cpp
+    ${CMAKE_SOURCE_DIR}/Source/Service/UpdateHandling/src/UH_UpdateHandler.cpp
+    ${CMAKE_SOURCE_DIR}/Source/HmiApp/Model/Elements/src/ME_NumericAnalogModels.cpp)
+function(simbra_unity name)
+  if(SIMBRA_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_source_files_properties(${SIMBRA_UNITY_SKIP} TARGET_DIRECTORY ${name}
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
 # simbra_object_library(<name> [LAYER <layer>] <glob-root>... [EXCLUDE <dir or file>...])
 # builds every .c/.cpp below the roots, but for the excluded files and those below the
 # excluded folders, into an object library that sees the include set of its layer (all
@@ -64,10 +91,28 @@ function(simbra_object_library name)
     list(FILTER srcs EXCLUDE REGEX "^${excluded}(/|$)")
   endforeach()
   add_library(${name} OBJECT ${srcs} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  simbra_unity(${name})
   if(O_LAYER)
     target_link_libraries(${name} PUBLIC simbra_layer_${O_LAYER})
   else()
     target_link_libraries(${name} PUBLIC simbra_includes)
+  endif()
+endfunction()
+
+# simbra_test_code(<target>): a target of test code. It is compiled without optimization:
+# optimizing the expanded assertion macros is the most of a test file's compile time,
+# and the code under test keeps -O2. The test targets share one precompiled header of
+# GoogleTest and the standard headers they use most (simbra_test_pch, Test/CMakeLists.txt).
+option(SIMBRA_TEST_PCH "Compile the tests with a shared precompiled header" ${simbra_fast_build})
+option(SIMBRA_TEST_O0 "Compile test code without optimization" ${simbra_fast_build})
+function(simbra_test_code name)
+  if(SIMBRA_TEST_O0)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
+  if(SIMBRA_TEST_PCH)
+    # The header is valid only where the flags match (SDL's -D_REENTRANT among them).
+    target_link_libraries(${name} PRIVATE simbra_platform_libs)
+    target_precompile_headers(${name} REUSE_FROM simbra_test_pch)
   endif()
 endfunction()
 
@@ -87,6 +132,7 @@ function(simbra_add_gtest name)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${name} ${T_SOURCES})
+  simbra_test_code(${name})
   target_link_libraries(${name} PRIVATE simbra_includes simbra_bsp ${T_LIBS} simbra_test_support
                         simbra_lib GTest::gmock GTest::gtest GTest::gtest_main
                         simbra_platform_libs)
@@ -127,7 +173,7 @@ target_link_libraries(simbra_platform_libs INTERFACE
 # simbra_use_demo(<test>): the test reads the demo packages (SIMBRA_DEMO_DIR) and the system
 # tests' fixture packages (SIMBRA_FIXTURE_DIR) the build makes.
 function(simbra_use_demo name)
-  add_dependencies(${name} demo_packages)
+  add_dependencies(${name} demo_packages fixture_packages)
   get_target_property(tests ${name} SIMBRA_CASE_TESTS)
   if(NOT tests)
     set(tests ${name})

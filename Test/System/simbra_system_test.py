@@ -243,6 +243,14 @@ class LuaSystemTest(unittest.TestCase):
         reports = log.count("Failure reported: HMI_MODEL_SCN_EDITELEMENT_UNKNOWN_ELEMENT (2719)")
         self.assertGreaterEqual(reports, int(walk.group(2)), "a refused editor was not reported with 2719")
 
+    def test_settle(self):
+        case = Case("settle", "full")
+        self.addCleanup(case.close)
+        case.start_pump(sets=("900=true",))
+        case.start(["-t", os.path.join(LUA_DIR, "settle.lua")], environment=case.junit("settle"))
+        self.assertRan(case, case.wait(90), 0)
+        self.assertLuaCasesPassed(case, "settle", count=2)
+
     def test_info_screens(self):
         case = Case("info_screens", "full")
         self.addCleanup(case.close)

@@ -1,5 +1,5 @@
--- The full demo's decision editor 15, BACnet and progress editor 16, BACnet formats editor
--- 23 and, with the progress bar, the status screen 30, against the still table. Editors are
+-- The full demo's decision editor 15, BACnet editor 16, BACnet formats editor 23 and, with
+-- the progress bar, the status screen 30, against the still table. Editors are
 -- compared on the full editor's body, the status screen on the whole display.
 
 local lu = luaunit
@@ -7,7 +7,7 @@ local lu = luaunit
 local pictures = dofile(Util.testFile():gsub("[^/]*$", "") .. "pictures.lua")
 
 local DECISION = 15
-local BACNET_PROGRESS = 16
+local BACNET = 16
 local BACNET_FORMATS = 23
 local STATUS = 30
 local HOME = 1
@@ -121,16 +121,15 @@ function TestElements:testBacnetDigitsBlankRestoreAndClamp()
   Simbra.waitFor(function() return SIM.getParameter(DECIMAL) == 4194302 end, 5, "1302 was not clamped")
 end
 
-function TestElements:testProgressFollowsItsParameterAndTheAddressIsEdited()
-  SIM.setParameter(PROGRESS, 50)
-  open(BACNET_PROGRESS)
-  pictures.assertReference(body(), "screen16_progress50")
-  SIM.setParameter(PROGRESS, 75)
-  eventually(body, "screen16_progress75", 3)
+-- The progress bar follows its parameter on the status screen below, whose coloured body
+-- shows its white fill.
+function TestElements:testTheAddressIsEditedByteByByte()
+  open(BACNET)
+  pictures.assertReference(body(), "screen16")
   press("right")
   press("enter", 2)
   press("right")
-  enterUntilClosed(BACNET_PROGRESS)
+  enterUntilClosed(BACNET)
   Simbra.waitFor(function() return SIM.getParameter(ADDRESS) == 723725 end, 5, "1300 was not set to 0x0B0B0D")
 end
 

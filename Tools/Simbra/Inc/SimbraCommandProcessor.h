@@ -146,6 +146,8 @@ public:
     bool executeGetScreenData(int32_t x, int32_t y, int32_t width, int32_t height, ResponseHandler* handler);
     bool executeIsCurrentScreenPending(ResponseHandler* handler);
     bool executeIsContextMenuPending(ResponseHandler* handler);
+    // What the display still waits for, as a JSON text: null when it is complete.
+    bool executeGetUnsettledReason(ResponseHandler* handler);
     bool executeDumpParameterService(ResponseHandler* handler);
 
     // For tests; no command-line option sets them.
@@ -186,6 +188,7 @@ private:
     void processGetScreenData(const void* data, uint32_t dataSize, ResponseHandler* handler);
     void processIsCurrentScreenPending(const void* data, uint32_t dataSize, ResponseHandler* handler);
     void processIsContextMenuPending(const void* data, uint32_t dataSize, ResponseHandler* handler);
+    void processGetUnsettledReason(const void* data, uint32_t dataSize, ResponseHandler* handler);
     void processDumpParameterService(const void* data, uint32_t dataSize, ResponseHandler* handler);
 
     // Posts the request and waits until the loop has run it and fallen idle; a quiet

@@ -9,7 +9,9 @@
 #include "LogManager.h"
 #include "MS_AbstractScreenModel.h"
 #include "MS_SubMenuScreenModel.h"
+#include "ITextureDynamicContentHandler.h"
 #include "MW_MainMenuModel.h"
+#include "NH_WelcomeHandler.h"
 #include "NavigationService.h"
 #include "PS_ParameterFactory.h"
 #include "PS_ParameterService.h"
@@ -17,6 +19,7 @@
 #include "RH_UidlReader.h"
 #include "SUI_FrameBuffer.h"
 #include "SimulatorParameterHandler.h"
+#include "TextBox.h"
 #include "UidlKeys.h"
 
 #include <algorithm>
@@ -879,6 +882,14 @@ bool SimbraCommandProcessor::executeIsContextMenuPending(ResponseHandler* handle
                                             &SimbraCommandProcessor::processIsContextMenuPending, nullptr, 0, handler));
 }
 
+bool SimbraCommandProcessor::executeGetUnsettledReason(ResponseHandler* handler)
+{
+    BEGIN_REQUEST("executeGetUnsettledReason");
+    return complete(handler,
+                    waitForApplicationQueue("executeGetUnsettledReason",
+                                            &SimbraCommandProcessor::processGetUnsettledReason, nullptr, 0, handler));
+}
+
 bool SimbraCommandProcessor::executeDumpParameterService(ResponseHandler* handler)
 {
     BEGIN_REQUEST("executeDumpParameterService");
@@ -1192,6 +1203,33 @@ void SimbraCommandProcessor::processIsContextMenuPending(const void*, uint32_t, 
 {
     Hmi::App::View::Dialog::ContextMenuDialog* dialog = Hmi::App::View::Dialog::ContextMenuDialog::existingInstance();
     answerBool(handler, dialog != nullptr && dialog->isOpen() && dialog->isPending());
+}
+
+// The first thing, in the order a screen comes about, that keeps the display from showing
+// the current screen whole: the boot's decision between welcome and home, the screen's
+// and the context menu's element values, the values of the texts shown, any read under
+// way, and a text box's change that waits for its next repaint.
+void SimbraCommandProcessor::processGetUnsettledReason(const void*, uint32_t, ResponseHandler* handler)
+{
+    const char* reason = nullptr;
+    const Hmi::App::Model::Screen::AbstractScreenModel* model =
+        Hmi::App::NavigationService::getInstance()->getCurrentScreenModel();
+    Hmi::App::View::Dialog::ContextMenuDialog* dialog = Hmi::App::View::Dialog::ContextMenuDialog::existingInstance();
+    if (!Hmi::Service::NotificationHandling::WelcomeHandler::getInstance().isDecided()) {
+        reason = "\"the boot waits for the pump's initial configuration to choose its first screen\"";
+    } else if (model != nullptr && model->isPending()) {
+        reason = "\"the current screen waits for the values of its elements\"";
+    } else if (dialog != nullptr && dialog->isOpen() && dialog->isPending()) {
+        reason = "\"the context menu waits for its values\"";
+    } else if (Hmi::Core::Gui::ITextureDynamicContentHandler::isAnyShownContentPending()) {
+        reason = "\"a text on the display waits for the values of its arguments\"";
+    } else if (Hmi::Service::ParameterService::ParameterService::getInstance().hasOutstandingReads()) {
+        reason = "\"parameter reads are outstanding\"";
+    } else if (Hmi::Core::Gui::TextBox::isAnyChangeWaiting()) {
+        reason = "\"a text box's new values are not painted yet\"";
+    }
+    const char* json = reason != nullptr ? reason : "null";
+    answer(handler, RESPONSE_JSON, json, static_cast<uint32_t>(std::strlen(json) + 1));
 }
 
 void SimbraCommandProcessor::processDumpParameterService(const void*, uint32_t, ResponseHandler*)

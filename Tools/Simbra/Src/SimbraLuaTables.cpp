@@ -264,6 +264,14 @@ int _hmi_is_context_menu_pending(lua_State* L)
     return finishOne(L, context, processor().executeIsContextMenuPending(&handler), "HMI.isContextMenuPending");
 }
 
+// Nil when the display shows the current screen whole, else what it still waits for.
+int _hmi_unsettled(lua_State* L)
+{
+    Simbra::ResponseHandler handler;
+    ResponseContext* context = begin(L, &handler);
+    return finishOne(L, context, processor().executeGetUnsettledReason(&handler), "HMI.unsettled");
+}
+
 const luaL_Reg HMI_FUNCTIONS[] = {{"enter", _hmi_key_enter},
                                   {"back", _hmi_key_back},
                                   {"longback", _hmi_key_longback},
@@ -283,6 +291,7 @@ const luaL_Reg HMI_FUNCTIONS[] = {{"enter", _hmi_key_enter},
                                   {"dumpParameterService", _hmi_dump_parameter_service},
                                   {"isCurrentScreenPending", _hmi_is_current_screen_pending},
                                   {"isContextMenuPending", _hmi_is_context_menu_pending},
+                                  {"unsettled", _hmi_unsettled},
                                   {nullptr, nullptr}};
 
 // ---- SIM ------------------------------------------------------------------------------

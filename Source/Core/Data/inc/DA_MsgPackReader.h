@@ -167,6 +167,7 @@ private:
     void passBuffered(unsigned count);
     unsigned peekItem(cmp_object_t& item);
     template <typename Take> bool takeInWindow(Take take);
+    bool headerNumberInWindow(MsgPackValueTypes kind, uint32_t& number);
     bool uintInWindow(uint32_t& value);
     bool intInWindow(int32_t& value);
     bool floatInWindow(float& value);

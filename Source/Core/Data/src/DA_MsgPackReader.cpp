@@ -560,15 +560,28 @@ template <typename Take> bool MsgPackReader::takeInWindow(Take take)
     return true;
 }
 
-bool MsgPackReader::uintInWindow(uint32_t& value)
+// An unsigned number, map or array whose header lies whole in the window: its value or
+// count from the marker's low bits, or else from the big-endian number behind the marker.
+bool MsgPackReader::headerNumberInWindow(MsgPackValueTypes kind, uint32_t& number)
 {
     const Window window = bufferedAtCursor(MAX_ITEM_HEADER);
-    if (window.available != 0 && window.bytes[0] <= 0x7F) {
-        value = window.bytes[0];
-        passBuffered(1);
-        return true;
+    if (window.available == 0) {
+        return false;
     }
-    return takeInWindow([&](const cmp_object_t& item) { return uintOf(item, value); });
+    const uint8_t marker = window.bytes[0];
+    const MarkerInfo info = markerTable[marker];
+    if (info.kind != kind || info.header > window.available) {
+        return false;
+    }
+    number = info.header == 1 ? marker & (kind == MSG_PACK_UINT ? 0x7Fu : 0x0Fu)
+                              : static_cast<uint32_t>(bigEndian(window.bytes + 1, info.header - 1u));
+    passBuffered(info.header);
+    return true;
+}
+
+bool MsgPackReader::uintInWindow(uint32_t& value)
+{
+    return headerNumberInWindow(MSG_PACK_UINT, value);
 }
 
 bool MsgPackReader::intInWindow(int32_t& value)
@@ -1175,14 +1188,9 @@ bool MsgPackReader::streamPeekValueType(MsgPackValueTypes& valueType)
 
 bool MsgPackReader::streamMapValue(size_t& mapSize)
 {
-    const bool inWindow = takeInWindow([&](const cmp_object_t& item) {
-        if (!cmp_object_is_map(&item)) {
-            return false;
-        }
-        mapSize = item.as.map_size;
-        return true;
-    });
-    if (inWindow) {
+    uint32_t count = 0;
+    if (headerNumberInWindow(MSG_PACK_MAP, count)) {
+        mapSize = count;
         return true;
     }
     CursorKeeper keeper(*this);
@@ -1198,14 +1206,9 @@ bool MsgPackReader::streamMapValue(size_t& mapSize)
 
 bool MsgPackReader::streamArrayValue(size_t& arraySize)
 {
-    const bool inWindow = takeInWindow([&](const cmp_object_t& item) {
-        if (!cmp_object_is_array(&item)) {
-            return false;
-        }
-        arraySize = item.as.array_size;
-        return true;
-    });
-    if (inWindow) {
+    uint32_t count = 0;
+    if (headerNumberInWindow(MSG_PACK_ARRAY, count)) {
+        arraySize = count;
         return true;
     }
     CursorKeeper keeper(*this);

@@ -23,7 +23,17 @@ public:
 class ITextureDynamicContentHandler
 {
 public:
-    virtual ~ITextureDynamicContentHandler() = default;
+    // Every handler is known while it lives, so that a script can ask whether the texts
+    // on the display are complete.
+    ITextureDynamicContentHandler();
+    ITextureDynamicContentHandler(const ITextureDynamicContentHandler&);
+    ITextureDynamicContentHandler& operator=(const ITextureDynamicContentHandler&) = default;
+    virtual ~ITextureDynamicContentHandler();
+
+    // True when a handler that a text shows (one with an observer) still waits for the
+    // values of its arguments.
+    static bool isAnyShownContentPending();
+
     virtual bool isValid() const = 0;
     virtual bool isDataPending() const = 0;
     virtual std::string getArgumentText(unsigned short n) = 0;

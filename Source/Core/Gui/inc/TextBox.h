@@ -36,7 +36,12 @@ public:
     void textureDynamicContentChanged() override;
     void event(Application::Event& e) override;
 
+    // True while a text box holds a change of its dynamic content for the next tick.
+    static bool isAnyChangeWaiting();
+
 private:
+    void setChangeWaiting(bool waiting);
+
     bool flagDynamicContentChanged;
     Application::ApplicationTimer dynamicTextRefreshTimer;
 };

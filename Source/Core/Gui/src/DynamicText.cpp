@@ -2,11 +2,62 @@
 
 #include "ITextureDynamicContentHandler.h"
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace Hmi {
 namespace Core {
 namespace Gui {
+
+namespace {
+
+std::mutex handlersLock;
+
+std::vector<const ITextureDynamicContentHandler*>& liveHandlers()
+{
+    static std::vector<const ITextureDynamicContentHandler*> handlers;
+    return handlers;
+}
+
+void addHandler(const ITextureDynamicContentHandler* handler)
+{
+    std::lock_guard<std::mutex> lock(handlersLock);
+    liveHandlers().push_back(handler);
+}
+
+} // namespace
+
+ITextureDynamicContentHandler::ITextureDynamicContentHandler()
+{
+    addHandler(this);
+}
+
+ITextureDynamicContentHandler::ITextureDynamicContentHandler(const ITextureDynamicContentHandler&)
+{
+    addHandler(this);
+}
+
+ITextureDynamicContentHandler::~ITextureDynamicContentHandler()
+{
+    std::lock_guard<std::mutex> lock(handlersLock);
+    std::vector<const ITextureDynamicContentHandler*>& handlers = liveHandlers();
+    handlers.erase(std::remove(handlers.begin(), handlers.end(), this), handlers.end());
+}
+
+// Application task: the handlers are asked on the task that owns them.
+bool ITextureDynamicContentHandler::isAnyShownContentPending()
+{
+    std::vector<const ITextureDynamicContentHandler*> handlers;
+    {
+        std::lock_guard<std::mutex> lock(handlersLock);
+        handlers = liveHandlers();
+    }
+    return std::any_of(handlers.begin(), handlers.end(), [](const ITextureDynamicContentHandler* handler) {
+        return handler->getObserver() != nullptr && handler->isValid() && handler->isDataPending();
+    });
+}
 
 DynamicText::DynamicText() : text(), externalText(nullptr), dynamicContentHandler(nullptr) {}
 

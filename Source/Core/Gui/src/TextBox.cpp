@@ -3,12 +3,21 @@
 #include "DynamicText.h"
 #include "GUI.h"
 
+#include <atomic>
+
 namespace Hmi {
 namespace Core {
 namespace Gui {
 
 using Entities::Rect;
 using Entities::Size;
+
+namespace {
+
+// Text boxes whose flag is set, whichever task each one runs on.
+std::atomic<unsigned int> changesWaiting{0};
+
+} // namespace
 
 TextBox::TextBox(AbstractWidget* parent) : TextBox(Rect(), parent) {}
 
@@ -23,12 +32,14 @@ TextBox::TextBox(const Rect& r, AbstractWidget* parent)
 TextBox::~TextBox()
 {
     dynamicTextRefreshTimer.stopTimer();
+    setChangeWaiting(false);
 }
 
 void TextBox::setText(const char* text)
 {
     TextElement::setText(text);
     dynamicTextRefreshTimer.stopTimer();
+    setChangeWaiting(false);
 }
 
 void TextBox::setText(DynamicText* text)
@@ -42,6 +53,7 @@ void TextBox::clearText()
 {
     TextElement::clearText();
     dynamicTextRefreshTimer.stopTimer();
+    setChangeWaiting(false);
 }
 
 Size TextBox::getPreferredSize()
@@ -59,17 +71,30 @@ int16_t TextBox::getPreferredHeight(uint16_t width)
 // Any number of changes within a period become one repaint at the next tick.
 void TextBox::textureDynamicContentChanged()
 {
-    flagDynamicContentChanged = true;
+    setChangeWaiting(true);
 }
 
 void TextBox::event(Application::Event& e)
 {
     if (e.getType() == Application::Event::TimerEvent && flagDynamicContentChanged) {
-        flagDynamicContentChanged = false;
+        setChangeWaiting(false);
         if (getParent() != nullptr) {
             getParent()->update();
         }
     }
+}
+
+void TextBox::setChangeWaiting(bool waiting)
+{
+    if (waiting != flagDynamicContentChanged) {
+        waiting ? ++changesWaiting : --changesWaiting;
+        flagDynamicContentChanged = waiting;
+    }
+}
+
+bool TextBox::isAnyChangeWaiting()
+{
+    return changesWaiting > 0;
 }
 
 TextBoxWidget::TextBoxWidget(const Rect& rect, AbstractWidget* parent)

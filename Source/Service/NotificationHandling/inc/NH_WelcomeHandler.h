@@ -27,12 +27,16 @@ public:
     void setupInitialConfigurationDoneThroughDirectCfp(bool done);
 
     void dataReceived(const ParameterService::Parameter& parameter) override;
+    // The boot's guess is confirmed: the pump has answered for the parameter, or there
+    // is no parameter and so no welcome phase.
+    bool isDecided() const { return !initialConfigurationDoneParam.isValid() || answered; }
 
 private:
     bool isDone() const;
     void hold(bool done);
 
     ParameterService::Parameter initialConfigurationDoneParam;
+    bool answered = false;
 };
 
 } // namespace NotificationHandling

@@ -97,6 +97,10 @@ void WelcomeHandler::setupInitialConfigurationDoneThroughDirectCfp(bool done)
 
 void WelcomeHandler::dataReceived(const Parameter& parameter)
 {
+    if (initialConfigurationDoneParam.isValid() && parameter.compare(initialConfigurationDoneParam) &&
+        !parameter.isPending()) {
+        answered = true;
+    }
     if (!initialConfigurationDoneParam.isValid() || !parameter.isValid() ||
         !parameter.compare(initialConfigurationDoneParam) ||
         parameter.getValue() == initialConfigurationDoneParam.getValue()) {

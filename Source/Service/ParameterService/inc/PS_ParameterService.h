@@ -114,6 +114,9 @@ public:
     void startPollingTimer();
     void setBlockingReadTimeout(unsigned int ms) { blockingReadTimeoutMS = ms; }
     bool isReadPending(uint32_t parameterId);
+    // A read handed on and not answered yet, or an answer not yet delivered to its
+    // observers: what a script waits for before it reads the display.
+    bool hasOutstandingReads();
     size_t queuedEntries() const;
     // Back to the state after construction: no handlers (dropped without being told),
     // queues, pending ids, cache entries, registrations, polling or transaction; the

@@ -147,6 +147,17 @@ bool ParameterService::isReadPending(uint32_t parameterId)
     return tryContainerAccess(readRequestPendingIds, parameterId, Find);
 }
 
+bool ParameterService::hasOutstandingReads()
+{
+    {
+        Region region;
+        if (!readRequestPendingIds.empty()) {
+            return true;
+        }
+    }
+    return !parameterReadQueue.empty() || responseQueue.size() > 0;
+}
+
 void ParameterService::reportUnknownParameterHandler(const Parameter& parameter)
 {
     HMI_LOG(LOG_LEVEL_ERROR, "PS: No handler to deal type: %lu (P-Id: %lu)",
