@@ -667,7 +667,7 @@ void BM_TextLayout(benchmark::State& state)
     state.counters["pages"] = static_cast<double>(pages);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_TextLayout)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextLayout)->Arg(10)->Arg(100)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 // The frame the repaint leaves, for a look (bench.sh keeps it next to the results).
 void saveScreen(const char* path)

@@ -17,6 +17,20 @@ PIXEL_WRITERS = ("SUI_fillRect", "SUI_draw32BPP", "SIM_Lin_WriteMem32", "SIM_Lin
                  "GuiKit::convert24", "GuiKit::convert24Reversed", "GuiKit::convertOpaque", "GuiKit::maskPixels")
 
 
+# Why figure 3 stays above its goal: a call-graph profile of BM_TextPage_Kit (perf record
+# --call-graph dwarf, 2026-12-13, after the in-place glyph blits). Kept by hand; measure again
+# when the text engine or the glyph path changes.
+TEXT_PAGE_LIMIT = (
+    "Figure 3's limit (perf, call graph of the text page's repaint): the text engine's own work, parsing"
+    " the markup, measuring each line before painting it and asking the font for every glyph's width twice,"
+    " is 22 % of the repaint, about 3.4 times the glyph memcpy by itself, before a pixel is written."
+    " The rest is per glyph: the character cell filled in the normal text mode (19 %, through the fill"
+    " device function, which the kit must use), the glyph's coverage blended into 32-bit pixels (31 %,"
+    " eight times the bytes the 4-bit baseline copies) and a call into the kit with its lock for every"
+    " character (16 %). The goal of 4 would need the engine to lay out a line once and hand the kit a run of"
+    " glyphs, which is a change of the text engine, not of the kit.")
+
+
 def load_runs(path):
     """name -> the run to use: the median of the repetitions, or the one run."""
     with open(path, encoding="utf-8") as f:
@@ -198,8 +212,7 @@ def main():
     rows.append(ratio_row("1 full-screen fill, kit / memset", runs, "BM_Fill_Kit", "BM_Fill_Memset", 1.5))
     rows.append(ratio_row("2 bitmap 24 bpp (streamed), kit / memcpy", runs, "BM_Bitmap24_Kit", "BM_Bitmap_Memcpy", 2))
     rows.append(ratio_row("2 BMP 24 bit, kit / memcpy", runs, "BM_BMP24_Kit", "BM_Bitmap_Memcpy", 2))
-    rows.append(ratio_row("2 bitmap RLE32 (streamed), kit / memcpy", runs, "BM_BitmapRLE32_Kit", "BM_Bitmap_Memcpy",
-                          None, "run-length kind: no goal"))
+    rows.append(ratio_row("2 bitmap RLE32 (streamed), kit / memcpy", runs, "BM_BitmapRLE32_Kit", "BM_Bitmap_Memcpy", 3))
     text = runs.get("BM_TextPage_Kit")
     note = ""
     if text is not None:
@@ -245,7 +258,7 @@ def main():
                      per_screen])
 
     rows.extend(program_rows(args.program))
-    layout = [runs.get("BM_TextLayout/%d" % k) for k in (10, 100, 1000)]
+    layout = [runs.get("BM_TextLayout/%d" % k) for k in (10, 100, 1024)]
     points = [(r["bytes"], seconds(r)) for r in layout if r is not None]
     per_byte = ", ".join("%s %s (%s a KB)" % (size_text(n), fmt_time(t), fmt_time(t * 1024 / n)) for n, t in points)
     if len(points) == 3:
@@ -272,6 +285,8 @@ def main():
     out.append("|---|---|---|---|---|---|---|")
     for r in rows:
         out.append("| " + " | ".join(str(c) for c in r) + " |")
+    out.append("")
+    out.append(TEXT_PAGE_LIMIT)
     out.append("")
     out.append("Figures 7 and 8 are wall-clock times of the running program on the full demo with the pump"
                " simulation (`program_bench.json`); the fixed waits are the kernel's start barrier (1 s) and the"

@@ -113,23 +113,56 @@ using Convert24 = void (*)(const uint8_t*, uint32_t*, int);
 #if defined(__x86_64__)
 
 // Each 128-bit half takes four pixels from the low 12 of its 16 loaded bytes.
+// Bytes of pixel k (0 to 3) of a 128-bit half, from 'first' on, in the colour's order.
+constexpr char at(int k, int byte, bool reversed, int first)
+{
+    return static_cast<char>(first + 3 * k + (reversed ? 2 - byte : byte));
+}
+
+template <bool Reversed> __attribute__((target("avx2"))) __m256i spread24(int firstHigh)
+{
+    return _mm256_setr_epi8(
+        at(0, 0, Reversed, 0), at(0, 1, Reversed, 0), at(0, 2, Reversed, 0), -1, at(1, 0, Reversed, 0),
+        at(1, 1, Reversed, 0), at(1, 2, Reversed, 0), -1, at(2, 0, Reversed, 0), at(2, 1, Reversed, 0),
+        at(2, 2, Reversed, 0), -1, at(3, 0, Reversed, 0), at(3, 1, Reversed, 0), at(3, 2, Reversed, 0), -1,
+        at(0, 0, Reversed, firstHigh), at(0, 1, Reversed, firstHigh), at(0, 2, Reversed, firstHigh), -1,
+        at(1, 0, Reversed, firstHigh), at(1, 1, Reversed, firstHigh), at(1, 2, Reversed, firstHigh), -1,
+        at(2, 0, Reversed, firstHigh), at(2, 1, Reversed, firstHigh), at(2, 2, Reversed, firstHigh), -1,
+        at(3, 0, Reversed, firstHigh), at(3, 1, Reversed, firstHigh), at(3, 2, Reversed, firstHigh), -1);
+}
+
+// Eight pixels from two 16-byte loads: pixels 0 to 3 at the start of lo, 4 to 7 in hi
+// from byte 'firstHigh' on.
+__attribute__((target("avx2"))) void put8(const uint8_t* lo, const uint8_t* hi, __m256i spread, uint32_t* dst)
+{
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi));
+    const __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(OpaqueBits));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_or_si256(_mm256_shuffle_epi8(both, spread), opaque));
+}
+
 template <bool Reversed> __attribute__((target("avx2"))) void convert24Avx2(const uint8_t* src, uint32_t* dst, int n)
 {
-    const __m256i spread = Reversed ? _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1, 2, 1, 0,
-                                                       -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
-                                    : _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2,
-                                                       -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(OpaqueBits));
+    if (n < 8) {
+        convert24Scalar<Reversed>(src, dst, n);
+        return;
+    }
+    const __m256i spread = spread24<Reversed>(0);
     int i = 0;
     // The upper half's load ends 28 bytes after the group's start: never past the row.
     for (; i + 10 <= n; i += 8) {
-        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * i));
-        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * i + 12));
-        const __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                            _mm256_or_si256(_mm256_shuffle_epi8(both, spread), opaque));
+        put8(src + 3 * i, src + 3 * i + 12, spread, dst + i);
     }
-    convert24Scalar<Reversed>(src + 3 * i, dst + i, n - i);
+    // Up to nine are left: the last eight, the upper half loaded from the row's last 16
+    // bytes, and one before them on its own.
+    if (n - i > 8) {
+        convert24Scalar<Reversed>(src + 3 * i, dst + i, 1);
+    }
+    if (i < n) {
+        const int last = n - 8;
+        put8(src + 3 * last, src + 3 * n - 16, spread24<Reversed>(4), dst + last);
+    }
 }
 
 template <bool Reversed> Convert24 pickConvert24()
