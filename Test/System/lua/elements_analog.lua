@@ -178,7 +178,9 @@ function TestAnalog:testAnalogInputEditors()
   -- Screen 18, nothing changed: the pump is asked whether it wants the defaults, and says no.
   control("mark")
   open(ANALOG_LISTS)
-  lu.assertEquals(#requestsOf(READ, CHANNEL), 3)
+  -- Its three elements ask for the channel together, and reads of one id under way together
+  -- reach the pump once.
+  lu.assertEquals(#requestsOf(READ, CHANNEL), 1)
   press("enter", 3)
   lu.assertNotEquals(HMI.screenId(), ANALOG_LISTS)
   lu.assertEquals(#requestsOf(READ, CHECK), 1)
