@@ -37,7 +37,8 @@ uint32_t art(int x, int y)
 void put(Bytes& b, uint32_t v, int n)
 {
     for (int i = 0; i < n; ++i) {
-        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        // Fields wider than four bytes are zero above their low word.
+        b.push_back(i < 4 ? static_cast<uint8_t>(v >> (8 * i)) : 0);
     }
 }
 
