@@ -73,6 +73,15 @@ VolumeState& lockedState(std::unique_lock<std::mutex>& lock)
     return s;
 }
 
+// The two roots a path may lead to, copied so that no lock is held while it is resolved.
+void copyRoots(std::string& target, std::string& packageSource)
+{
+    std::unique_lock<std::mutex> lock;
+    const VolumeState& s = lockedState(lock);
+    target = s.targetDirectory;
+    packageSource = s.packageSourceDirectory;
+}
+
 // A path reduced lexically: how far it climbs above its start, then where it goes down.
 struct NormalizedPath
 {
@@ -195,12 +204,7 @@ char* getAbsolutePath(const char* name)
     }
     std::string target;
     std::string packageSource;
-    {
-        std::unique_lock<std::mutex> lock;
-        VolumeState& s = lockedState(lock);
-        target = s.targetDirectory;
-        packageSource = s.packageSourceDirectory;
-    }
+    copyRoots(target, packageSource);
 
     const std::string text(name);
     const NormalizedPath path = normalize(text);
@@ -234,12 +238,7 @@ bool resolveVolumePath(const char* name, ResolvedPath& resolved)
     }
     std::string target;
     std::string packageSource;
-    {
-        std::unique_lock<std::mutex> lock;
-        VolumeState& s = lockedState(lock);
-        target = s.targetDirectory;
-        packageSource = s.packageSourceDirectory;
-    }
+    copyRoots(target, packageSource);
     const NormalizedPath path = normalize(name);
     resolved.components = path.components;
     resolved.inVolume = path.levelsUp == 0;
