@@ -3,8 +3,8 @@
 #
 #   Tools/fuzz.sh <target> <minutes>   one campaign on a developer's machine; FUZZ_JOBS=N
 #                                      runs N processes (default 1)
-#   Tools/fuzz.sh --ci [seconds]       every target for a short time (default 20 s), two at
-#                                      a time: the fuzz step of ./test.sh
+#   Tools/fuzz.sh --ci [seconds]       every target for a short time (default 20 s), one per
+#                                      core: the fuzz step of ./test.sh
 #
 # The corpus grows in build-fuzz/corpus/<target>, seeded from the demo and fixture packages
 # of build/. A crash, a hang (2 s per input), a sanitizer report or more than 2 GB of memory
@@ -81,12 +81,14 @@ if [ "${1:-}" = "--ci" ]; then
   status=0
   pids=()
   names=()
-  # Two at a time: CI has two cores.
+  # One target per core, at least two at a time.
+  parallel=$(nproc)
+  [ "$parallel" -ge 2 ] || parallel=2
   for target in "${targets[@]}"; do
     run "$target" "$seconds" &
     pids+=($!)
     names+=("$target")
-    if [ ${#pids[@]} -eq 2 ]; then
+    if [ ${#pids[@]} -eq "$parallel" ]; then
       wait "${pids[0]}" || status=1
       pids=("${pids[@]:1}")
     fi

@@ -49,18 +49,11 @@ function(simbra_layer name)
   target_link_libraries(simbra_includes INTERFACE ${lib})
 endfunction()
 
-# The sanitizer and fuzz builds keep one object per file and full optimization for now.
-if(SIMBRA_SANITIZE OR SIMBRA_FUZZ)
-  set(simbra_fast_build OFF)
-else()
-  set(simbra_fast_build ON)
-endif()
-
 # simbra_unity(<target>): the target's sources are compiled a few at a time as one
 # translation unit, which parses the shared headers once per batch: the program's first
 # build takes half the time. A file whose names collide with another's, or whose symbols a
 # test replaces, sets SKIP_UNITY_BUILD_INCLUSION.
-option(SIMBRA_UNITY "Compile the program's sources in batches" ${simbra_fast_build})
+option(SIMBRA_UNITY "Compile the program's sources in batches" ON)
 # File-local names that another file of the same batch has too.
 set(SIMBRA_UNITY_SKIP
     ${CMAKE_SOURCE_DIR}/Tools/Simbra/emWin/GUI/GUI_StreamedBitmap.cpp
@@ -103,8 +96,8 @@ endfunction()
 # optimizing the expanded assertion macros is the most of a test file's compile time,
 # and the code under test keeps -O2. The test targets share one precompiled header of
 # GoogleTest and the standard headers they use most (simbra_test_pch, Test/CMakeLists.txt).
-option(SIMBRA_TEST_PCH "Compile the tests with a shared precompiled header" ${simbra_fast_build})
-option(SIMBRA_TEST_O0 "Compile test code without optimization" ${simbra_fast_build})
+option(SIMBRA_TEST_PCH "Compile the tests with a shared precompiled header" ON)
+option(SIMBRA_TEST_O0 "Compile test code without optimization" ON)
 function(simbra_test_code name)
   if(SIMBRA_TEST_O0)
     target_compile_options(${name} PRIVATE -O0)
