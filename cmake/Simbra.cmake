@@ -60,7 +60,9 @@ set(SIMBRA_UNITY_SKIP
     ${CMAKE_SOURCE_DIR}/Tools/Simbra/emWin/Kit/src/GUI_Bitmap.cpp
     ${CMAKE_SOURCE_DIR}/Source/Service/UpdateHandling/src/UH_RuntimeConfigurationHandler.cpp
     ${CMAKE_SOURCE_DIR}/Source/Service/UpdateHandling/src/UH_UpdateHandler.cpp
-    ${CMAKE_SOURCE_DIR}/Source/HmiApp/Model/Elements/src/ME_NumericAnalogModels.cpp)
+    ${CMAKE_SOURCE_DIR}/Source/HmiApp/Model/Elements/src/ME_NumericAnalogModels.cpp
+    ${CMAKE_SOURCE_DIR}/Tools/Simbra/Src/SimbraLuaImage.cpp
+    ${CMAKE_SOURCE_DIR}/Tools/Simbra/Src/SUI_CommandServer.cpp)
 function(simbra_unity name)
   if(SIMBRA_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
