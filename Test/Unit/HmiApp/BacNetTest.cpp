@@ -398,6 +398,67 @@ TEST_F(BacNetTest, boxesStandByFormat)
     }
 }
 
+// The editor layouts give an element 217 (full) or 199 (half) pixels, less than the decimal
+// and hexadecimal rows take at their full geometry: every box still shows whole inside the
+// element, the cursor's frame on the last box too, apart from its neighbours and wide enough
+// for its widest digit; hexadecimal digits still stand in pairs and hyphens between boxes.
+TEST_F(BacNetTest, everyBoxShowsWholeInTheEditorLayouts)
+{
+    struct Case
+    {
+        Item item;
+        int16_t width;
+        int boxWidth;
+        std::vector<int> free; // pixels between neighbouring boxes, left to right
+    } cases[] = {
+        {DecimalItem, 217, 29, {2, 2, 2, 2, 2, 2}},
+        {DecimalItem, 199, 26, {2, 2, 2, 2, 2, 2}},
+        {HexItem, 217, 29, {3, 16, 3, 16, 3}},
+        {HexItem, 199, 29, {2, 8, 2, 8, 2}},
+        // In the test font the byte row fits 217 whole; at 199 its gaps have nothing to give
+        // beside the hyphens, so its boxes narrow.
+        {SeparatedItem, 217, 54, {19, 19}},
+        {SeparatedItem, 199, 53, {19, 19}},
+    };
+    const unsigned cursor = styleColor(Hmi::Core::Gui::StyleColors::COLOR_8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.item) + " in " + std::to_string(c.width));
+        BacNet& view = edit(c.item, 0xBEEF);
+        // As an editor screen makes it: without a width until its layout places it.
+        view.resize(0, 80);
+        view.resize(c.width, 80);
+        const size_t last = modelOf(view).getNumberOfDigits();
+        press(view, Key::Enter, static_cast<int>(last));
+        ASSERT_EQ(modelOf(view).getDigitPosition(), 0u);
+        for (size_t i = 0; i <= last; ++i) {
+            const auto& r = view.getValueBox(i).getRect();
+            EXPECT_EQ(r.width(), c.boxWidth) << i;
+            if (i < last) {
+                EXPECT_EQ(r.x() - view.getValueBox(i + 1).getRect().x1() - 1, c.free[last - 1 - i]) << i;
+            }
+        }
+        FramedTextLabel sample;
+        sample.setFont(3, Hmi::Core::Font::FontManager::FS_Bold);
+        const int digit = sample.simulateTextSize(c.item == SeparatedItem ? "255" : "9").width();
+        EXPECT_GE(view.getValueBox(0).getContentRectangle().width(), digit);
+        for (size_t h = 0; h < 2 && c.item == SeparatedItem; ++h) {
+            const auto& left = view.getValueBox(h == 0 ? 2 : 1).getRect();
+            const auto& right = view.getValueBox(h == 0 ? 1 : 0).getRect();
+            const auto& r = view.getHyphen(h).getRect();
+            const int glyph = sample.simulateTextSize("-").width();
+            const int middle = r.x() + r.width() / 2;
+            EXPECT_GT(middle - glyph / 2, left.x1()) << h;
+            EXPECT_LT(middle + (glyph + 1) / 2, right.x()) << h;
+        }
+        paint();
+        const auto& rightmost = view.getValueBox(0).getRect();
+        EXPECT_LT(rightmost.x1(), c.width);
+        EXPECT_TRUE(pixelsNotOf(cursor, rightmost.x1(), rightmost.y(), rightmost.x1(), rightmost.y1()).empty());
+        views.clear();
+        models.clear();
+    }
+}
+
 TEST_F(BacNetTest, anotherTypeShowsQuestionMarksAndEachAnswerArrivesOnce)
 {
     BacNet& view = edit(ShortItem, 1203);

@@ -97,9 +97,10 @@ private:
 class TcpClientTest : public ::testing::Test
 {
 protected:
-    void start(std::chrono::milliseconds pause = 100ms)
+    void start(std::chrono::milliseconds pause = 100ms,
+               std::chrono::milliseconds turnPause = TcpClient::defaultTurnPause)
     {
-        client = std::make_unique<TcpClient>(pause, record.output());
+        client = std::make_unique<TcpClient>(pause, record.output(), turnPause);
         client->registerConnectionCallback(record.connection());
         client->registerReceiveCallback(record.receive());
         client->connectToServer("127.0.0.1", server.port());
@@ -190,6 +191,26 @@ TEST_F(TcpClientTest, BurstReachesTheCallbackInOrderInPiecesOfAtMost1024Bytes)
     EXPECT_EQ(record.received(), burst);
     for (const auto& piece : record.of("data")) {
         EXPECT_LE(piece.size(), 1024u);
+    }
+}
+
+// Each answer here is sent only after the one before has reached the callback, as a
+// pump answers reads that follow earlier answers. With a turn pause far beyond the
+// deadline, any pause while connected would hold the next answer past it.
+TEST_F(TcpClientTest, BytesThatFollowAReceiveAreTakenWithoutATurnPause)
+{
+    server.listen();
+    start(100ms, std::chrono::minutes(10));
+    ASSERT_TRUE(server.accept());
+    std::string expected;
+    for (const char* answer : {"first\n", "second\n", "third\n"}) {
+        ASSERT_TRUE(server.send(answer));
+        expected += answer;
+        const auto until = Clock::now() + deadline;
+        while (record.received() != expected && Clock::now() < until) {
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_EQ(record.received(), expected);
     }
 }
 

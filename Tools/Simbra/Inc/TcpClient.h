@@ -24,13 +24,17 @@ public:
     using Output = std::function<void(const std::string& text)>;
 
     static constexpr std::chrono::milliseconds defaultRetryPause{5000};
+    // Between the turns of the thread while the link is down.
+    static constexpr std::chrono::milliseconds defaultTurnPause{10};
     static constexpr int receiveChunkSize = 1024;
 
     static TcpClient& getInstance();
 
     TcpClient();
-    // For tests: a shorter pause between connection attempts and their own output.
-    TcpClient(std::chrono::milliseconds retryPause, Output output);
+    // For tests: a shorter pause between connection attempts, their own output and
+    // their own pause between turns.
+    TcpClient(std::chrono::milliseconds retryPause, Output output,
+              std::chrono::milliseconds turnPause = defaultTurnPause);
     ~TcpClient();
 
     TcpClient(const TcpClient&) = delete;
@@ -57,6 +61,7 @@ private:
     void flushOutput();
 
     const std::chrono::milliseconds retryPause;
+    const std::chrono::milliseconds turnPause;
     const Output output;
 
     std::string hostName;

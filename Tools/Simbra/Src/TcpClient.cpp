@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds turnPause{10};
 // A peer that stops reading must not block the application task for ever: the
 // send gives up after this long and the link is dropped.
 constexpr time_t sendTimeoutSeconds = 5;
@@ -36,6 +35,7 @@ bool isLoopbackAddress(const char* host, uint32_t& address)
 } // namespace
 
 constexpr std::chrono::milliseconds TcpClient::defaultRetryPause;
+constexpr std::chrono::milliseconds TcpClient::defaultTurnPause;
 
 TcpClient& TcpClient::getInstance()
 {
@@ -45,8 +45,8 @@ TcpClient& TcpClient::getInstance()
 
 TcpClient::TcpClient() : TcpClient(defaultRetryPause, printToStdout) {}
 
-TcpClient::TcpClient(std::chrono::milliseconds retryPause, Output output)
-    : retryPause(retryPause), output(output ? std::move(output) : Output(printToStdout))
+TcpClient::TcpClient(std::chrono::milliseconds retryPause, Output output, std::chrono::milliseconds turnPause)
+    : retryPause(retryPause), turnPause(turnPause), output(output ? std::move(output) : Output(printToStdout))
 {}
 
 TcpClient::~TcpClient()
@@ -170,7 +170,13 @@ void TcpClient::threadLoop()
         } else {
             receiveOnce();
         }
-        pause(turnPause);
+        // Only a turn that leaves the link down pauses, so that a server that takes and
+        // drops every connection cannot make the thread spin. A pause after received
+        // bytes would hold the answers that arrive meanwhile, once for every read that
+        // waits for an earlier answer before it is sent.
+        if (clientSocket < 0) {
+            pause(turnPause);
+        }
         flushOutput();
     }
     if (clientSocket >= 0) {

@@ -29,6 +29,10 @@ public:
     static constexpr int16_t textSpaceSmall = 5;
     static constexpr int16_t textSpaceLarge = 20;
     static constexpr int16_t hyphenWidth = 25;
+    // How far a hyphen's middle stands right of the middle of the gap it stands in.
+    static constexpr int16_t hyphenOffset = (hyphenWidth - textSpaceLarge) / 2;
+    // Free pixels a gap keeps when the element is too narrow for the row's full gaps.
+    static constexpr int16_t narrowestSpace = 2;
     static constexpr const char* decimalMaxString = "9";
     static constexpr const char* hexadecimalMaxString = "F";
     static constexpr const char* separatedMaxString = "255";
@@ -40,6 +44,8 @@ public:
     void paintEvent(LCD_RECT* rect) override;
     void focusEvent(bool gained) override;
     void userEvent(Core::Application::Event& event) override;
+    // The row fits the width the layout gives the element.
+    void resizeEvent() override;
     void setModel(EditorElementModel* model) override;
 
     std::string getParameterText(size_t index);

@@ -6,6 +6,8 @@
 #include "ME_BacNetModel.h"
 #include "RH_StyleManager.h"
 
+#include <algorithm>
+
 namespace Hmi {
 namespace App {
 namespace View {
@@ -38,7 +40,7 @@ const char* sampleOf(BacNetModel::BacNetFormat format)
     }
 }
 
-// The gap left of box i: hexadecimal digits stand in pairs.
+// The gap left of box i (from the right edge of box i + 1): hexadecimal digits stand in pairs.
 int16_t gapBefore(BacNetModel::BacNetFormat format, size_t i)
 {
     switch (format) {
@@ -50,6 +52,48 @@ int16_t gapBefore(BacNetModel::BacNetFormat format, size_t i)
         return BacNet::textSpaceSmall;
     }
 }
+
+// The row of boxes, left to right: one width for every box and the gap before each box but
+// the first, as the step from the right edge of its left neighbour.
+struct Row
+{
+    size_t boxes = 0;
+    int boxWidth = 0;
+    int gaps[BacNet::valueBoxes] = {};
+
+    int width() const
+    {
+        int width = static_cast<int>(boxes) * boxWidth;
+        for (size_t k = 1; k < boxes; ++k) {
+            width += gaps[k] - 1;
+        }
+        return width;
+    }
+};
+
+// The editor layouts are narrower than most rows at their full geometry. A row that does
+// not fit first gives up gap, every gap in proportion so that hexadecimal pairs stay apart,
+// down to `narrowestGap`; then its boxes narrow, never below what shows the widest digit.
+void fitRow(Row& row, int available, int narrowestGap, int narrowestBox)
+{
+    if (available <= 0 || row.width() <= available) {
+        return;
+    }
+    const int room = available - static_cast<int>(row.boxes) * row.boxWidth;
+    int spare = 0;
+    for (size_t k = 1; k < row.boxes; ++k) {
+        spare += row.gaps[k] - narrowestGap;
+    }
+    const int spareLeft = std::max(0, room - static_cast<int>(row.boxes - 1) * (narrowestGap - 1));
+    for (size_t k = 1; k < row.boxes && spare > 0; ++k) {
+        row.gaps[k] = narrowestGap + (row.gaps[k] - narrowestGap) * spareLeft / spare;
+    }
+    if (row.width() > available) {
+        const int forBoxes = available - (row.width() - static_cast<int>(row.boxes) * row.boxWidth);
+        row.boxWidth = std::max(narrowestBox, forBoxes / static_cast<int>(row.boxes));
+    }
+}
+
 } // namespace
 
 BacNet::BacNet(const Rect& rect, Core::Gui::AbstractWidget* parent)
@@ -71,38 +115,73 @@ void BacNet::setModel(EditorElementModel* model)
     }
 }
 
+void BacNet::resizeEvent()
+{
+    if (bacNetOf(getModel()) != nullptr) {
+        calculateLayout();
+    }
+}
+
 void BacNet::calculateLayout()
 {
     const BacNetModel& model = *bacNetOf(getModel());
     const BacNetModel::BacNetFormat format = model.getFormat();
+    const size_t last = model.getNumberOfDigits();
     const uint16_t margin = format == BacNetModel::Separated ? textMarginLarge : textMarginSmall;
     const int16_t y = getPaintYTitleOffset();
+    if (format == BacNetModel::Separated) {
+        for (Core::Gui::Label& label : hyphen) {
+            label.setFont(3, FontManager::FS_Bold);
+            label.setAlignment(Core::Gui::AlignCenter);
+            label.setText("-");
+            label.setTransparentBackground(true);
+        }
+    }
+    Widget::FramedTextLabel& leftmost = lblValueText[last];
+    leftmost.setFont(3, FontManager::FS_Bold);
+    leftmost.setTextLeftMargin(margin);
+    leftmost.setTextRightMargin(margin);
+    const char* sample = sampleOf(format);
+    const int sampleWidth = leftmost.simulateTextSize(sample).width() + 2 * leftmost.getFrameBorder() + 2;
+    Row row;
+    row.boxes = last + 1;
+    row.boxWidth = leftmost.calculateSize(sample).width();
+    for (size_t k = 1; k < row.boxes; ++k) {
+        row.gaps[k] = gapBefore(format, last - k);
+    }
+    // A squeezed gap keeps free pixels beside each frame; beside the hyphen too, which
+    // stands `hyphenOffset` right of its gap's middle.
+    const int narrowestGap = format == BacNetModel::Separated
+        ? hyphen[0].simulateTextSize("-").width() + 2 * (narrowestSpace + hyphenOffset) + 1
+        : narrowestSpace + 1;
+    fitRow(row, getWidth(), narrowestGap, sampleWidth);
+    // A narrowed box gives up its text margins, not its digit's room.
+    const uint16_t fittedMargin =
+        static_cast<uint16_t>(std::min<int>(margin, std::max(0, (row.boxWidth - sampleWidth) / 2)));
+
     int16_t x = 0;
-    for (size_t i = model.getNumberOfDigits() + 1; i-- > 0;) {
-        Widget::FramedTextLabel& box = lblValueText[i];
+    for (size_t k = 0; k < row.boxes; ++k) {
+        Widget::FramedTextLabel& box = lblValueText[last - k];
         box.setFont(3, FontManager::FS_Bold);
         box.setAlignment(Core::Gui::AlignCenter);
-        box.setTextLeftMargin(margin);
-        box.setTextRightMargin(margin);
-        const Core::Entities::Size size = box.calculateSize(sampleOf(format));
-        if (i != model.getNumberOfDigits()) {
-            x = static_cast<int16_t>(lblValueText[i + 1].getRect().x1() + gapBefore(format, i));
+        box.setTextLeftMargin(fittedMargin);
+        box.setTextRightMargin(fittedMargin);
+        if (k > 0) {
+            x = static_cast<int16_t>(lblValueText[last - k + 1].getRect().x1() + row.gaps[k]);
         }
-        box.setRect(Rect(x, y, size.width(), size.height()));
+        box.setRect(Rect(x, y, static_cast<int16_t>(row.boxWidth), box.getHeight()));
         box.updateTextRectangle();
     }
     if (format != BacNetModel::Separated) {
         return;
     }
     for (size_t h = 0; h < hyphens; ++h) {
-        Core::Gui::Label& label = hyphen[h];
-        label.setFont(3, FontManager::FS_Bold);
-        label.setAlignment(Core::Gui::AlignCenter);
-        label.setText("-");
-        label.setTransparentBackground(true);
-        // The first hyphen follows box 2, the second box 1.
-        const Rect& left = lblValueText[h == 0 ? 2 : 1].getRect();
-        label.setRect(Rect(left.x1(), y, hyphenWidth, lblValueText[0].getHeight()));
+        // The first hyphen follows box 2, the second box 1; in a squeezed gap it moves left
+        // by half of what the gap lost, so it keeps its place to the gap's middle.
+        const size_t k = h + 1;
+        const Rect& left = lblValueText[last - k + 1].getRect();
+        const int16_t hyphenX = static_cast<int16_t>(left.x1() - (textSpaceLarge - row.gaps[k]) / 2);
+        hyphen[h].setRect(Rect(hyphenX, y, hyphenWidth, lblValueText[0].getHeight()));
     }
 }
 
