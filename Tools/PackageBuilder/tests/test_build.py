@@ -1,6 +1,8 @@
 import filecmp
+import glob
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -120,6 +122,26 @@ class Validation(Fixture):
         for variant in ("minimal", "full"):
             with self.subTest(variant):
                 self.assertEqual(self.problems(variant), [])
+
+    def test_failure_texts_have_an_argument_for_every_placeholder(self):
+        # A failure page's cause, corrective and info texts get their arguments only from
+        # their own "_active" arrays; a placeholder without one shows as nothing.
+        with open(os.path.join(DEMO, "common", "texts.json")) as f:
+            texts = json.load(f)
+        checked = 0
+        for path in sorted(glob.glob(os.path.join(DEMO, "*", "uidl", "*.json"))):
+            with open(path) as f:
+                tables = [e for e in json.load(f) if e.get("type") == "failure_content_table"]
+            for entry in (failure for table in tables for failure in table["failures"]):
+                for key in ("t_info", "t_cause", "t_corrective"):
+                    arguments = len(entry.get(key + "_active", []))
+                    for language, text in texts[entry[key].lstrip("@")].items():
+                        checked += 1
+                        for index in re.findall(r"\\arg(\d+)", text):
+                            with self.subTest(path=os.path.relpath(path, DEMO), code=entry["user_trouble_code"],
+                                              key=key, language=language):
+                                self.assertLess(int(index), arguments, text)
+        self.assertGreater(checked, 50)
 
     def test_refused_build_writes_nothing_and_exits_non_zero(self):
         self.edit(SCREENS, lambda d: screen(d, 2).pop("t_title"))
