@@ -252,11 +252,12 @@ TEST_F(UidlDynamicTextTest, PendingArgumentsAreEmptyAndTheFirstAnswersAreOneChan
     handler.setMode(FakeParameterHandler::Deferred);
     handler.setValue(100, DataContainer(DataContainer::UInt16, 1u));
     handler.setValue(101, DataContainer(DataContainer::UInt16, 5u));
+    // The text tells its observer when it drops the handler, so the observer outlives it.
+    RecordingContentObserver observer;
     DynamicText text;
     ASSERT_TRUE(textOf(40, text));
     ITextureDynamicContentHandler* argumentHandler = text.getDynamicContentHandler();
     ASSERT_NE(argumentHandler, nullptr);
-    RecordingContentObserver observer;
     argumentHandler->setObserver(&observer);
     dispatch();
     EXPECT_TRUE(argumentHandler->isDataPending());

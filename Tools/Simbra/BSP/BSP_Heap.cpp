@@ -54,7 +54,8 @@ char* __wrap_strdup(const char* s)
 }
 
 // Callers test for null instead of catching: every form returns null when the heap is
-// exhausted (the program is built with -fcheck-new).
+// exhausted. Those that test use the nothrow forms, since clang (which ignores
+// -fcheck-new before version 17) takes a throwing form's result as never null.
 void* operator new(std::size_t size)
 {
     return __wrap_malloc(size);

@@ -85,7 +85,9 @@ enum FailureIdConstants : uint16_t
     HMI_FONT_FILE_LOADING_ERROR = 2748
 };
 
-enum Level_enum
+// The level travels as a number in the failure input event: with a fixed type a number
+// that is no level is still a value the level mapping can refuse.
+enum Level_enum : int32_t
 {
     LevelUndefined = 0,
     LevelWarning = 1,

@@ -1,9 +1,13 @@
 #ifndef SCREEN_KEYS_H
 #define SCREEN_KEYS_H
 
+#include <cstdint>
+
 namespace UIDL {
 
-enum ScreenType
+// With a fixed type a number that is no screen type is still a value the look-ups and the
+// screen factory can refuse.
+enum ScreenType : int32_t
 {
     SCREEN_TYPE_UNDEFINED = 0,
     SCREEN_TYPE_SUB_MENU = 1,
