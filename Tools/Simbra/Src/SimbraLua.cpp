@@ -297,13 +297,15 @@ void l_print(lua_State* L)
 
 } // namespace
 
+// One write per report: other threads print to standard error too, and a report split in
+// pieces could be cut by their lines.
 void l_message(const char* name, const char* message)
 {
     if (name != nullptr) {
-        std::fprintf(stderr, "%s: ", name);
-        std::fflush(stderr);
+        std::fprintf(stderr, "%s: %s\n", name, message);
+    } else {
+        std::fprintf(stderr, "%s\n", message);
     }
-    std::fprintf(stderr, "%s\n", message);
     std::fflush(stderr);
 }
 
