@@ -147,6 +147,23 @@ protected:
 
     bool waitFresh(size_t count) { return handler->waitForAnswers(seen + count); }
 
+    // Answers to an earlier case's requests may still be on their way when a case begins:
+    // the case starts counting once no answer has come for a while.
+    void startAfterTheLinkIsQuiet()
+    {
+        const auto until = Clock::now() + deadline;
+        size_t before = handler->answers().size();
+        while (Clock::now() < until) {
+            std::this_thread::sleep_for(300ms);
+            const size_t now = handler->answers().size();
+            if (now == before) {
+                break;
+            }
+            before = now;
+        }
+        seen = handler->answers().size();
+    }
+
     static std::string directory;
     static PumpSimulation* simulation;
     static TcpClient* client;
@@ -323,6 +340,7 @@ TEST_F(PumpLinkIntegration, Case7WhileTheLinkIsDownEveryRequestIsSettledAtOnce)
 
 TEST_F(PumpLinkIntegration, Case8BadLinesAreLoggedOnceAndTheLinkStaysUp)
 {
+    startAfterTheLinkIsQuiet();
     LogCapture log;
     const std::string good = "{\"objectType\":\"Parameter\",\"responseType\":0,\"id\":101,\"extId\":202,"
                              "\"valueType\":7,\"value\":50,\"paramType\":2,\"valid\":true}";
