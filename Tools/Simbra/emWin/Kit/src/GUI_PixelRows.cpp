@@ -119,12 +119,13 @@ constexpr char at(int k, int byte, bool reversed, int first)
     return static_cast<char>(first + 3 * k + (reversed ? 2 - byte : byte));
 }
 
-template <bool Reversed> __attribute__((target("avx2"))) __m256i spread24(int firstHigh)
+template <bool Reversed> __attribute__((target("avx2"))) __m256i spread24(int firstLow, int firstHigh)
 {
     return _mm256_setr_epi8(
-        at(0, 0, Reversed, 0), at(0, 1, Reversed, 0), at(0, 2, Reversed, 0), -1, at(1, 0, Reversed, 0),
-        at(1, 1, Reversed, 0), at(1, 2, Reversed, 0), -1, at(2, 0, Reversed, 0), at(2, 1, Reversed, 0),
-        at(2, 2, Reversed, 0), -1, at(3, 0, Reversed, 0), at(3, 1, Reversed, 0), at(3, 2, Reversed, 0), -1,
+        at(0, 0, Reversed, firstLow), at(0, 1, Reversed, firstLow), at(0, 2, Reversed, firstLow), -1,
+        at(1, 0, Reversed, firstLow), at(1, 1, Reversed, firstLow), at(1, 2, Reversed, firstLow), -1,
+        at(2, 0, Reversed, firstLow), at(2, 1, Reversed, firstLow), at(2, 2, Reversed, firstLow), -1,
+        at(3, 0, Reversed, firstLow), at(3, 1, Reversed, firstLow), at(3, 2, Reversed, firstLow), -1,
         at(0, 0, Reversed, firstHigh), at(0, 1, Reversed, firstHigh), at(0, 2, Reversed, firstHigh), -1,
         at(1, 0, Reversed, firstHigh), at(1, 1, Reversed, firstHigh), at(1, 2, Reversed, firstHigh), -1,
         at(2, 0, Reversed, firstHigh), at(2, 1, Reversed, firstHigh), at(2, 2, Reversed, firstHigh), -1,
@@ -142,17 +143,32 @@ __attribute__((target("avx2"))) void put8(const uint8_t* lo, const uint8_t* hi, 
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_or_si256(_mm256_shuffle_epi8(both, spread), opaque));
 }
 
+// Eight pixels from one 32-byte load that starts 4 bytes before them: pixels 0 to 3 lie
+// at bytes 4 to 15 of the lower half, 4 to 7 at bytes 0 to 11 of the upper one, so no
+// shuffle has to cross the halves.
+__attribute__((target("avx2"))) void put8From(const uint8_t* fourBefore, __m256i spread, uint32_t* dst)
+{
+    const __m256i both = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fourBefore));
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(OpaqueBits));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_or_si256(_mm256_shuffle_epi8(both, spread), opaque));
+}
+
 template <bool Reversed> __attribute__((target("avx2"))) void convert24Avx2(const uint8_t* src, uint32_t* dst, int n)
 {
     if (n < 8) {
         convert24Scalar<Reversed>(src, dst, n);
         return;
     }
-    const __m256i spread = spread24<Reversed>(0);
     int i = 0;
-    // The upper half's load ends 28 bytes after the group's start: never past the row.
+    // Every load ends 28 bytes after its group's start: never past the row. The first
+    // group cannot load the 4 bytes before the row.
+    if (n >= 10) {
+        put8(src, src + 12, spread24<Reversed>(0, 0), dst);
+        i = 8;
+    }
+    const __m256i spread = spread24<Reversed>(4, 0);
     for (; i + 10 <= n; i += 8) {
-        put8(src + 3 * i, src + 3 * i + 12, spread, dst + i);
+        put8From(src + 3 * i - 4, spread, dst + i);
     }
     // Up to nine are left: the last eight, the upper half loaded from the row's last 16
     // bytes, and one before them on its own.
@@ -161,7 +177,7 @@ template <bool Reversed> __attribute__((target("avx2"))) void convert24Avx2(cons
     }
     if (i < n) {
         const int last = n - 8;
-        put8(src + 3 * last, src + 3 * n - 16, spread24<Reversed>(4), dst + last);
+        put8(src + 3 * last, src + 3 * n - 16, spread24<Reversed>(0, 4), dst + last);
     }
 }
 
