@@ -5,8 +5,13 @@
 
 #include <png.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -15,12 +20,11 @@ constexpr const char* ErrorText =
     "If the failure occurs repeatedly\n1. check availability of software update\n2. contact service\n"
     "3. replace HMI module\n\nNote that the basic pump function is not affected by this HMI failure.";
 
-std::vector<unsigned char> shot(const char* name)
+std::vector<unsigned char> readShot(const std::string& path)
 {
-    SUI_saveScreenShot(name);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, name)) {
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
         return {};
     }
     image.format = PNG_FORMAT_RGB;
@@ -29,6 +33,22 @@ std::vector<unsigned char> shot(const char* name)
         !png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
         return {};
     }
+    return pixels;
+}
+
+// The screenshot goes through a folder of its own and is gone afterwards: the test may
+// run from any folder, a source tree's too.
+std::vector<unsigned char> shot(const char* name)
+{
+    char pattern[] = "/tmp/wm_scene_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        return {};
+    }
+    const std::string path = std::string(pattern) + "/" + name;
+    SUI_saveScreenShot(path.c_str());
+    std::vector<unsigned char> pixels = readShot(path);
+    std::remove(path.c_str());
+    rmdir(pattern);
     return pixels;
 }
 
