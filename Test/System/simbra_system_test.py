@@ -149,6 +149,21 @@ class Case:
     def junit(self, name):
         return {"LUAUNIT_OUTPUT": "junit", "LUAUNIT_JUNIT_FNAME": os.path.join(self.reports, "luatests", name)}
 
+    def lua_failures(self):
+        """What the Lua reports say of their failed cases, so that a failure in CI shows its cause."""
+        found = []
+        folder = os.path.join(self.reports, "luatests")
+        for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else ():
+            try:
+                suite = ElementTree.parse(os.path.join(folder, name)).getroot()
+            except ElementTree.ParseError:
+                continue
+            for testcase in suite.iter("testcase"):
+                for outcome in list(testcase.iter("failure")) + list(testcase.iter("error")):
+                    # luaunit puts the message into "type" and the traceback into the text.
+                    found.append("%s: %s\n%s" % (testcase.get("name"), outcome.get("type"), (outcome.text or "").strip()))
+        return "\n".join(found)
+
 
 def png_header(path):
     """(width, height, bit depth, colour type) from the IHDR chunk."""
@@ -177,7 +192,9 @@ class LuaSystemTest(unittest.TestCase):
         return case
 
     def assertRan(self, case, status, expected):
-        self.assertEqual(status, expected, "exit status; stderr:\n%s" % case.stderr()[-3000:])
+        if status != expected:
+            self.fail("exit status %s, not %s; failed Lua cases:\n%s\nstderr:\n%s\nend of stdout:\n%s"
+                      % (status, expected, case.lua_failures(), case.stderr()[-3000:], case.stdout()[-3000:]))
 
     def reference_environment(self, case, name):
         """The report <name>.xml of a Lua file that compares reference pictures (written first

@@ -176,10 +176,18 @@ function TestAnalog:testAnalogInputEditors()
   putBack({X2, Y, OFF_LIMIT})
 
   -- Screen 18, nothing changed: the pump is asked whether it wants the defaults, and says no.
-  control("mark")
-  open(ANALOG_LISTS)
   -- Its three elements ask for the channel together, and reads of one id under way together
-  -- reach the pump once.
+  -- reach the pump once. The pump holds its answer until the screen stands: an answer that
+  -- came between two elements would end the first read, and the next would go out anew.
+  control("mark")
+  control("hold " .. CHANNEL)
+  local shown, message = pcall(function()
+    HMI.goToScreen(ANALOG_LISTS)
+    lu.assertEquals(HMI.screenId(), ANALOG_LISTS)
+  end)
+  control("release " .. CHANNEL)
+  if not shown then error(message, 0) end
+  settle()
   lu.assertEquals(#requestsOf(READ, CHANNEL), 1)
   press("enter", 3)
   lu.assertNotEquals(HMI.screenId(), ANALOG_LISTS)

@@ -43,6 +43,8 @@ public:
 
     // The first call connects to the simulation and returns only once the link stands.
     static SimulatorParameterHandler* getInstance();
+    // The handler getInstance() made, or null before that; never connects.
+    static SimulatorParameterHandler* existingInstance();
     // For in-process boots against a simulation on an ephemeral port: the port the
     // first getInstance() connects to.
     static void setServerPortForTest(uint16_t port);
@@ -64,6 +66,9 @@ public:
     // False when the request was not sent (offline, or not convertible); nothing
     // is answered then.
     bool readParameterQuiet(const Parameter& parameter);
+    // True while a write waits for the pump's answer: until then the pump may not have
+    // taken it.
+    bool hasUnansweredWrites() const;
     bool writeParameterQuiet(const Parameter& parameter);
 
     uint32_t createRestorePoint();

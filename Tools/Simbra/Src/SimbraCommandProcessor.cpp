@@ -1215,6 +1215,8 @@ void SimbraCommandProcessor::processGetUnsettledReason(const void*, uint32_t, Re
     const Hmi::App::Model::Screen::AbstractScreenModel* model =
         Hmi::App::NavigationService::getInstance()->getCurrentScreenModel();
     Hmi::App::View::Dialog::ContextMenuDialog* dialog = Hmi::App::View::Dialog::ContextMenuDialog::existingInstance();
+    const Hmi::Service::ParameterService::SimulatorParameterHandler* link =
+        Hmi::Service::ParameterService::SimulatorParameterHandler::existingInstance();
     if (!Hmi::Service::NotificationHandling::WelcomeHandler::getInstance().isDecided()) {
         reason = "\"the boot waits for the pump's initial configuration to choose its first screen\"";
     } else if (model != nullptr && model->isPending()) {
@@ -1225,6 +1227,8 @@ void SimbraCommandProcessor::processGetUnsettledReason(const void*, uint32_t, Re
         reason = "\"a text on the display waits for the values of its arguments\"";
     } else if (Hmi::Service::ParameterService::ParameterService::getInstance().hasOutstandingReads()) {
         reason = "\"parameter reads are outstanding\"";
+    } else if (link != nullptr && link->hasUnansweredWrites()) {
+        reason = "\"parameter writes wait for the pump's answer\"";
     } else if (Hmi::Core::Gui::TextBox::isAnyChangeWaiting()) {
         reason = "\"a text box's new values are not painted yet\"";
     }

@@ -28,6 +28,7 @@ using Core::Container::DataContainer;
 namespace {
 
 std::atomic<uint16_t> configuredPort{SimulatorParameterHandler::serverPort};
+std::atomic<SimulatorParameterHandler*> madeInstance{nullptr};
 
 constexpr std::chrono::milliseconds linkCheckPause{100};
 
@@ -135,9 +136,15 @@ SimulatorParameterHandler* SimulatorParameterHandler::getInstance()
         while (!handler->isOnline()) {
             std::this_thread::sleep_for(linkCheckPause);
         }
+        madeInstance = handler;
         return handler;
     }();
     return instance;
+}
+
+SimulatorParameterHandler* SimulatorParameterHandler::existingInstance()
+{
+    return madeInstance.load();
 }
 
 void SimulatorParameterHandler::setServerPortForTest(uint16_t port)
@@ -489,6 +496,17 @@ void SimulatorParameterHandler::answerLostRequests()
     for (const auto& request : lost) {
         answerUnsent(request.parameter, request.requestType);
     }
+}
+
+bool SimulatorParameterHandler::hasUnansweredWrites() const
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    for (const auto& request : outstanding) {
+        if (request.requestType == REQUEST_TYPE_WRITE || request.requestType == REQUEST_TYPE_WRITE_QUIET) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool SimulatorParameterHandler::settle(uint32_t id, int responseType)
