@@ -12,13 +12,13 @@ Simbra = {}
 
 local POLL_PAUSE = "sleep 0.05"
 
--- Waits until the display shows the current screen whole: the boot has chosen its first
--- screen, no value of the screen, its context menu or a text shown is still awaited, no
--- parameter read or write is under way and every answer has been painted. Answers arrive after the
--- application loop was idle, so a screen must settle before its pixels are read. The
--- check must hold twice in a row: the second one runs after everything that the first
--- one's moment set off (a navigation after the pump's answer, a new screen's reads).
--- Raises, naming what is still awaited, after timeoutSeconds (default 10).
+-- Waits until the display shows the current screen whole: the boot has chosen its first screen,
+-- no value of the screen, its context menu or a text shown is still awaited, no parameter read
+-- or write is under way and every answer has been painted. Answers arrive after the application
+-- loop was idle, so a screen must settle before its pixels are read. The check must hold twice
+-- in a row: the second one runs after everything that the first one's moment set off (a
+-- navigation after the pump's answer, a new screen's reads). Raises, naming what is still
+-- awaited, after timeoutSeconds (default 10).
 function Simbra.settle(timeoutSeconds)
   local seconds = timeoutSeconds or 10
   local deadline = os.time() + seconds

@@ -591,6 +591,29 @@ TEST_F(LinkedHandlerTest, ADropAnswersEveryOutstandingRequestOnce)
     }
 }
 
+// What the scripts' settle waits for: the pump has answered every write, quiet or not.
+TEST_F(LinkedHandlerTest, AWriteIsUnansweredUntilItsAnswerOrADrop)
+{
+    ASSERT_TRUE(handler.requestParameter(pumpSpeed()));
+    nextLine();
+    EXPECT_FALSE(handler.hasUnansweredWrites()) << "a read is not a write";
+    ASSERT_TRUE(handler.writeParameter(pumpSpeed(60)));
+    nextLine();
+    EXPECT_TRUE(handler.hasUnansweredWrites());
+    ASSERT_TRUE(server.send(answer(0) + "\n"));
+    ASSERT_TRUE(handler.waitForAnswers(1));
+    EXPECT_TRUE(handler.hasUnansweredWrites()) << "the read's answer leaves the write waiting";
+    ASSERT_TRUE(server.send(answer(1, "60") + "\n"));
+    ASSERT_TRUE(handler.waitForAnswers(2));
+    EXPECT_FALSE(handler.hasUnansweredWrites());
+
+    ASSERT_TRUE(handler.writeParameterQuiet(pumpSpeed(61)));
+    nextLine();
+    EXPECT_TRUE(handler.hasUnansweredWrites());
+    server.closeConnection();
+    ASSERT_TRUE(waitUntil([&] { return !handler.hasUnansweredWrites(); })) << "a drop answers the write";
+}
+
 TEST_F(LinkedHandlerTest, AReconnectSendsTheSubscriptionsAgainAndForgetsTheHalfLine)
 {
     Parameter first(103, 303, DataContainer::Int32, Parameter::CanOpenParameter);
