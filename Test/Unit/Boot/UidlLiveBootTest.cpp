@@ -118,17 +118,21 @@ void settle()
     ASSERT_TRUE(BootHarness::waitIdle());
 }
 
-// The text element's view, counting its paints: the text box repaints its parent.
-class CountingTextElement : public Hmi::App::View::Element::TextElement
+// The text element's view, keeping what its last paint drew: the text box repaints its parent.
+// A count of paints would race: the paint may come before the test sees the new texts.
+class PaintRecordingTextElement : public Hmi::App::View::Element::TextElement
 {
 public:
     using TextElement::TextElement;
     void paintEvent(LCD_RECT* rect) override
     {
-        ++paints;
+        if (watched != nullptr) {
+            painted = argumentTexts(*watched->getText(), 5);
+        }
         TextElement::paintEvent(rect);
     }
-    int paints = 0;
+    TextElementModel* watched = nullptr;
+    std::vector<std::string> painted;
 };
 
 struct Shown
@@ -161,12 +165,13 @@ TEST(UidlLiveBoot, LiveTextsOfScreen17)
 {
     bootToHome(still("full"));
     TextElementModel* model = nullptr;
-    CountingTextElement* view = nullptr;
+    PaintRecordingTextElement* view = nullptr;
     ASSERT_TRUE(BootHarness::onAppTask([&] {
         const uint32_t position = itemPosition(17, 1);
         ASSERT_NE(position, 0u);
         model = new TextElementModel(position, nullptr);
-        view = new CountingTextElement(Rect(96, 60, 384, 110), nullptr);
+        view = new PaintRecordingTextElement(Rect(96, 60, 384, 110), nullptr);
+        view->watched = model;
         view->setBackgroundColor(0xFFFFFF);
         view->setModel(model);
         // As the editor does once its screen shows: the element's own parameter is polled.
@@ -178,9 +183,7 @@ TEST(UidlLiveBoot, LiveTextsOfScreen17)
     ASSERT_TRUE(eventually([&] { return !(texts = argumentTexts(*model->getText(), 5)).empty(); }))
         << "the arguments are never all answered";
     EXPECT_EQ(texts, (std::vector<std::string>{"gültig", "gültig, einzeln", "0,5", "10,0 m", "5 min 0 s"}));
-    int paintsWhenReady = 0;
-    ASSERT_TRUE(BootHarness::onAppTask([&] { paintsWhenReady = view->paints; }));
-    EXPECT_TRUE(eventually([&] { return view->paints > paintsWhenReady; })) << "no repaint after the answers";
+    EXPECT_TRUE(eventually([&] { return view->painted == texts; })) << "no repaint after the answers";
     EXPECT_TRUE(BootHarness::screenshot("LiveTextsOfScreen17.png"));
 
     ASSERT_EQ(BootHarness::pumpCommand("set 957 2"), "OK");
@@ -188,9 +191,7 @@ TEST(UidlLiveBoot, LiveTextsOfScreen17)
     EXPECT_TRUE(eventually([&] { return (changed = argumentTexts(*model->getText(), 5)) != texts; }))
         << "957 = 2 never reached the text";
     EXPECT_EQ(changed, (std::vector<std::string>{"ungültig", "andere", "0,5", "10,0 m", "5 min 0 s (Zeit ungültig)"}));
-    int paintsWhenChanged = 0;
-    ASSERT_TRUE(BootHarness::onAppTask([&] { paintsWhenChanged = view->paints; }));
-    EXPECT_TRUE(eventually([&] { return view->paints > paintsWhenChanged; })) << "no repaint after the change";
+    EXPECT_TRUE(eventually([&] { return view->painted == changed; })) << "no repaint after the change";
     EXPECT_TRUE(BootHarness::screenshot("LiveTextsOfScreen17_changed.png"));
     EXPECT_TRUE(BootHarness::onAppTask([&] {
         delete view;
