@@ -62,14 +62,7 @@ function TestEditorScreens:testHalfEditorWrapsItsTitleAndLeavesWithLongBack()
   lu.assertNotEquals(HMI.screenId(), 13)
 end
 
--- Runs the steps with the pump withholding or spoiling answers of the pump speed, and
--- always lets them through again afterwards.
-local function whilePump(on, off, steps)
-  pictures.pumpControl(on)
-  local ok, message = pcall(steps)
-  pictures.pumpControl(off)
-  if not ok then error(message, 0) end
-end
+local whilePump = pictures.whilePump
 
 function TestEditorScreens:testAHeldValueKeepsTheLayoutEmpty()
   whilePump("hold " .. PUMP_SPEED, "release " .. PUMP_SPEED, function()

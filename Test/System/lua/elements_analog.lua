@@ -180,13 +180,10 @@ function TestAnalog:testAnalogInputEditors()
   -- reach the pump once. The pump holds its answer until the screen stands: an answer that
   -- came between two elements would end the first read, and the next would go out anew.
   control("mark")
-  control("hold " .. CHANNEL)
-  local shown, message = pcall(function()
+  pictures.whilePump("hold " .. CHANNEL, "release " .. CHANNEL, function()
     HMI.goToScreen(ANALOG_LISTS)
     lu.assertEquals(HMI.screenId(), ANALOG_LISTS)
   end)
-  control("release " .. CHANNEL)
-  if not shown then error(message, 0) end
   settle()
   lu.assertEquals(#requestsOf(READ, CHANNEL), 1)
   press("enter", 3)

@@ -56,6 +56,15 @@ function pictures.pumpControl(command)
   return reply
 end
 
+-- Runs the steps with the pump told `on` first (a held, spoilt or invalid answer), and
+-- always tells it `off` afterwards, also when a step fails.
+function pictures.whilePump(on, off, steps)
+  pictures.pumpControl(on)
+  local ok, message = pcall(steps)
+  pictures.pumpControl(off)
+  if not ok then error(message, 0) end
+end
+
 -- The writes of `id` the pump received since the last mark.
 function pictures.writesOf(id)
   local requests = json_decode(pictures.pumpControl("requests"):sub(4))

@@ -9,8 +9,6 @@ local MORE = 3
 local INFORMATION = 12
 local NOTES = 13
 
-local control = pictures.pumpControl
-
 local function display()
   return Screen.data(0, 0, 480, 272)
 end
@@ -107,15 +105,12 @@ function TestSubMenu:testEditorsOverTheMenuReturnToTheSameEntry()
 end
 
 function TestSubMenu:testAnEntryWaitingForItsValueHoldsTheListBack()
-  control("hold 101")
-  local ok, message = pcall(function()
+  pictures.whilePump("hold 101", "release 101", function()
     HMI.right(1)
     Simbra.waitFor(function() return HMI.screenId() == SETTINGS end, 10, "settings not shown")
     lu.assertTrue(HMI.isCurrentScreenPending())
     lu.assertEquals(HMI.getVisibleSubMenus(), {1})
   end)
-  control("release 101")
-  if not ok then error(message, 0) end
   settled(SETTINGS)
   lu.assertEquals(HMI.getVisibleSubMenus(), {1, 2, 3, 5, 6, 7, 8})
   assertSame(pictures.reference("submenu_unfocused"), "submenu_released")
@@ -123,8 +118,7 @@ end
 
 -- An entry whose value the pump answers as invalid keeps the menu pending; Back still leaves.
 function TestSubMenu:testAnInvalidValueKeepsTheMenuPendingAndBackLeaves()
-  control("invalid 101 on")
-  local ok, message = pcall(function()
+  pictures.whilePump("invalid 101 on", "invalid 101 off", function()
     HMI.right(1)
     HMI.enter()
     Simbra.waitFor(function() return HMI.screenId() == SETTINGS end, 10, "settings not shown")
@@ -134,6 +128,4 @@ function TestSubMenu:testAnInvalidValueKeepsTheMenuPendingAndBackLeaves()
     HMI.back()
     lu.assertEquals(HMI.focusId(), 0)
   end)
-  control("invalid 101 off")
-  if not ok then error(message, 0) end
 end
