@@ -8,6 +8,9 @@ Usage: simbra_boot_runs.py <simbra> variant <package folder> <table> [ID=JSON ..
            a fresh volume installs `full`, a second start on it fetches nothing
        simbra_boot_runs.py <simbra> cleanup <demo folder>
            `minimal` installed, then `full` fits only once `minimal` is removed
+       simbra_boot_runs.py <simbra> skipped_entry <demo folder>
+           `full` installed, then its description given a second entry without a size: the
+           next start skips that entry with one warning and fetches nothing
        simbra_boot_runs.py <simbra> hostile <demo folder> <case>
            a fresh volume of `full` whose package files are damaged as the case names
            (see HOSTILE): the boot reports the case's failure and installs nothing
@@ -284,6 +287,42 @@ def run_cleanup(work, demo):
     return ["full over minimal: " + p for p in problems]
 
 
+def add_entry_without_size(path):
+    """Inserts, as the description's second entry, one with a file name and an id but no
+    size."""
+    with open(path, "rb") as f:
+        top = msgpack.unpackb(f.read(), strict_map_key=False, raw=False)
+    keys = top["KeyMap"]
+    top["Data"].insert(1, {keys["filename"]: "extra.bin", keys["id"]: 99998})
+    with open(path, "wb") as f:
+        f.write(msgpack.packb(top))
+
+
+def run_skipped_entry(work, demo):
+    base = fresh_volume(work, demo, "full")
+    entry = list_entry(base)
+    pump = work.start_pump(os.path.join(base, "pump_parameters_still.json"), ["900=true"])
+    log = work.boot(base)
+    problems = boot_lines(log) + installed(base, entry, log)
+    check(not problems, "first start:\n" + "\n".join(problems))
+    stop(pump)
+
+    add_entry_without_size(os.path.join(base, "target", "package", entry["description"]))
+    work.start_pump(os.path.join(base, "pump_parameters_still.json"), ["900=true"])
+    log = work.boot(base)
+    problems = boot_lines(log)
+    if "Start update" in log:
+        problems.append("the start updated")
+    warnings = [line.strip() for line in log.splitlines() if line.lstrip().startswith("WARN:")]
+    if warnings != ["WARN: Update- Description entry 1 is not valid and is skipped"]:
+        problems.append("warnings: %s" % warnings)
+    problems += ["reported: " + line.strip() for line in log.splitlines()
+                 if re.search(r"Failure reported: \S+ \((2103|2052)\)", line)]
+    if os.path.exists(os.path.join(base, "target", "resources", "extra.bin")):
+        problems.append("the skipped entry's file was fetched")
+    return problems
+
+
 def damage(path, how):
     """Rewrites a package container: its "Data" header claims `how` entries (an int) over
     the real ones, or ("cut") the file keeps its first half."""
@@ -342,6 +381,8 @@ def main(argv):
             problems = run_install(work, argv[3])
         elif mode == "cleanup":
             problems = run_cleanup(work, argv[3])
+        elif mode == "skipped_entry":
+            problems = run_skipped_entry(work, argv[3])
         elif mode == "hostile" and len(argv) == 5 and argv[4] in HOSTILE:
             problems = run_hostile(work, argv[3], argv[4])
         else:

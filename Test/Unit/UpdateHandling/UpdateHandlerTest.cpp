@@ -22,6 +22,15 @@ ListEntry package(uint32_t id, int32_t brand, uint32_t interpreterVersion = 1)
     return entry;
 }
 
+size_t countLines(const LogCapture& log, const std::string& text)
+{
+    size_t n = 0;
+    for (const auto& line : log.lines()) {
+        n += line.find(text) != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+
 std::vector<std::pair<uint32_t, uint32_t>> progress;
 void recordProgress(uint32_t done, uint32_t total)
 {
@@ -242,7 +251,7 @@ TEST_F(UpdateFixture, InvalidDescriptionIsRemovedAndReported)
     EXPECT_FALSE(volume.hostExists("\\TempTargetDescription.uipd"));
 }
 
-// A description whose entries do not all read is refused before anything is
+// A description whose entries do not all read whole is refused before anything is
 // fetched; the package installed before keeps its description and its files.
 TEST_F(UpdateFixture, DescriptionWhoseEntriesDoNotAllReadIsRefused)
 {
@@ -257,10 +266,6 @@ TEST_F(UpdateFixture, DescriptionWhoseEntriesDoNotAllReadIsRefused)
     } cases[] = {
         {"a million claimed", text(claimingPackageFile(entries, 1000000))},
         {"cut in half", whole.substr(0, whole.size() - entries[2].size() - entries[1].size() / 2)},
-        {"an entry without its size",
-         text(packageFile({entries[0],
-                           entryMap({{"filename", MsgPackWriter().str("b.dta")}, {"id", MsgPackWriter().uint(21)}}),
-                           entries[2]}))},
         {"an entry that is no map", text(packageFile({entries[0], MsgPackWriter().str("b.dta"), entries[2]}))},
     };
     for (const auto& c : cases) {
@@ -283,6 +288,59 @@ TEST_F(UpdateFixture, DescriptionWhoseEntriesDoNotAllReadIsRefused)
         EXPECT_FALSE(volume.hostExists("\\TempTargetDescription.uipd"));
         EXPECT_EQ(installed, volume.readFile("\\package\\p2.uipd"));
         EXPECT_EQ("old", volume.readFile("\\resources\\old.dta"));
+    }
+}
+
+// An entry that reads whole but lacks a value is skipped, with a warning, on the
+// download and at every later start; the package's other files are installed and a
+// package that booted before still boots.
+TEST_F(UpdateFixture, DescriptionEntryThatReadsWholeButIsNotValidIsSkipped)
+{
+    const struct
+    {
+        const char* name;
+        MsgPackWriter entry;
+    } cases[] = {
+        {"without its size", entryMap({{"filename", MsgPackWriter().str("b.dta")}, {"id", MsgPackWriter().uint(21)}})},
+        {"without its id", entryMap({{"filename", MsgPackWriter().str("b.dta")}, {"size", MsgPackWriter().uint(1)}})},
+        {"with a name too long",
+         entryMap({{"filename", MsgPackWriter().str(std::string(256, 'b'))},
+                   {"size", MsgPackWriter().uint(1)},
+                   {"id", MsgPackWriter().uint(21)}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes =
+            text(packageFile({descriptionEntry({"a.dta", 1, 20}), c.entry, descriptionEntry({"c.dta", 1, 22})}));
+        failures.clear();
+        fetched.clear();
+        log.clear();
+        std::filesystem::remove_all(volume.hostPath("\\package"));
+        std::filesystem::remove_all(volume.hostPath("\\resources"));
+        writeList({package(1, 1)});
+        serve(1, bytes);
+        for (uint32_t id : {20u, 21u, 22u}) {
+            serve(id, "x");
+        }
+        {
+            UpdateHandler handler;
+            ASSERT_TRUE(handler.initialize(1));
+            EXPECT_TRUE(handler.startUpdate(nullptr));
+        }
+        EXPECT_TRUE(failures.reports().empty());
+        EXPECT_EQ((std::vector<uint32_t>{1, 20, 22}), fetched);
+        EXPECT_EQ(bytes, volume.readFile("\\package\\p1.uipd"));
+        EXPECT_FALSE(volume.hostExists("\\resources\\b.dta"));
+        EXPECT_EQ(1u, countLines(log, "Update- Description entry 1 is not valid and is skipped"));
+
+        fetched.clear();
+        log.clear();
+        UpdateHandler handler;
+        EXPECT_TRUE(handler.initialize(1));
+        EXPECT_FALSE(handler.isUpdateRequired());
+        EXPECT_TRUE(fetched.empty());
+        EXPECT_TRUE(failures.reports().empty());
+        EXPECT_EQ(1u, countLines(log, "Update- Description entry 1 is not valid and is skipped"));
     }
 }
 
@@ -361,15 +419,6 @@ TEST_F(UpdateFixture, FreeSpaceMustExceedTheRequirement)
     ASSERT_TRUE(handler.initialize(1));
     EXPECT_TRUE(handler.startUpdate(nullptr));
     EXPECT_TRUE(failures.reports().empty());
-}
-
-size_t countLines(const LogCapture& log, const std::string& text)
-{
-    size_t n = 0;
-    for (const auto& line : log.lines()) {
-        n += line.find(text) != std::string::npos ? 1 : 0;
-    }
-    return n;
 }
 
 TEST_F(UpdateFixture, CleanUpStopsAfterFiftyRounds)

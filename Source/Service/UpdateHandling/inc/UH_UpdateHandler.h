@@ -62,7 +62,7 @@ private:
     bool checkDescriptionSpace();
     bool downloadDescription();
     bool openDownloadedDescription();
-    bool descriptionIsComplete();
+    bool descriptionIsUsable();
     void refuseDownloadedDescription();
     uint64_t countMissingResources(uint32_t& count);
     bool downloadResources(uint32_t total, void (*progressCallback)(uint32_t, uint32_t));

@@ -115,7 +115,7 @@ bool UpdateHandler::initialize(int16_t brandId)
 
     const std::string installed = joinPlain(packageDirectory, currentPackageListEntry.filename);
     packageDescriptionFile.setFilepath(installed.c_str(), true);
-    if (packageDescriptionFile.isValid() && descriptionIsComplete() && performPostUpdateJobs()) {
+    if (packageDescriptionFile.isValid() && descriptionIsUsable() && performPostUpdateJobs()) {
         flagUpdateRequired = false;
     } else {
         // Installed again from the package source: a damaged one is never taken as installed.
@@ -259,17 +259,26 @@ bool UpdateHandler::downloadDescription()
 bool UpdateHandler::openDownloadedDescription()
 {
     packageDescriptionFile.setFilepath(temporaryDescriptionPath, true);
-    return packageDescriptionFile.isValid() && descriptionIsComplete();
+    return packageDescriptionFile.isValid() && descriptionIsUsable();
 }
 
-// Every entry must read whole and name a plain file for "\resources", before
-// anything is downloaded: a package installed without the files of the entries
-// that do not read would be taken as complete by every later start.
-bool UpdateHandler::descriptionIsComplete()
+// Checked before anything is downloaded, and for the installed description at every
+// start: a file that does not read whole, or an entry naming no plain file for
+// "\resources", makes the description unusable. An entry that reads whole but lacks a
+// value is skipped by every walk, so the package goes without its file.
+bool UpdateHandler::descriptionIsUsable()
 {
     for (uint32_t i = 0; i < packageDescriptionFile.getNumOfEntires(); ++i) {
         const PackageEntry& entry = packageDescriptionFile.getEntryAt(i);
-        if (!entry.valid || joinPlain(resourceDirectory, entry.filename).empty()) {
+        if (!packageDescriptionFile.isValid()) {
+            break;
+        }
+        if (!entry.valid) {
+            HMI_LOG(LOG_LEVEL_WARNING, "Update- Description entry %lu is not valid and is skipped",
+                    static_cast<unsigned long>(i));
+            continue;
+        }
+        if (joinPlain(resourceDirectory, entry.filename).empty()) {
             HMI_LOG(LOG_LEVEL_ERROR, "Update- Description entry %lu cannot be used", static_cast<unsigned long>(i));
             return false;
         }
