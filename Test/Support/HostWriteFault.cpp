@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -31,6 +32,12 @@ FileSizeLimit::~FileSizeLimit()
 
 FullTmpfs::FullTmpfs(const std::string& mountFolder) : folder(mountFolder)
 {
+    // Made where nothing is shared back, the mount cannot outlive a test that dies, nor
+    // show in other processes.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        why = std::string("no mount namespace of the process's own: ") + std::strerror(errno);
+        return;
+    }
     if (mount("simbra_test", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=64k,mode=0777") != 0) {
         why = std::string("tmpfs cannot be mounted here: ") + std::strerror(errno);
         return;
@@ -62,4 +69,32 @@ bool FullTmpfs::fill()
     const bool full = written < 0 && errno == ENOSPC;
     close(fd);
     return full;
+}
+
+FolderWriteFault::FolderWriteFault(Kind faultKind, const std::string& folder, rlim_t bytes)
+    : kind(faultKind), limit(bytes)
+{
+    if (kind == FullFolder) {
+        tmpfs = std::make_unique<FullTmpfs>(folder);
+        why = tmpfs->reason();
+    }
+}
+
+const char* FolderWriteFault::name() const
+{
+    return kind == FullFolder ? "full tmpfs" : "file size limit";
+}
+
+bool FolderWriteFault::available() const
+{
+    return kind == SizeLimit || tmpfs->mounted();
+}
+
+bool FolderWriteFault::begin()
+{
+    if (kind == FullFolder) {
+        return tmpfs->fill();
+    }
+    sizeLimit = std::make_unique<FileSizeLimit>(limit);
+    return sizeLimit->active();
 }

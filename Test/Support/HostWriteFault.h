@@ -2,6 +2,7 @@
 #define TEST_SUPPORT_HOST_WRITE_FAULT_H
 
 #include <csignal>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 
@@ -26,7 +27,8 @@ private:
 };
 
 // A small tmpfs mounted on an existing, empty folder (below the test's own temporary
-// folder) and filled to the last page by the file "filler". Needs the right to mount;
+// folder) and filled to the last page by the file "filler". Needs the right to mount and
+// a mount namespace of the process's own, which only a single-threaded process can take;
 // `mounted()` tells whether it worked, `reason()` why not. Always unmounted at the end.
 class FullTmpfs
 {
@@ -44,6 +46,33 @@ private:
     std::string folder;
     std::string why;
     bool isMounted = false;
+};
+
+// Either fault on one folder, for a test that tries each in turn. The files put in the
+// folder before `begin` stay as they are.
+class FolderWriteFault
+{
+public:
+    enum Kind
+    {
+        FullFolder,
+        SizeLimit
+    };
+    // `limit`: the size no file may grow past under SizeLimit.
+    FolderWriteFault(Kind kind, const std::string& folder, rlim_t limit);
+    const char* name() const;
+    // False when this fault cannot be made here; `reason()` tells why.
+    bool available() const;
+    const std::string& reason() const { return why; }
+    // From now on the folder takes no more bytes.
+    bool begin();
+
+private:
+    Kind kind;
+    rlim_t limit;
+    std::string why;
+    std::unique_ptr<FullTmpfs> tmpfs;
+    std::unique_ptr<FileSizeLimit> sizeLimit;
 };
 
 #endif
