@@ -695,4 +695,9 @@ int FS_SIMBRA_RmDir(const char* pName)
     return removeHostDirectory(pName);
 }
 
+void FS_SIMBRA_ForgetVolumeUsage(void)
+{
+    forgetUsage();
+}
+
 } // extern "C"

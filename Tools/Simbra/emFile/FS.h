@@ -62,6 +62,8 @@ int FS_SIMBRA_CopyFile(const char* sSource, const char* sDest);
 int FS_SIMBRA_Remove(const char* pName);
 int FS_SIMBRA_MkDir(const char* pName);
 int FS_SIMBRA_RmDir(const char* pName);
+// A host file was written by other means than these calls; it may lie in the volume.
+void FS_SIMBRA_ForgetVolumeUsage(void);
 
 #ifdef __cplusplus
 }
