@@ -1,14 +1,22 @@
 #include "SUI_FrameBuffer.h"
 
+#include "FifoRelease.h"
 #include "GUI.h"
 #include "GUI_Test.h"
+#include "HostFiles.h"
+#include "HostWriteFault.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -202,6 +210,138 @@ TEST_F(FrameBuffer, ScreenshotIsAnRgbPngOfTheRows)
     SUI_saveScreenShot("no_such_dir/x.png");
     EXPECT_NE(testing::internal::GetCapturedStderr().find("ERROR: Cannot create file 'no_such_dir/x.png' (error: "),
               std::string::npos);
+}
+
+// Screenshots of a frame that compresses badly, so that a picture is far larger than a
+// few kilobytes, into a folder of the test's own.
+class ScreenshotFile : public FrameBuffer
+{
+protected:
+    void SetUp() override
+    {
+        FrameBuffer::SetUp();
+        uint32_t state = 12345;
+        for (unsigned i = 0; i < SUI_DISPLAY_WIDTH * SUI_DISPLAY_HEIGHT; ++i) {
+            state = state * 1103515245u + 12345u;
+            SUI_getFrameBuffer0()[i] = 0xFF000000u | (state >> 8);
+        }
+        char pattern[] = "/tmp/sui_screenshot_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::string path(const std::string& name) const { return folder + "/" + name; }
+
+    // True when the file is a PNG of the frame buffer's rows.
+    static bool holdsTheFrame(const std::string& file)
+    {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, file.c_str()) || image.width != 480 || image.height != 272) {
+            return false;
+        }
+        image.format = PNG_FORMAT_RGB;
+        std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+            return false;
+        }
+        unsigned char row[1440];
+        for (unsigned y = 0; y < 272; ++y) {
+            SUI_GetScreenRow(y, 0, 480, row, sizeof row);
+            if (!std::equal(row, row + 1440, pixels.begin() + y * 1440)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::string folder;
+};
+
+// The old file gives way whole, longer as it is than the picture, and keeps its access
+// bits; a new one gets what the umask leaves; a link keeps pointing at the new picture.
+TEST_F(ScreenshotFile, ReplacesAFileWholeAndWritesThroughALink)
+{
+    HostFiles::write(path("kept.png"), std::string(1000000, 'k'));
+    chmod(path("kept.png").c_str(), 0604);
+    HostFiles::write(path("target.png"), std::string(1000000, 't'));
+    chmod(path("target.png").c_str(), 0660);
+    ASSERT_EQ(symlink("target.png", path("link.png").c_str()), 0);
+    const mode_t umaskBefore = umask(027);
+    const struct
+    {
+        const char* written;
+        const char* holder;
+        mode_t mode;
+    } cases[] = {{"new.png", "new.png", 0640}, {"kept.png", "kept.png", 0604}, {"link.png", "target.png", 0660}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_TRUE(SUI_saveScreenShot(path(c.written).c_str()));
+        EXPECT_TRUE(holdsTheFrame(path(c.holder)));
+        EXPECT_EQ(HostFiles::read(path(c.holder)), HostFiles::read(path("new.png")));
+        EXPECT_EQ(HostFiles::permissions(path(c.holder)), c.mode);
+    }
+    umask(umaskBefore);
+    char link[32] = {};
+    EXPECT_EQ(readlink(path("link.png").c_str(), link, sizeof link - 1), 10);
+    EXPECT_STREQ(link, "target.png");
+    EXPECT_EQ(HostFiles::names(folder), (std::set<std::string>{"kept.png", "link.png", "new.png", "target.png"}));
+}
+
+// A full disk fails the screenshot and leaves the earlier picture as it was.
+TEST_F(ScreenshotFile, AFullDiskKeepsTheEarlierPicture)
+{
+    const std::string earlier(3000, 'e');
+    for (const auto kind : {FolderWriteFault::FullFolder, FolderWriteFault::SizeLimit}) {
+        const std::string small = path(kind == FolderWriteFault::FullFolder ? "tmpfs" : "limited");
+        ASSERT_EQ(mkdir(small.c_str(), 0700), 0);
+        FolderWriteFault fault(kind, small, 4096);
+        SCOPED_TRACE(fault.name());
+        if (!fault.available()) {
+            std::cout << "[ SKIPPED  ] " << fault.name() << ": " << fault.reason() << std::endl;
+            continue;
+        }
+        const std::string kept = small + "/keep.png";
+        HostFiles::write(kept, earlier);
+        ASSERT_TRUE(fault.begin());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(SUI_saveScreenShot(kept.c_str()));
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::StartsWith("ERROR: "));
+        EXPECT_TRUE(HostFiles::read(kept) == earlier) << "the earlier picture changed";
+        std::set<std::string> left = HostFiles::names(small);
+        left.erase("filler");
+        EXPECT_EQ(left, std::set<std::string>{"keep.png"});
+    }
+}
+
+// What is no regular file is refused before it is opened: a FIFO would hold the
+// caller until a reader came. Nothing is made through a link that leads nowhere.
+TEST_F(ScreenshotFile, WhatIsNoFileIsRefusedAtOnce)
+{
+    ASSERT_EQ(mkfifo(path("fifo.png").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(path("folder.png").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("absent.png", path("dangling.png").c_str()), 0);
+    const std::set<std::string> before = HostFiles::names(folder);
+    for (const char* name : {"fifo.png", "folder.png", "dangling.png"}) {
+        SCOPED_TRACE(name);
+        const std::string target = path(name);
+        bool saved = true;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(returnsWithoutAReader(target, [&] { saved = SUI_saveScreenShot(target.c_str()); }));
+        EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                    testing::StartsWith("ERROR: Cannot create file '" + target + "' (error: "));
+        EXPECT_FALSE(saved);
+    }
+    EXPECT_EQ(HostFiles::names(folder), before);
+    struct stat status = {};
+    EXPECT_TRUE(lstat(path("fifo.png").c_str(), &status) == 0 && S_ISFIFO(status.st_mode));
+    EXPECT_TRUE(std::filesystem::is_empty(path("folder.png")));
+    EXPECT_TRUE(lstat(path("dangling.png").c_str(), &status) == 0 && S_ISLNK(status.st_mode));
 }
 
 } // namespace

@@ -60,8 +60,8 @@ void SUI_draw32BPP(int x, int y, const unsigned* p, int xSize, int ySize, int By
 void SUI_dimScreen(unsigned permille);
 uint8_t SUI_getDimmingFactor();
 void SUI_GetScreenRow(unsigned row, unsigned x_offset, unsigned width, unsigned char* buffer, unsigned bufferSize);
-// Writes the frame buffer as an 8-bit RGB PNG file; false when the picture was not
-// written, and then no partial regular file is left.
+// Writes the frame buffer as an 8-bit RGB PNG file (Simbra::writePngFile); false, with
+// an ERROR line, when the picture was not written, and then a file at the path is as it was.
 bool SUI_saveScreenShot(const char* fileName);
 
 #endif

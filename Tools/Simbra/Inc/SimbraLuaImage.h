@@ -43,7 +43,9 @@ void Simbra_lua_image_openMetatable(lua_State* L);
 // The table `Image`, left on the stack.
 void Simbra_lua_image_openLibrary(lua_State* L);
 
-// 0 written; 1 file not created; 2, 3 PNG structures not created; 4 libpng failed.
+// Writes the image as a PNG file (Simbra::writePngFile): 0 written; 1 file not created;
+// 2, 3 PNG structures not created; 4 libpng or the file failed. After a failure a file at
+// the path is as it was.
 int storeImageTo(const Simbra_Lua_Image* image, const char* path);
 // 0 loaded (the caller frees *image); 1 file not opened; 2 not a PNG; 4 unreadable or of
 // another format.

@@ -5,18 +5,16 @@
 
 #include "GUI.h"
 #include "GUI_Blend.h"
-
-#include <png.h>
-#include <sys/stat.h>
+#include "SimbraPngFile.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cassert>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -296,90 +294,38 @@ void SIM_Lin_memcpy(void* pDst, const void* pSrc, int len)
 
 } // extern "C"
 
-namespace {
-
-struct PngWriter
-{
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    png_bytep rows[SUI_DISPLAY_HEIGHT] = {};
-    ~PngWriter()
-    {
-        for (png_bytep& row : rows) {
-            if (row != nullptr && png != nullptr) {
-                png_free(png, row);
-            }
-        }
-        png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    }
-};
-
-void pngError(png_structp png, png_const_charp message)
-{
-    fprintf(stderr, "ERROR: Write PNG image fail (error: %s)\n", message);
-    png_longjmp(png, 1);
-}
-
-void pngWarning(png_structp, png_const_charp) {}
-
-// The rows are read under the GUI lock so that a frame being drawn is not half taken.
-bool writePng(FILE* file, PngWriter& w)
-{
-    if (setjmp(png_jmpbuf(w.png))) {
-        return false;
-    }
-    png_set_IHDR(w.png, w.info, SUI_DISPLAY_WIDTH, SUI_DISPLAY_HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    for (png_bytep& row : w.rows) {
-        row = static_cast<png_bytep>(png_malloc(w.png, SUI_DISPLAY_WIDTH * 3));
-    }
-    GUI_Lock();
-    for (unsigned row = 0; row < SUI_DISPLAY_HEIGHT; ++row) {
-        SUI_GetScreenRow(row, 0, SUI_DISPLAY_WIDTH, w.rows[row], SUI_DISPLAY_WIDTH * 3);
-    }
-    GUI_Unlock();
-    png_set_keep_unknown_chunks(w.png, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
-    png_init_io(w.png, file);
-    png_set_rows(w.png, w.info, w.rows);
-    png_write_png(w.png, w.info, PNG_TRANSFORM_IDENTITY, nullptr);
-    return true;
-}
-
-} // namespace
-
-// True only when the whole picture reached the file; after a failure a regular
-// file is removed, so that no partial picture passes for a good one.
+// The rows are read under the GUI lock so that a frame being drawn is not half taken;
+// the encoding and the file wait outside it.
 bool SUI_saveScreenShot(const char* fileName)
 {
-    FILE* file = fopen(fileName, "wb");
-    if (file == nullptr) {
-        fprintf(stderr, "ERROR: Cannot create file '%s' (error: %s)\n", fileName, strerror(errno));
-        return false;
+    constexpr unsigned rowBytes = SUI_DISPLAY_WIDTH * 3;
+    std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * SUI_DISPLAY_HEIGHT);
+    GUI_Lock();
+    for (unsigned row = 0; row < SUI_DISPLAY_HEIGHT; ++row) {
+        SUI_GetScreenRow(row, 0, SUI_DISPLAY_WIDTH, pixels.data() + static_cast<size_t>(row) * rowBytes, rowBytes);
     }
-    struct stat status;
-    const bool regular = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
-    bool written = false;
-    {
-        PngWriter w;
-        w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-        if (w.png == nullptr) {
-            fprintf(stderr, "ERROR: Cannot create PNG image (error: %s)\n", strerror(errno));
-        } else if ((w.info = png_create_info_struct(w.png)) == nullptr) {
-            fprintf(stderr, "ERROR: Cannot create PNG info (error: %s)\n", strerror(errno));
-        } else {
-            written = writePng(file, w);
-        }
+    GUI_Unlock();
+    const Simbra::PngFileResult result =
+        Simbra::writePngFile(fileName, Simbra::RgbPicture{SUI_DISPLAY_WIDTH, SUI_DISPLAY_HEIGHT, pixels.data()});
+    const char* reason = result.reason.c_str();
+    switch (result.step) {
+    case Simbra::PngFileStep::Written:
+        return true;
+    case Simbra::PngFileStep::CreateFile:
+        fprintf(stderr, "ERROR: Cannot create file '%s' (error: %s)\n", fileName, reason);
+        break;
+    case Simbra::PngFileStep::CreatePng:
+        fprintf(stderr, "ERROR: Cannot create PNG image (error: %s)\n", reason);
+        break;
+    case Simbra::PngFileStep::CreateInfo:
+        fprintf(stderr, "ERROR: Cannot create PNG info (error: %s)\n", reason);
+        break;
+    case Simbra::PngFileStep::EncodePng:
+        fprintf(stderr, "ERROR: Write PNG image fail (error: %s)\n", reason);
+        break;
+    case Simbra::PngFileStep::WriteFile:
+        fprintf(stderr, "ERROR: Cannot write file '%s' (error: %s)\n", fileName, reason);
+        break;
     }
-    if (written && (fflush(file) != 0 || ferror(file) != 0)) {
-        fprintf(stderr, "ERROR: Cannot write file '%s' (error: %s)\n", fileName, strerror(errno));
-        written = false;
-    }
-    if (fclose(file) != 0 && written) {
-        fprintf(stderr, "ERROR: Cannot close file '%s' (error: %s)\n", fileName, strerror(errno));
-        written = false;
-    }
-    if (!written && regular) {
-        remove(fileName);
-    }
-    return written;
+    return false;
 }

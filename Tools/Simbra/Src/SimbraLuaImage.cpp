@@ -2,6 +2,7 @@
 
 #include "FS.h"
 #include "SimbraLua.h"
+#include "SimbraPngFile.h"
 
 #include <png.h>
 
@@ -161,47 +162,6 @@ int imageToString(lua_State* L)
 const luaL_Reg IMAGE_FUNCTIONS[] = {
     {"store", imageStore}, {"load", imageLoad}, {"diff", imageDiff}, {"toString", imageToString}, {nullptr, nullptr}};
 
-// The PNG part of storeImageTo; the file is the caller's.
-int writePng(const Simbra_Lua_Image* image, FILE* file)
-{
-    PngErrorText error = {};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, keepPngError, nullptr);
-    if (png == nullptr) {
-        std::fprintf(stderr, "ERROR: Cannot create PNG image (error: %s)\n", std::strerror(errno));
-        return 2;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        std::fprintf(stderr, "ERROR: Cannot create PNG info (error: %s)\n", std::strerror(errno));
-        png_destroy_write_struct(&png, nullptr);
-        return 3;
-    }
-    const png_uint_32 width = static_cast<png_uint_32>(image->header.width);
-    const png_uint_32 height = static_cast<png_uint_32>(image->header.height);
-    png_bytep* volatile rows = nullptr;
-    if (setjmp(png_jmpbuf(png))) {
-        std::fprintf(stderr, "ERROR: Write PNG image fail (error: %s)\n", error.text);
-        std::free(rows);
-        png_destroy_write_struct(&png, &info);
-        return 4;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    rows = static_cast<png_bytep*>(std::calloc(height > 0 ? height : 1, sizeof(png_bytep)));
-    if (rows == nullptr) {
-        png_error(png, "out of memory for the row table");
-    }
-    for (png_uint_32 row = 0; row < height; ++row) {
-        rows[row] = const_cast<png_bytep>(image->data + row * rowBytes(image));
-    }
-    png_set_rows(png, info, rows);
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    std::free(rows);
-    png_destroy_write_struct(&png, &info);
-    return 0;
-}
-
 // Everything after the signature check; the file is the caller's.
 int readPng(Simbra_Lua_Image** image, FILE* file)
 {
@@ -321,19 +281,29 @@ void Simbra_lua_image_openLibrary(lua_State* L)
 
 int storeImageTo(const Simbra_Lua_Image* image, const char* path)
 {
-    FS_FILE* file = nullptr;
-    if (FS_SIMBRA_FOpenEx(path, "wb", &file) != 0) {
-        std::printf("ERROR: Cannot create file '%s' (error: %s)\n", path, std::strerror(errno));
+    const Simbra::RgbPicture picture{static_cast<uint32_t>(image->header.width),
+                                     static_cast<uint32_t>(image->header.height), image->data};
+    const Simbra::PngFileResult result = Simbra::writePngFile(path, picture);
+    const char* reason = result.reason.c_str();
+    switch (result.step) {
+    case Simbra::PngFileStep::Written:
+        return 0;
+    case Simbra::PngFileStep::CreateFile:
+        std::printf("ERROR: Cannot create file '%s' (error: %s)\n", path, reason);
         std::fflush(stdout);
         return 1;
+    case Simbra::PngFileStep::CreatePng:
+        std::fprintf(stderr, "ERROR: Cannot create PNG image (error: %s)\n", reason);
+        return 2;
+    case Simbra::PngFileStep::CreateInfo:
+        std::fprintf(stderr, "ERROR: Cannot create PNG info (error: %s)\n", reason);
+        return 3;
+    case Simbra::PngFileStep::EncodePng:
+    case Simbra::PngFileStep::WriteFile:
+        std::fprintf(stderr, "ERROR: Write PNG image fail (error: %s)\n", reason);
+        return 4;
     }
-    int result = writePng(image, file);
-    // Data still in the stream's buffer can fail to reach the disk only now.
-    if (std::fclose(file) != 0 && result == 0) {
-        std::fprintf(stderr, "ERROR: Write PNG image fail (error: %s)\n", std::strerror(errno));
-        result = 4;
-    }
-    return result;
+    return 4;
 }
 
 int loadImageFrom(Simbra_Lua_Image** image, const char* path)

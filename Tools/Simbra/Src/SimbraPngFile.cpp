@@ -1,0 +1,271 @@
+// Picture files on the host: an old picture gives way only to a whole new one.
+
+#include "SimbraPngFile.h"
+
+#include "FS.h"
+
+#include <png.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Simbra {
+
+namespace {
+
+constexpr size_t MAX_REASON = 256;
+// Names left by runs that died are passed over; this many tries is plenty for those.
+constexpr int NEW_NAME_TRIES = 100;
+// Only the access bits are kept: a set-id bit on a file that is now the writer's would
+// lend the writer's rights.
+constexpr mode_t KEPT_MODE_BITS = S_IRWXU | S_IRWXG | S_IRWXO;
+constexpr mode_t NEW_FILE_MODE = 0666;
+constexpr char NOT_REGULAR[] = "not a regular file";
+
+PngFileResult stopped(PngFileStep step, int error)
+{
+    return {step, std::strerror(error)};
+}
+
+class PictureFolder
+{
+public:
+    explicit PictureFolder(const std::string& path) : fd(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    ~PictureFolder()
+    {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    PictureFolder(const PictureFolder&) = delete;
+    PictureFolder& operator=(const PictureFolder&) = delete;
+    int get() const { return fd; }
+
+private:
+    int fd;
+};
+
+// The folder and name of the file the picture replaces. A symbolic link is followed, as
+// an open for writing follows it: the picture lands where the link points and the link
+// stays.
+bool splitTarget(const char* path, std::string& folder, std::string& name, int& error)
+{
+    std::string target = path;
+    struct stat status;
+    if (lstat(path, &status) == 0 && S_ISLNK(status.st_mode)) {
+        char* resolved = realpath(path, nullptr);
+        if (resolved == nullptr) {
+            error = errno;
+            return false;
+        }
+        target = resolved;
+        std::free(resolved);
+    }
+    const size_t slash = target.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty()) {
+        error = target.empty() ? ENOENT : EISDIR;
+        return false;
+    }
+    return true;
+}
+
+// The new picture, under a name of its own beside the old one until it is whole; gone
+// again unless it took the old one's place.
+class NewPictureFile
+{
+public:
+    explicit NewPictureFile(int folder) : folder(folder) {}
+    ~NewPictureFile()
+    {
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+        if (!name.empty() && !placed) {
+            unlinkat(folder, name.c_str(), 0);
+        }
+    }
+    NewPictureFile(const NewPictureFile&) = delete;
+    NewPictureFile& operator=(const NewPictureFile&) = delete;
+
+    // 0 or the error. The file is new (never reached through a link); it gets the mode
+    // the umask leaves a new file, or the access bits of the file it is to replace.
+    int create(const struct stat* replaced)
+    {
+        static std::atomic<unsigned> serial{0};
+        const mode_t mode = replaced != nullptr ? replaced->st_mode & KEPT_MODE_BITS : NEW_FILE_MODE;
+        int fd = -1;
+        for (int tries = 0; fd < 0 && tries < NEW_NAME_TRIES; ++tries) {
+            const std::string candidate =
+                ".picture-" + std::to_string(getpid()) + "-" + std::to_string(serial.fetch_add(1)) + ".part";
+            fd = openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (fd >= 0) {
+                name = candidate;
+            } else if (errno != EEXIST) {
+                return errno;
+            }
+        }
+        if (fd < 0) {
+            return EEXIST;
+        }
+        if (replaced != nullptr && fchmod(fd, mode) != 0) {
+            const int error = errno;
+            close(fd);
+            return error;
+        }
+        file = fdopen(fd, "wb");
+        if (file == nullptr) {
+            const int error = errno;
+            close(fd);
+            return error;
+        }
+        return 0;
+    }
+
+    FILE* stream() const { return file; }
+
+    // 0 when every byte is on the disk; the stream is closed either way.
+    int finish()
+    {
+        FILE* closing = file;
+        file = nullptr;
+        errno = 0;
+        int error = 0;
+        if (std::fflush(closing) != 0 || std::ferror(closing) != 0) {
+            error = errno != 0 ? errno : EIO;
+        } else if (fsync(fileno(closing)) != 0) {
+            error = errno;
+        }
+        if (std::fclose(closing) != 0 && error == 0) {
+            error = errno;
+        }
+        return error;
+    }
+
+    int replace(const std::string& target)
+    {
+        if (renameat(folder, name.c_str(), folder, target.c_str()) != 0) {
+            return errno;
+        }
+        placed = true;
+        return 0;
+    }
+
+private:
+    int folder;
+    std::string name;
+    FILE* file = nullptr;
+    bool placed = false;
+};
+
+struct PngMessage
+{
+    char text[MAX_REASON];
+};
+
+void keepPngMessage(png_structp png, png_const_charp message)
+{
+    PngMessage* kept = static_cast<PngMessage*>(png_get_error_ptr(png));
+    std::snprintf(kept->text, sizeof kept->text, "%s", message != nullptr ? message : "unknown");
+    png_longjmp(png, 1);
+}
+
+void ignorePngWarning(png_structp, png_const_charp) {}
+
+// libpng's errors come back here by longjmp: no object with a destructor lives in this
+// frame.
+PngFileStep encodePng(FILE* file, const RgbPicture& picture, png_bytep* rows, PngMessage& message)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, keepPngMessage, ignorePngWarning);
+    if (png == nullptr) {
+        std::snprintf(message.text, sizeof message.text, "%s", std::strerror(errno));
+        return PngFileStep::CreatePng;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        std::snprintf(message.text, sizeof message.text, "%s", std::strerror(errno));
+        png_destroy_write_struct(&png, nullptr);
+        return PngFileStep::CreateInfo;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return PngFileStep::EncodePng;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_rows(png, info, rows);
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return PngFileStep::Written;
+}
+
+PngFileResult writeInFolder(int folder, const std::string& name, const RgbPicture& picture)
+{
+    // Only the folder's entry is looked at: opening a FIFO or a device would block or
+    // never end, and the HMI's task waits for this call.
+    struct stat old;
+    const bool replacing = fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!replacing && errno != ENOENT) {
+        return stopped(PngFileStep::CreateFile, errno);
+    }
+    if (replacing && !S_ISREG(old.st_mode)) {
+        return {PngFileStep::CreateFile, NOT_REGULAR};
+    }
+    // The rename needs only the folder's permission: a file the writer may not write
+    // stays refused, as an open for writing refuses it.
+    if (replacing && faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) {
+        return stopped(PngFileStep::CreateFile, errno);
+    }
+    NewPictureFile file(folder);
+    if (const int error = file.create(replacing ? &old : nullptr)) {
+        return stopped(PngFileStep::CreateFile, error);
+    }
+    const size_t stride = static_cast<size_t>(picture.width) * 3;
+    std::vector<png_bytep> rows(picture.height);
+    for (size_t row = 0; row < rows.size(); ++row) {
+        rows[row] = const_cast<png_bytep>(picture.pixels + row * stride);
+    }
+    PngMessage message = {};
+    const PngFileStep step = encodePng(file.stream(), picture, rows.data(), message);
+    if (step != PngFileStep::Written) {
+        return {step, message.text};
+    }
+    if (const int error = file.finish()) {
+        return stopped(PngFileStep::WriteFile, error);
+    }
+    if (const int error = file.replace(name)) {
+        return stopped(PngFileStep::WriteFile, error);
+    }
+    return {PngFileStep::Written, ""};
+}
+
+} // namespace
+
+PngFileResult writePngFile(const char* path, const RgbPicture& picture)
+{
+    std::string folderPath;
+    std::string name;
+    int error = 0;
+    if (!splitTarget(path, folderPath, name, error)) {
+        return stopped(PngFileStep::CreateFile, error);
+    }
+    const PictureFolder folder(folderPath);
+    if (folder.get() < 0) {
+        return stopped(PngFileStep::CreateFile, errno);
+    }
+    const PngFileResult result = writeInFolder(folder.get(), name, picture);
+    // The folder may lie in the emulated volume, whose usage the volume calls count.
+    FS_SIMBRA_ForgetVolumeUsage();
+    return result;
+}
+
+} // namespace Simbra
