@@ -7,13 +7,20 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -391,6 +398,75 @@ TEST_F(UnzipTest, LinksBelowTheTargetAreNotFollowed)
         EXPECT_FALSE(unzipFile((root / "p.zip").c_str(), targetDir().c_str(), ""));
         EXPECT_TRUE(log.contains(std::string("Archive entry ") + c.entry + " points outside the target directory"));
         EXPECT_TRUE(fs::is_empty(outside));
+    }
+}
+
+struct Unpacking
+{
+    bool waited = false;
+    bool result = false;
+};
+
+// The unpacking runs on a thread of its own, so that an open waiting for a reader of
+// `fifo` cannot hang the test: past the deadline a reader releases it, and the run
+// counts as one that waited.
+Unpacking unzipWithDeadline(const fs::path& archive, const std::string& targetDir, const fs::path& fifo)
+{
+    const auto finished = std::make_shared<std::promise<bool>>();
+    std::future<bool> result = finished->get_future();
+    std::thread([finished, archive, targetDir] {
+        finished->set_value(unzipFile(archive.c_str(), targetDir.c_str(), ""));
+    }).detach();
+    Unpacking unpacking;
+    if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        unpacking.waited = true;
+        // Closed while the writer may still write, the reader would leave it a SIGPIPE.
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            return unpacking;
+        }
+        if (reader >= 0) {
+            close(reader);
+        }
+    }
+    unpacking.result = result.get();
+    return unpacking;
+}
+
+// What stands at an entry's name without being a plain file of the target stays as it
+// is: a FIFO would stop the start for good, a second name of a file outside would let
+// the archive overwrite that file.
+TEST_F(UnzipTest, EntriesOnAFifoOrASecondNameAreRefusedWithoutWaiting)
+{
+    const fs::path outside = root / "outside";
+    fs::create_directory(outside);
+    std::ofstream(outside / "secret") << "secret";
+    fs::create_hard_link(outside / "secret", target / "linked");
+    ASSERT_EQ(mkfifo((target / "pipe").c_str(), 0666), 0);
+    const struct
+    {
+        const char* name;
+        const char* entry;
+        const char* logged;
+    } cases[] = {
+        {"FIFO as the file", "pipe",
+         "Archive entry pipe names something in the target directory that is no regular file"},
+        {"FIFO as a directory on the way", "pipe/f", "target/pipe/f"},
+        {"second name of a file outside", "linked", "Archive entry linked names a file with another name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoredZipWriter zip;
+        zip.add(c.entry, "payload");
+        zip.write(root / "p.zip");
+        LogCapture log;
+        const Unpacking unpacking = unzipWithDeadline(root / "p.zip", targetDir(), target / "pipe");
+        EXPECT_FALSE(unpacking.waited) << "the unpacking waited for a reader of the FIFO";
+        EXPECT_FALSE(unpacking.result);
+        EXPECT_TRUE(log.contains(c.logged)) << ::testing::PrintToString(log.lines());
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(target / "pipe")));
+        EXPECT_EQ(readFile(outside / "secret"), "secret");
+        EXPECT_EQ(fs::hard_link_count(outside / "secret"), 2u);
     }
 }
 

@@ -123,7 +123,8 @@ enum class Walk
 
 // Opens the directory that holds the entry's last component, walking down from the target
 // one component at a time without following a link: a link already in the target could
-// otherwise lead the write anywhere. `path` is split in place; `last` points into it.
+// otherwise lead the write anywhere. No open waits, not even on a FIFO in a directory's
+// place. `path` is split in place; `last` points into it.
 Walk openParentDirectory(int target, char* path, Descriptor& parent, const char*& last)
 {
     size_t length = std::strlen(path);
@@ -138,7 +139,8 @@ Walk openParentDirectory(int target, char* path, Descriptor& parent, const char*
     for (char* slash = std::strchr(component, '/'); slash != nullptr; slash = std::strchr(component, '/')) {
         *slash = '\0';
         if (*component != '\0') {
-            const int next = openat(parent.get(), component, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int next =
+                openat(parent.get(), component, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (next < 0) {
                 return isLink(parent.get(), component) ? Walk::MeetsLink : Walk::Failed;
             }
@@ -202,24 +204,38 @@ bool copyEntryData(archive* a, archive_entry* entry, int target, const char* nam
     }
 }
 
-// A file whose extraction failed is removed: a partial file would pass for a whole one.
+// What stands in the way of an entry's file, for the log; the file itself is not touched.
+void logRefusedFile(int parent, const char* last, const char* name, const char* targetName)
+{
+    struct stat status;
+    if (fstatat(parent, last, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Cannot create %s", targetName);
+    } else if (S_ISLNK(status.st_mode)) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Archive entry %s points outside the target directory", name);
+    } else if (!S_ISREG(status.st_mode)) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Archive entry %s names something in the target directory that is no regular file",
+                name);
+    } else if (status.st_nlink > 1) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Archive entry %s names a file with another name, maybe outside the target directory",
+                name);
+    } else {
+        HMI_LOG(LOG_LEVEL_ERROR, "Cannot create %s", targetName);
+    }
+}
+
+// The file is opened as the volume opens its own: a FIFO would stop the start for good,
+// and a second name of a file outside would let the entry overwrite that file. A file
+// whose extraction failed is removed: a partial file would pass for a whole one.
 bool extractFile(archive* a, archive_entry* entry, int parent, const char* last, const char* name,
                  const char* targetName, Budget& budget)
 {
-    struct stat existing;
-    const bool replaces = fstatat(parent, last, &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode);
-    Descriptor file(openat(parent, last, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    uint64_t replaced = 0;
+    Descriptor file(FS_SIMBRA_OpenFileAt(parent, last, "wb", &replaced));
     if (!file.isOpen()) {
-        if (isLink(parent, last)) {
-            HMI_LOG(LOG_LEVEL_ERROR, "Archive entry %s points outside the target directory", name);
-        } else {
-            HMI_LOG(LOG_LEVEL_ERROR, "Cannot create %s", targetName);
-        }
+        logRefusedFile(parent, last, name, targetName);
         return false;
     }
-    if (replaces) {
-        budget.bytesLeft += static_cast<uint64_t>(existing.st_size);
-    }
+    budget.bytesLeft += replaced;
     bool ok = copyEntryData(a, entry, file.get(), name, budget);
     if (close(file.release()) != 0 && ok) {
         HMI_LOG(LOG_LEVEL_ERROR, "Cannot write %s", name);
@@ -305,7 +321,7 @@ bool unzipFile(const char* zipFileName, const char* targetDirectory, const char*
         HMI_LOG(LOG_LEVEL_ERROR, "Cannot open archive %s: %s", zipFileName, archive_error_string(a.get()));
         return false;
     }
-    const Descriptor target(open(targetDirectory, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor target(open(targetDirectory, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
     if (!target.isOpen()) {
         HMI_LOG(LOG_LEVEL_ERROR, "Cannot open the target directory %s", targetDirectory);
         return false;

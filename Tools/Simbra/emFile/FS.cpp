@@ -76,33 +76,56 @@ bool sameFile(const struct stat& a, const struct stat& b)
 }
 
 // Only regular files: a FIFO or device would block or never end. The open itself does
-// not block (O_NONBLOCK) and truncates only once the file is known to be regular and
-// not `other` (a copy onto its own source would empty it). Inside the volume a link is
-// never followed, and a file with further names is not written, as those names may
-// lie outside the volume.
-FS_FILE* openRegular(int directory, const char* name, const char* mode, bool insideVolume,
-                     const struct stat* other = nullptr, uint64_t* sizeBefore = nullptr)
+// not block (O_NONBLOCK) and the file is not yet truncated: that waits until it is known
+// to be regular and not `other` (a copy onto its own source would empty it). Inside the
+// volume a link is never followed, and a file with further names is not written, as
+// those names may lie outside the volume.
+int openChecked(int directory, const char* name, const OpenMode& parsed, bool insideVolume, const struct stat* other,
+                struct stat& status)
 {
-    OpenMode parsed;
-    if (name == nullptr || !parseMode(mode, parsed)) {
-        return nullptr;
-    }
     const int fd =
         openat(directory, name, parsed.flags | O_NONBLOCK | O_CLOEXEC | (insideVolume ? O_NOFOLLOW : 0), 0666);
     if (fd < 0) {
-        return nullptr;
+        return -1;
     }
-    struct stat status;
     int flags = -1;
     const bool usable = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
         !(insideVolume && parsed.writes && status.st_nlink > 1) && !(other != nullptr && sameFile(status, *other)) &&
-        (!parsed.truncates || ftruncate(fd, 0) == 0) && (flags = fcntl(fd, F_GETFL)) >= 0 &&
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
-    FS_FILE* file = usable ? fdopen(fd, mode) : nullptr;
-    if (file == nullptr) {
+        (flags = fcntl(fd, F_GETFL)) >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    if (!usable) {
         close(fd);
-    } else if (sizeBefore != nullptr) {
+        return -1;
+    }
+    return fd;
+}
+
+// `sizeBefore`: the file's size before the open truncated it.
+int openRegularDescriptor(int directory, const char* name, const char* mode, bool insideVolume,
+                          const struct stat* other = nullptr, uint64_t* sizeBefore = nullptr)
+{
+    OpenMode parsed;
+    struct stat status;
+    if (name == nullptr || !parseMode(mode, parsed)) {
+        return -1;
+    }
+    const int fd = openChecked(directory, name, parsed, insideVolume, other, status);
+    if (fd >= 0 && parsed.truncates && ftruncate(fd, 0) != 0) {
+        close(fd);
+        return -1;
+    }
+    if (fd >= 0 && sizeBefore != nullptr) {
         *sizeBefore = static_cast<uint64_t>(status.st_size);
+    }
+    return fd;
+}
+
+FS_FILE* openRegular(int directory, const char* name, const char* mode, bool insideVolume,
+                     const struct stat* other = nullptr, uint64_t* sizeBefore = nullptr)
+{
+    const int fd = openRegularDescriptor(directory, name, mode, insideVolume, other, sizeBefore);
+    FS_FILE* file = fd >= 0 ? fdopen(fd, mode) : nullptr;
+    if (file == nullptr && fd >= 0) {
+        close(fd);
     }
     return file;
 }
@@ -662,6 +685,15 @@ int FS_SIMBRA_OpenVolumeDirectory(const char* pName)
         return -1;
     }
     return openat(parent.get(), leaf.empty() ? "." : leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+int FS_SIMBRA_OpenFileAt(int Directory, const char* pName, const char* pMode, uint64_t* pSizeBefore)
+{
+    OpenMode parsed;
+    if (pName != nullptr && parseMode(pMode, parsed) && parsed.writes) {
+        forgetUsage();
+    }
+    return openRegularDescriptor(Directory, pName, pMode, true, nullptr, pSizeBefore);
 }
 
 int FS_SIMBRA_FOpenEx(const char* pFileName, const char* pMode, FS_FILE** ppFile)

@@ -57,6 +57,11 @@ int FS_JOURNAL_End(const char* pVolumeName);
 // A volume directory opened for listing (fdopendir), without following a link; -1 on
 // failure.
 int FS_SIMBRA_OpenVolumeDirectory(const char* pName);
+// A file below an opened host directory, opened as the volume opens its own: a regular
+// file (or a new one), no link followed, none with a second name written, never waiting
+// on the open; a "w" mode empties it only once it passed, and `pSizeBefore` (may be
+// null) gets its size from before. A descriptor, or -1 when refused.
+int FS_SIMBRA_OpenFileAt(int Directory, const char* pName, const char* pMode, uint64_t* pSizeBefore);
 int FS_SIMBRA_FOpenEx(const char* pFileName, const char* pMode, FS_FILE** ppFile);
 int FS_SIMBRA_CopyFile(const char* sSource, const char* sDest);
 int FS_SIMBRA_Remove(const char* pName);
