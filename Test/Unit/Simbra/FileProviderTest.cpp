@@ -1,5 +1,7 @@
 #include "CfpDynamicClient.h"
 #include "DirectCfpCom.h"
+#include "FS.h"
+#include "LogCapture.h"
 #include "PackageFileWriter.h"
 #include "TempVolume.h"
 #include "UH_UpdatePackageFile.h"
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 using Hmi::Service::Communication::DirectCfpCom;
 using Hmi::Service::UpdateHandling::UpdatePackageFile;
@@ -169,6 +172,28 @@ TEST_F(FileProviderTest, LargerOrLinkedFilesAreNotServed)
     fs::create_directory_symlink(outside, volume.hostPath("\\resources"));
     EXPECT_FALSE(request(second.id, (std::string("\\resources\\") + second.filename).c_str()));
     EXPECT_EQ(1, std::distance(fs::directory_iterator(outside), fs::directory_iterator()));
+}
+
+// A resource's size is read whole: one past 4 GiB, read in 32 bits, would pass as 0 and
+// then fill the volume.
+TEST_F(FileProviderTest, AResourceBeyondFourGibibytesIsRefusedBeforeTheCopy)
+{
+    UpdatePackageListFile list("..\\simbra_update_source\\UiPackageList.uipl");
+    ASSERT_TRUE(list.isValid());
+    ASSERT_TRUE(request(list.getEntryAt(0).id, "\\description.uipd"));
+    UpdatePackageFile description("\\description.uipd");
+    ASSERT_TRUE(description.isValid());
+    const auto resource = description.getEntryAt(0);
+    ASSERT_TRUE(resource.valid);
+    // Sparse: it takes no room on the host.
+    ASSERT_EQ(truncate((source / "Files" / resource.filename).c_str(), (off_t{1} << 32) + 100), 0);
+    const uint32_t freeBefore = FS_GetVolumeFreeSpace("");
+
+    LogCapture log;
+    EXPECT_FALSE(link.requestFileBlocking("\\fetched", resource.id, resource.fileSize));
+    EXPECT_FALSE(volume.hostExists("\\fetched"));
+    EXPECT_EQ(FS_GetVolumeFreeSpace(""), freeBefore);
+    EXPECT_TRUE(log.contains("holds 4294967396 bytes")) << ::testing::PrintToString(log.lines());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "CfpDynamicClient.h"
 
+#include "FS.h"
 #include "FS_Dir.h"
 #include "FS_File.h"
 #include "FS_FilePath.h"
@@ -9,6 +10,7 @@
 #include "UH_UpdatePackageListFile.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <vector>
 
 using Hmi::Core::Filesystem::Dir;
@@ -23,6 +25,21 @@ namespace {
 const char* const packageListName = "UiPackageList.uipl";
 const char* const packagesDirectoryName = "Packages";
 const char* const filesDirectoryName = "Files";
+
+// The size in 64 bits: the file system's own size query has 32 and gives 0 for a file
+// beyond them, which would pass any limit. False when the file cannot be opened.
+bool sourceSize(const char* source, uint64_t& size)
+{
+    FS_FILE* file = nullptr;
+    if (FS_FOpenEx(source, "rb", &file) != 0) {
+        return false;
+    }
+    struct stat status;
+    const bool known = fstat(fileno(file), &status) == 0;
+    FS_FClose(file);
+    size = known ? static_cast<uint64_t>(status.st_size) : 0;
+    return known;
+}
 } // namespace
 
 DynamicClient& DynamicClient::inst()
@@ -61,13 +78,14 @@ bool DynamicClient::cfpGetFile(const char* target, uint32_t id, uint32_t maxSize
     if (!found) {
         findInDescriptions(id, source);
     }
-    if (source.empty() || !File::exists(source.c_str())) {
+    uint64_t size = 0;
+    if (source.empty() || !sourceSize(source.c_str(), size)) {
         return true;
     }
-    const unsigned int size = File::size(source.c_str());
     if (size > maxSize) {
-        HMI_LOG(LOG_LEVEL_ERROR, "File provider: file %lu holds %lu bytes, more than the %lu expected",
-                static_cast<unsigned long>(id), static_cast<unsigned long>(size), static_cast<unsigned long>(maxSize));
+        HMI_LOG(LOG_LEVEL_ERROR, "File provider: file %lu holds %llu bytes, more than the %lu expected",
+                static_cast<unsigned long>(id), static_cast<unsigned long long>(size),
+                static_cast<unsigned long>(maxSize));
         return true;
     }
     return !File::copy(target, source.c_str());
