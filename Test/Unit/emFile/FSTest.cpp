@@ -385,6 +385,68 @@ TEST_F(FlashVolume, NoWriteGrowsTheVolumePastItsCapacity)
     }
 }
 
+// Handles on one file share its size: a truncation through one, or an open that empties
+// the file, holds for every other, and what one still buffers cannot regrow the file
+// unseen after another cut it.
+TEST_F(FlashVolume, HandlesOnOneFileCannotFillTheVolumePastItsCapacity)
+{
+    const std::string half(CAPACITY / 2, 'h');
+    const auto emptyByAnOpen = [] {
+        FS_FILE* emptying = nullptr;
+        ASSERT_EQ(FS_FOpenEx("\\shared.bin", "wb", &emptying), 0);
+        EXPECT_EQ(FS_FClose(emptying), 0);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(FS_FILE* first, FS_FILE* second)> cutAndRewrite;
+    } cases[] = {
+        {"rewritten through one handle after a truncation through the other",
+         [&](FS_FILE* first, FS_FILE* second) {
+             EXPECT_EQ(FS_Truncate(first, 0), 0);
+             EXPECT_EQ(FS_FWrite(half.data(), 1, half.size(), second), half.size());
+         }},
+        {"rewritten after an open emptied the file",
+         [&](FS_FILE* first, FS_FILE*) {
+             emptyByAnOpen();
+             EXPECT_EQ(FS_FWrite(half.data(), 1, half.size(), first), half.size());
+         }},
+        {"still buffered in one handle when the other truncates",
+         [&](FS_FILE* first, FS_FILE* second) {
+             EXPECT_EQ(FS_FWrite(half.data(), 1, 100, first), 100u);
+             EXPECT_EQ(FS_Truncate(second, 0), 0);
+         }},
+        {"still buffered in one handle when an open empties the file",
+         [&](FS_FILE* first, FS_FILE*) {
+             EXPECT_EQ(FS_FWrite(half.data(), 1, 100, first), 100u);
+             emptyByAnOpen();
+         }},
+    };
+    const std::string chunk(1 << 16, 'f');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeHostFile(target + "/shared.bin", half);
+        FS_FILE* first = nullptr;
+        FS_FILE* second = nullptr;
+        ASSERT_EQ(FS_FOpenEx("\\shared.bin", "r+b", &first), 0);
+        ASSERT_EQ(FS_FOpenEx("\\shared.bin", "r+b", &second), 0);
+        // Known before the cut, as in a running system.
+        EXPECT_EQ(FS_GetVolumeFreeSpace(""), CAPACITY - half.size());
+        c.cutAndRewrite(first, second);
+
+        FS_FILE* filler = nullptr;
+        ASSERT_EQ(FS_FOpenEx("\\filler.bin", "wb", &filler), 0);
+        for (int i = 0; i < 200 && FS_FWrite(chunk.data(), 1, chunk.size(), filler) == chunk.size(); ++i) {
+        }
+        EXPECT_EQ(FS_FClose(filler), 0);
+        EXPECT_EQ(FS_FClose(first), 0);
+        EXPECT_EQ(FS_FClose(second), 0);
+        EXPECT_EQ(hostBytesBelow(target), CAPACITY) << "the room there was, and no more";
+        ASSERT_EQ(FS_Remove("\\filler.bin"), 0);
+        ASSERT_EQ(FS_Remove("\\shared.bin"), 0);
+    }
+}
+
 // Below the root, the emulation follows no link and uses nothing but regular files and
 // folders; only the configured package source folder may itself be reached through a
 // link.

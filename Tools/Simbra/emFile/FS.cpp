@@ -2,18 +2,22 @@
 #include "FS.h"
 #include "FS_HostPath.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <stdio_ext.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -120,9 +124,9 @@ int openRegularDescriptor(int directory, const char* name, const char* mode, boo
 }
 
 FS_FILE* openRegular(int directory, const char* name, const char* mode, bool insideVolume,
-                     const struct stat* other = nullptr, uint64_t* sizeBefore = nullptr)
+                     const struct stat* other = nullptr)
 {
-    const int fd = openRegularDescriptor(directory, name, mode, insideVolume, other, sizeBefore);
+    const int fd = openRegularDescriptor(directory, name, mode, insideVolume, other);
     FS_FILE* file = fd >= 0 ? fdopen(fd, mode) : nullptr;
     if (file == nullptr && fd >= 0) {
         close(fd);
@@ -180,9 +184,19 @@ bool addSizesBelow(const std::string& directory, uint64_t& total);
 // make it unknown. The free-space query always measures.
 struct VolumeUsage
 {
-    struct OpenFile
+    using FileKey = std::pair<dev_t, ino_t>;
+
+    // A file's size as counted, with what its handles still buffer: one record for all
+    // its handles, since a truncation through one shortens the file for every other.
+    struct TrackedFile
     {
         uint64_t size = 0;
+        std::vector<FS_FILE*> handles;
+    };
+
+    struct Handle
+    {
+        FileKey file;
         bool appends = false;
         bool full = false;
     };
@@ -190,7 +204,8 @@ struct VolumeUsage
     std::mutex mutex;
     bool known = false;
     uint64_t used = 0;
-    std::unordered_map<FS_FILE*, OpenFile> files;
+    std::map<FileKey, TrackedFile> files;
+    std::unordered_map<FS_FILE*, Handle> handles;
 };
 
 VolumeUsage& volumeUsage()
@@ -211,10 +226,12 @@ void measureUsageLocked(VolumeUsage& usage)
 {
     uint64_t total = 0;
     addSizesBelow(FS_File_getTargetDirectory(), total);
-    for (const auto& open : usage.files) {
+    for (const auto& tracked : usage.files) {
+        const uint64_t size = tracked.second.size;
         struct stat status;
-        if (fstat(fileno(open.first), &status) == 0 && open.second.size > static_cast<uint64_t>(status.st_size)) {
-            total += open.second.size - static_cast<uint64_t>(status.st_size);
+        if (fstat(fileno(tracked.second.handles.front()), &status) == 0 &&
+            size > static_cast<uint64_t>(status.st_size)) {
+            total += size - static_cast<uint64_t>(status.st_size);
         }
     }
     usage.used = total;
@@ -250,35 +267,101 @@ void reduceUsageLocked(VolumeUsage& usage, uint64_t bytes)
     usage.used = usage.used > bytes ? usage.used - bytes : 0;
 }
 
-// `sizeBefore`: the file's size before the open truncated it.
-void trackVolumeFile(FS_FILE* file, bool appends, uint64_t sizeBefore)
+VolumeUsage::TrackedFile& trackedFileLocked(VolumeUsage& usage, const VolumeUsage::Handle& handle)
 {
-    struct stat status;
-    VolumeUsage::OpenFile open;
-    open.size = fstat(fileno(file), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
-    open.appends = appends;
+    const auto found = usage.files.find(handle.file);
+    assert(found != usage.files.end());
+    return found->second;
+}
+
+// Before a file is cut, its other handles store what they buffered: flushed later, it
+// would regrow the file past what the count holds. What cannot be stored now is dropped
+// (that handle's error tells), never kept for a later flush.
+void flushOtherHandlesLocked(const VolumeUsage::TrackedFile& tracked, FS_FILE* cutting)
+{
+    for (FS_FILE* handle : tracked.handles) {
+        if (handle != cutting && std::fflush(handle) != 0) {
+            __fpurge(handle);
+        }
+    }
+}
+
+// The handle joins its file's record, or starts it; a "w" open empties the file only
+// here, where the other handles can be flushed first.
+bool trackVolumeFile(FS_FILE* file, const OpenMode& parsed, const struct stat& status)
+{
     VolumeUsage& usage = volumeUsage();
     std::lock_guard<std::mutex> lock(usage.mutex);
-    usage.files[file] = open;
-    if (sizeBefore > open.size) {
-        reduceUsageLocked(usage, sizeBefore - open.size);
+    const VolumeUsage::FileKey key(status.st_dev, status.st_ino);
+    const auto record = usage.files.emplace(key, VolumeUsage::TrackedFile());
+    VolumeUsage::TrackedFile& tracked = record.first->second;
+    if (record.second) {
+        tracked.size = static_cast<uint64_t>(status.st_size);
     }
+    if (parsed.truncates) {
+        flushOtherHandlesLocked(tracked, file);
+        if (ftruncate(fileno(file), 0) != 0) {
+            if (record.second) {
+                usage.files.erase(record.first);
+            }
+            return false;
+        }
+        reduceUsageLocked(usage, tracked.size);
+        tracked.size = 0;
+    }
+    tracked.handles.push_back(file);
+    VolumeUsage::Handle& handle = usage.handles[file];
+    handle.file = key;
+    handle.appends = parsed.appends;
+    return true;
+}
+
+// The handle's buffer reaches the host while the count is held, so that no truncation
+// through another handle comes in between. False when it could not be stored.
+bool untrackVolumeFile(FS_FILE* file)
+{
+    VolumeUsage& usage = volumeUsage();
+    std::lock_guard<std::mutex> lock(usage.mutex);
+    const auto found = usage.handles.find(file);
+    if (found == usage.handles.end()) {
+        return true;
+    }
+    const bool flushed = std::fflush(file) == 0;
+    const auto record = usage.files.find(found->second.file);
+    std::vector<FS_FILE*>& handles = record->second.handles;
+    handles.erase(std::find(handles.begin(), handles.end(), file));
+    if (handles.empty()) {
+        usage.files.erase(record);
+    }
+    usage.handles.erase(found);
+    return flushed;
 }
 
 FS_FILE* openVolumeFile(const char* name, const char* mode, const struct stat* other = nullptr)
 {
+    OpenMode parsed;
     int directory = -1;
     std::string leaf;
     bool inVolume = true;
-    if (!openVolumeParent(name, directory, leaf, &inVolume)) {
+    if (!parseMode(mode, parsed) || !openVolumeParent(name, directory, leaf, &inVolume)) {
         return nullptr;
     }
     const Descriptor parent(directory);
-    uint64_t sizeBefore = 0;
-    FS_FILE* file = openRegular(parent.get(), leaf.c_str(), mode, true, other, &sizeBefore);
-    OpenMode parsed;
-    if (file != nullptr && inVolume && parseMode(mode, parsed) && parsed.writes) {
-        trackVolumeFile(file, parsed.appends, sizeBefore);
+    if (!inVolume || !parsed.writes) {
+        return openRegular(parent.get(), leaf.c_str(), mode, true, other);
+    }
+    struct stat status;
+    const int fd = openChecked(parent.get(), leaf.c_str(), parsed, true, other, status);
+    FS_FILE* file = fd >= 0 ? fdopen(fd, mode) : nullptr;
+    if (file == nullptr) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return nullptr;
+    }
+    if (!trackVolumeFile(file, parsed, status)) {
+        std::fclose(file);
+        return nullptr;
     }
     return file;
 }
@@ -412,12 +495,8 @@ int FS_FClose(FS_FILE* pFile)
     if (pFile == nullptr) {
         return 0;
     }
-    {
-        VolumeUsage& usage = volumeUsage();
-        std::lock_guard<std::mutex> lock(usage.mutex);
-        usage.files.erase(pFile);
-    }
-    if (std::fclose(pFile) != 0) {
+    const bool flushed = untrackVolumeFile(pFile);
+    if (std::fclose(pFile) != 0 || !flushed) {
         forgetUsage();
         return -1;
     }
@@ -441,13 +520,14 @@ uint32_t FS_FWrite(const void* pData, uint32_t Size, uint32_t N, FS_FILE* pFile)
     }
     VolumeUsage& usage = volumeUsage();
     std::lock_guard<std::mutex> lock(usage.mutex);
-    const auto found = usage.files.find(pFile);
-    if (found == usage.files.end()) {
+    const auto found = usage.handles.find(pFile);
+    if (found == usage.handles.end()) {
         return static_cast<uint32_t>(std::fwrite(pData, Size, N, pFile));
     }
-    VolumeUsage::OpenFile& open = found->second;
-    uint64_t start = open.size;
-    if (!open.appends) {
+    VolumeUsage::Handle& handle = found->second;
+    VolumeUsage::TrackedFile& file = trackedFileLocked(usage, handle);
+    uint64_t start = file.size;
+    if (!handle.appends) {
         const long position = std::ftell(pFile);
         if (position < 0) {
             return 0;
@@ -456,16 +536,16 @@ uint32_t FS_FWrite(const void* pData, uint32_t Size, uint32_t N, FS_FILE* pFile)
     }
     uint64_t items = N;
     const uint64_t wanted = start + static_cast<uint64_t>(Size) * N;
-    const uint64_t allowed = allowedSizeLocked(usage, open.size, wanted);
+    const uint64_t allowed = allowedSizeLocked(usage, file.size, wanted);
     if (allowed < wanted) {
         items = allowed > start ? (allowed - start) / Size : 0;
-        open.full = true;
+        handle.full = true;
     }
     const size_t written = items > 0 ? std::fwrite(pData, Size, static_cast<size_t>(items), pFile) : 0;
     const uint64_t reached = start + static_cast<uint64_t>(written) * Size;
-    if (reached > open.size) {
-        usage.used += reached - open.size;
-        open.size = reached;
+    if (reached > file.size) {
+        usage.used += reached - file.size;
+        file.size = reached;
     }
     return static_cast<uint32_t>(written);
 }
@@ -477,8 +557,8 @@ int FS_FError(FS_FILE* pFile)
     }
     VolumeUsage& usage = volumeUsage();
     std::lock_guard<std::mutex> lock(usage.mutex);
-    const auto found = usage.files.find(pFile);
-    const bool full = found != usage.files.end() && found->second.full;
+    const auto found = usage.handles.find(pFile);
+    const bool full = found != usage.handles.end() && found->second.full;
     return full || std::ferror(pFile) != 0 ? 1 : 0;
 }
 
@@ -535,16 +615,20 @@ int FS_Truncate(FS_FILE* pFile, uint32_t NewSize)
     }
     VolumeUsage& usage = volumeUsage();
     std::lock_guard<std::mutex> lock(usage.mutex);
-    const auto found = usage.files.find(pFile);
-    if (found != usage.files.end() && allowedSizeLocked(usage, found->second.size, NewSize) < NewSize) {
-        return -1;
+    const auto found = usage.handles.find(pFile);
+    VolumeUsage::TrackedFile* file = found != usage.handles.end() ? &trackedFileLocked(usage, found->second) : nullptr;
+    if (file != nullptr) {
+        if (allowedSizeLocked(usage, file->size, NewSize) < NewSize) {
+            return -1;
+        }
+        flushOtherHandlesLocked(*file, pFile);
     }
     if (ftruncate(fileno(pFile), static_cast<off_t>(NewSize)) != 0) {
         return -1;
     }
-    if (found != usage.files.end()) {
-        usage.used = usage.used + NewSize >= found->second.size ? usage.used + NewSize - found->second.size : 0;
-        found->second.size = NewSize;
+    if (file != nullptr) {
+        usage.used = usage.used + NewSize >= file->size ? usage.used + NewSize - file->size : 0;
+        file->size = NewSize;
     }
     return flushed ? 0 : -1;
 }
