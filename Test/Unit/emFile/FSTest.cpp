@@ -316,6 +316,7 @@ struct GrowthCase
 {
     const char* what;
     std::function<void()> grow;
+    bool keepsWhatFits; // a failed copy keeps nothing
 };
 
 // A full flash stores what fits and reports it; nothing reaches past the capacity.
@@ -336,7 +337,8 @@ TEST_F(FlashVolume, NoWriteGrowsTheVolumePastItsCapacity)
              EXPECT_EQ(FS_FWrite(items.data(), 1, 1, file), 0u);
              EXPECT_EQ(FS_FClose(file), 0);
              EXPECT_EQ(readHostFile(target + "/grown.bin").size(), 1000u);
-         }},
+         },
+         true},
         {"appends",
          [&] {
              unsigned stored = 0;
@@ -347,7 +349,8 @@ TEST_F(FlashVolume, NoWriteGrowsTheVolumePastItsCapacity)
                  EXPECT_EQ(FS_FClose(file), 0);
              }
              EXPECT_EQ(stored, 10u);
-         }},
+         },
+         true},
         {"a write far behind the end",
          [&] {
              FS_FILE* file = nullptr;
@@ -355,7 +358,8 @@ TEST_F(FlashVolume, NoWriteGrowsTheVolumePastItsCapacity)
              ASSERT_EQ(FS_FSeek(file, 5000, FS_SEEK_SET), 0);
              EXPECT_EQ(FS_FWrite("x", 1, 1, file), 0u);
              EXPECT_EQ(FS_FClose(file), 0);
-         }},
+         },
+         true},
         {"a file made longer",
          [&] {
              FS_FILE* file = nullptr;
@@ -367,16 +371,20 @@ TEST_F(FlashVolume, NoWriteGrowsTheVolumePastItsCapacity)
              ASSERT_EQ(FS_FSeek(file, 0, FS_SEEK_SET), 0);
              EXPECT_EQ(FS_FWrite("x", 1, 1, file), 1u) << "inside the file: no growth";
              EXPECT_EQ(FS_FClose(file), 0);
-         }},
+         },
+         true},
         {"a copy from the package source",
-         [&] { EXPECT_EQ(FS_CopyFile("..\\simbra_update_source\\big.bin", "\\grown.bin"), 1); }},
+         [&] { EXPECT_EQ(FS_CopyFile("..\\simbra_update_source\\big.bin", "\\grown.bin"), 1); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.grow();
         EXPECT_LE(hostBytesBelow(target), CAPACITY);
+        EXPECT_EQ(access((target + "/grown.bin").c_str(), F_OK) == 0, c.keepsWhatFits);
         // Room made on the host is seen at once.
-        ASSERT_EQ(FS_Remove("\\grown.bin"), 0);
+        if (c.keepsWhatFits) {
+            ASSERT_EQ(FS_Remove("\\grown.bin"), 0);
+        }
         FS_FILE* file = nullptr;
         ASSERT_EQ(FS_FOpenEx("\\grown.bin", "wb", &file), 0);
         EXPECT_EQ(FS_FWrite(items.data(), 1000, 1, file), 1u);
@@ -445,6 +453,34 @@ TEST_F(FlashVolume, HandlesOnOneFileCannotFillTheVolumePastItsCapacity)
         ASSERT_EQ(FS_Remove("\\filler.bin"), 0);
         ASSERT_EQ(FS_Remove("\\shared.bin"), 0);
     }
+}
+
+// A failed copy takes back the file it wrote, on the volume and on the host, but
+// nothing it could not open: that is not its own.
+TEST_F(FlashVolume, AFailedCopyRemovesOnlyTheFileItWrote)
+{
+    const std::string content(5000, 'c');
+    writeHostFile(target + "/src.bin", content);
+    const std::string hostCopy = base + "/host.bin";
+    writeHostFile(hostCopy, "an older copy");
+    {
+        FileSizeLimit full(1000);
+        ASSERT_TRUE(full.active());
+        EXPECT_EQ(FS_SIMBRA_CopyFile((target + "/src.bin").c_str(), hostCopy.c_str()), 1);
+    }
+    EXPECT_EQ(access(hostCopy.c_str(), F_OK), -1);
+
+    ASSERT_EQ(mkdir((target + "/dir").c_str(), 0777), 0);
+    ASSERT_EQ(symlink("src.bin", (target + "/link.bin").c_str()), 0);
+    writeHostFile(target + "/hard.bin", "hard");
+    ASSERT_EQ(link((target + "/hard.bin").c_str(), (base + "/hard.bin").c_str()), 0);
+    for (const std::string name : {"dir", "link.bin", "hard.bin"}) {
+        EXPECT_EQ(FS_CopyFile("\\src.bin", ("\\" + name).c_str()), 1) << name;
+        struct stat status;
+        EXPECT_EQ(lstat((target + "/" + name).c_str(), &status), 0) << name;
+    }
+    EXPECT_EQ(readHostFile(target + "/hard.bin"), "hard");
+    EXPECT_EQ(readHostFile(target + "/src.bin"), content);
 }
 
 // Below the root, the emulation follows no link and uses nothing but regular files and

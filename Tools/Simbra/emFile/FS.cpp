@@ -375,6 +375,55 @@ FS_FILE* openHostFile(const char* hostPath, const char* mode, const struct stat*
     return openRegular(AT_FDCWD, hostPath, mode, false, other);
 }
 
+// A removed entry gives its bytes back; one outside the volume, or of unknown size,
+// makes the count unknown.
+void countRemoval(const struct stat* removed, bool inVolume)
+{
+    VolumeUsage& usage = volumeUsage();
+    std::lock_guard<std::mutex> lock(usage.mutex);
+    if (removed != nullptr && inVolume) {
+        reduceUsageLocked(usage, static_cast<uint64_t>(removed->st_size));
+    } else {
+        usage.known = false;
+    }
+}
+
+// What a failed copy wrote goes again, unless another file has taken its name since.
+void removeVolumeCopy(const char* name, const struct stat& written)
+{
+    int directory = -1;
+    std::string leaf;
+    bool inVolume = true;
+    if (!openVolumeParent(name, directory, leaf, &inVolume)) {
+        return;
+    }
+    const Descriptor parent(directory);
+    struct stat status;
+    if (fstatat(parent.get(), leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(status, written) &&
+        unlinkat(parent.get(), leaf.c_str(), 0) == 0) {
+        countRemoval(&status, inVolume);
+    }
+}
+
+void removeHostCopy(const char* path, const struct stat& written)
+{
+    struct stat status;
+    if (lstat(path, &status) == 0 && sameFile(status, written)) {
+        forgetUsage();
+        unlink(path);
+    }
+}
+
+// Where a copy goes: to a volume path or a host path.
+struct Destination
+{
+    FS_FILE* (*open)(const char* name, const char* mode, const struct stat* other);
+    void (*removeCopy)(const char* name, const struct stat& written);
+};
+
+const Destination VOLUME_DESTINATION = {openVolumeFile, removeVolumeCopy};
+const Destination HOST_DESTINATION = {openHostFile, removeHostCopy};
+
 bool copyStream(FS_FILE* in, FS_FILE* out)
 {
     char chunk[COPY_CHUNK_SIZE];
@@ -389,20 +438,26 @@ bool copyStream(FS_FILE* in, FS_FILE* out)
     }
 }
 
-int copyFile(FS_FILE* in, FS_FILE* (*openDestination)(const char*, const char*, const struct stat*),
-             const char* destination)
+// A failed copy leaves no partial file behind that could pass for a whole one; a
+// destination it could not open is not its own and stays as it was.
+int copyFile(FS_FILE* in, const Destination& destination, const char* name)
 {
     if (in == nullptr) {
         return 1;
     }
     struct stat sourceStatus;
     FS_FILE* out = nullptr;
-    if (destination != nullptr && fstat(fileno(in), &sourceStatus) == 0) {
-        out = openDestination(destination, "wb", &sourceStatus);
+    if (name != nullptr && fstat(fileno(in), &sourceStatus) == 0) {
+        out = destination.open(name, "wb", &sourceStatus);
     }
-    const bool ok = out != nullptr && copyStream(in, out);
+    struct stat written;
+    const bool opened = out != nullptr && fstat(fileno(out), &written) == 0;
+    const bool ok = opened && copyStream(in, out);
     std::fclose(in);
     const bool closed = out != nullptr && FS_FClose(out) == 0;
+    if (opened && !(ok && closed)) {
+        destination.removeCopy(name, written);
+    }
     return ok && closed ? 0 : 1;
 }
 
@@ -638,7 +693,7 @@ int FS_CopyFile(const char* sSource, const char* sDest)
     if (sSource == nullptr || sDest == nullptr) {
         return 1;
     }
-    return copyFile(openVolumeFile(sSource, "rb"), openVolumeFile, sDest);
+    return copyFile(openVolumeFile(sSource, "rb"), VOLUME_DESTINATION, sDest);
 }
 
 int FS_Remove(const char* pName)
@@ -654,13 +709,7 @@ int FS_Remove(const char* pName)
     struct stat status;
     const bool known = fstatat(parent.get(), leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     if (unlinkat(parent.get(), leaf.c_str(), 0) == 0) {
-        VolumeUsage& usage = volumeUsage();
-        std::lock_guard<std::mutex> lock(usage.mutex);
-        if (known && inVolume) {
-            reduceUsageLocked(usage, static_cast<uint64_t>(status.st_size));
-        } else {
-            usage.known = false;
-        }
+        countRemoval(known ? &status : nullptr, inVolume);
         return 0;
     }
     return unlinkat(parent.get(), leaf.c_str(), AT_REMOVEDIR) == 0 ? 0 : -1;
@@ -793,7 +842,7 @@ int FS_SIMBRA_FOpenEx(const char* pFileName, const char* pMode, FS_FILE** ppFile
 
 int FS_SIMBRA_CopyFile(const char* sSource, const char* sDest)
 {
-    return sSource != nullptr && sDest != nullptr ? copyFile(openHostFile(sSource, "rb"), openHostFile, sDest) : 1;
+    return sSource != nullptr && sDest != nullptr ? copyFile(openHostFile(sSource, "rb"), HOST_DESTINATION, sDest) : 1;
 }
 
 int FS_SIMBRA_Remove(const char* pName)
