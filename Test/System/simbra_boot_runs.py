@@ -228,16 +228,21 @@ def run_variant(work, package, table, sets):
     return boot_lines(work.boot(base))
 
 
-def run_install(work, demo):
+def install_full(work, demo):
+    """A fresh volume of `full` that one start installed: its folder and list entry."""
     base = fresh_volume(work, demo, "full")
     entry = list_entry(base)
     pump = work.start_pump(os.path.join(base, "pump_parameters_still.json"), ["900=true"])
     log = work.boot(base)
     problems = boot_lines(log) + installed(base, entry, log)
     check(not problems, "first start:\n" + "\n".join(problems))
-
-    times = resource_times(base)
     stop(pump)
+    return base, entry
+
+
+def run_install(work, demo):
+    base, _ = install_full(work, demo)
+    times = resource_times(base)
     work.start_pump(os.path.join(base, "pump_parameters_still.json"), ["900=true"])
     log = work.boot(base)
     problems = boot_lines(log)
@@ -299,14 +304,7 @@ def add_entry_without_size(path):
 
 
 def run_skipped_entry(work, demo):
-    base = fresh_volume(work, demo, "full")
-    entry = list_entry(base)
-    pump = work.start_pump(os.path.join(base, "pump_parameters_still.json"), ["900=true"])
-    log = work.boot(base)
-    problems = boot_lines(log) + installed(base, entry, log)
-    check(not problems, "first start:\n" + "\n".join(problems))
-    stop(pump)
-
+    base, entry = install_full(work, demo)
     add_entry_without_size(os.path.join(base, "target", "package", entry["description"]))
     work.start_pump(os.path.join(base, "pump_parameters_still.json"), ["900=true"])
     log = work.boot(base)
