@@ -1,14 +1,10 @@
-#include "FifoRelease.h"
-#include "HostFiles.h"
-#include "HostWriteFault.h"
 #include "LuaTestState.h"
+#include "PictureFileChecks.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <fstream>
-#include <set>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using ::testing::HasSubstr;
@@ -295,101 +291,54 @@ TEST_F(LuaImageTest, LoadAcceptsOnly8BitRgbWithinLimits)
     EXPECT_THAT(out, HasSubstr("ERROR: Cannot create file '" + path("absent.png") + "' (error: "));
 }
 
-// The old file gives way whole, longer as it is than the picture, and keeps its access
-// bits; a new one gets what the umask leaves; a link keeps pointing at the new picture.
 TEST_F(LuaImageTest, StoreReplacesAFileWholeAndWritesThroughALink)
 {
     pushNoise(64, 48);
     lua_setglobal(L, "a");
-    HostFiles::write(path("kept.png"), std::string(100000, 'k'));
-    chmod(path("kept.png").c_str(), 0604);
-    HostFiles::write(path("target.png"), std::string(100000, 't'));
-    chmod(path("target.png").c_str(), 0660);
-    ASSERT_EQ(symlink("target.png", path("link.png").c_str()), 0);
-    const mode_t umaskBefore = umask(027);
-    const struct
-    {
-        const char* written;
-        const char* holder;
-        mode_t mode;
-    } cases[] = {{"new.png", "new.png", 0640}, {"kept.png", "kept.png", 0604}, {"link.png", "target.png", 0660}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.written);
-        lua_pushstring(L, path(c.written).c_str());
-        lua_setglobal(L, "file");
-        lua_pushstring(L, path(c.holder).c_str());
-        lua_setglobal(L, "holder");
-        EXPECT_EQ(run("Image.store(a, file); return Image.diff(a, 0, 0, Image.load(holder))"), "");
-        EXPECT_TRUE(lua_isnil(L, -1)) << "the picture that came back differs";
-        lua_settop(L, 0);
-        EXPECT_EQ(HostFiles::read(path(c.holder)), HostFiles::read(path("new.png")));
-        EXPECT_EQ(HostFiles::permissions(path(c.holder)), c.mode);
-    }
-    umask(umaskBefore);
-    char link[32] = {};
-    EXPECT_EQ(readlink(path("link.png").c_str(), link, sizeof link - 1), 10);
-    EXPECT_STREQ(link, "target.png");
-    EXPECT_EQ(HostFiles::names(folder), (std::set<std::string>{"kept.png", "link.png", "new.png", "target.png"}));
+    PictureFileChecks::replacesWholeAndWritesThroughALink(
+        folder,
+        [this](const std::string& path) {
+            lua_pushstring(L, path.c_str());
+            lua_setglobal(L, "file");
+            EXPECT_EQ(run("Image.store(a, file)"), "");
+        },
+        [this](const std::string& path) {
+            lua_pushstring(L, path.c_str());
+            lua_setglobal(L, "holder");
+            EXPECT_EQ(run("return Image.diff(a, 0, 0, Image.load(holder))"), "");
+            const bool same = lua_isnil(L, -1);
+            lua_settop(L, 0);
+            return same;
+        });
 }
 
-// A full disk fails the store and leaves the earlier picture as it was.
 TEST_F(LuaImageTest, StoreOnAFullDiskKeepsTheEarlierPicture)
 {
     const Simbra_Lua_Image* image = pushNoise(200, 200);
-    const std::string earlier(3000, 'e');
-    for (const auto kind : {FolderWriteFault::FullFolder, FolderWriteFault::SizeLimit}) {
-        const std::string small = path(kind == FolderWriteFault::FullFolder ? "tmpfs" : "limited");
-        ASSERT_EQ(mkdir(small.c_str(), 0700), 0);
-        FolderWriteFault fault(kind, small, 4096);
-        SCOPED_TRACE(fault.name());
-        if (!fault.available()) {
-            std::cout << "[ SKIPPED  ] " << fault.name() << ": " << fault.reason() << std::endl;
-            continue;
-        }
-        const std::string kept = small + "/keep.png";
-        HostFiles::write(kept, earlier);
-        ASSERT_TRUE(fault.begin());
+    PictureFileChecks::fullDiskKeepsTheEarlierPicture(folder, [image](const std::string& path) {
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        const int result = storeImageTo(image, kept.c_str());
+        const int result = storeImageTo(image, path.c_str());
         const std::string out = ::testing::internal::GetCapturedStdout();
         const std::string err = ::testing::internal::GetCapturedStderr();
         if (result == 1) {
-            EXPECT_THAT(out, ::testing::StartsWith("ERROR: Cannot create file '" + kept + "' (error: "));
+            EXPECT_THAT(out, ::testing::StartsWith("ERROR: Cannot create file '" + path + "' (error: "));
         } else {
             EXPECT_EQ(result, 4);
             EXPECT_THAT(err, ::testing::StartsWith("ERROR: Write PNG image fail (error: "));
         }
-        EXPECT_TRUE(HostFiles::read(kept) == earlier) << "the earlier picture changed";
-        std::set<std::string> left = HostFiles::names(small);
-        left.erase("filler");
-        EXPECT_EQ(left, std::set<std::string>{"keep.png"});
-    }
+    });
 }
 
-// What is no regular file is refused before it is opened, and nothing is made through a
-// link that leads nowhere.
 TEST_F(LuaImageTest, StoreRefusesWhatIsNoFileAtOnce)
 {
     const Simbra_Lua_Image* image = pushNoise(200, 200);
-    ASSERT_EQ(mkfifo(path("fifo.png").c_str(), 0600), 0);
-    ASSERT_EQ(mkdir(path("folder.png").c_str(), 0700), 0);
-    ASSERT_EQ(symlink("absent.png", path("dangling.png").c_str()), 0);
-    const std::set<std::string> before = HostFiles::names(folder);
-    for (const char* name : {"fifo.png", "folder.png", "dangling.png"}) {
-        SCOPED_TRACE(name);
-        const std::string target = path(name);
-        int result = 0;
+    PictureFileChecks::whatIsNoFileIsRefusedAtOnce(folder, [image](const std::string& path) {
         ::testing::internal::CaptureStdout();
-        EXPECT_TRUE(returnsWithoutAReader(target, [&] { result = storeImageTo(image, target.c_str()); }));
+        EXPECT_EQ(storeImageTo(image, path.c_str()), 1);
         EXPECT_THAT(::testing::internal::GetCapturedStdout(),
-                    ::testing::StartsWith("ERROR: Cannot create file '" + target + "' (error: "));
-        EXPECT_EQ(result, 1);
-    }
-    EXPECT_EQ(HostFiles::names(folder), before);
-    struct stat status = {};
-    EXPECT_TRUE(lstat(path("fifo.png").c_str(), &status) == 0 && S_ISFIFO(status.st_mode));
-    EXPECT_TRUE(lstat(path("dangling.png").c_str(), &status) == 0 && S_ISLNK(status.st_mode));
+                    ::testing::StartsWith("ERROR: Cannot create file '" + path + "' (error: "));
+    });
 }
 
 } // namespace

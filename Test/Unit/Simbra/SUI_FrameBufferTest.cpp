@@ -1,10 +1,8 @@
 #include "SUI_FrameBuffer.h"
 
-#include "FifoRelease.h"
 #include "GUI.h"
 #include "GUI_Test.h"
-#include "HostFiles.h"
-#include "HostWriteFault.h"
+#include "PictureFileChecks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,10 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -235,8 +230,6 @@ protected:
         std::filesystem::remove_all(folder, ignored);
     }
 
-    std::string path(const std::string& name) const { return folder + "/" + name; }
-
     // True when the file is a PNG of the frame buffer's rows.
     static bool holdsTheFrame(const std::string& file)
     {
@@ -263,85 +256,29 @@ protected:
     std::string folder;
 };
 
-// The old file gives way whole, longer as it is than the picture, and keeps its access
-// bits; a new one gets what the umask leaves; a link keeps pointing at the new picture.
 TEST_F(ScreenshotFile, ReplacesAFileWholeAndWritesThroughALink)
 {
-    HostFiles::write(path("kept.png"), std::string(1000000, 'k'));
-    chmod(path("kept.png").c_str(), 0604);
-    HostFiles::write(path("target.png"), std::string(1000000, 't'));
-    chmod(path("target.png").c_str(), 0660);
-    ASSERT_EQ(symlink("target.png", path("link.png").c_str()), 0);
-    const mode_t umaskBefore = umask(027);
-    const struct
-    {
-        const char* written;
-        const char* holder;
-        mode_t mode;
-    } cases[] = {{"new.png", "new.png", 0640}, {"kept.png", "kept.png", 0604}, {"link.png", "target.png", 0660}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.written);
-        EXPECT_TRUE(SUI_saveScreenShot(path(c.written).c_str()));
-        EXPECT_TRUE(holdsTheFrame(path(c.holder)));
-        EXPECT_EQ(HostFiles::read(path(c.holder)), HostFiles::read(path("new.png")));
-        EXPECT_EQ(HostFiles::permissions(path(c.holder)), c.mode);
-    }
-    umask(umaskBefore);
-    char link[32] = {};
-    EXPECT_EQ(readlink(path("link.png").c_str(), link, sizeof link - 1), 10);
-    EXPECT_STREQ(link, "target.png");
-    EXPECT_EQ(HostFiles::names(folder), (std::set<std::string>{"kept.png", "link.png", "new.png", "target.png"}));
+    PictureFileChecks::replacesWholeAndWritesThroughALink(
+        folder, [](const std::string& path) { EXPECT_TRUE(SUI_saveScreenShot(path.c_str())); }, holdsTheFrame);
 }
 
-// A full disk fails the screenshot and leaves the earlier picture as it was.
 TEST_F(ScreenshotFile, AFullDiskKeepsTheEarlierPicture)
 {
-    const std::string earlier(3000, 'e');
-    for (const auto kind : {FolderWriteFault::FullFolder, FolderWriteFault::SizeLimit}) {
-        const std::string small = path(kind == FolderWriteFault::FullFolder ? "tmpfs" : "limited");
-        ASSERT_EQ(mkdir(small.c_str(), 0700), 0);
-        FolderWriteFault fault(kind, small, 4096);
-        SCOPED_TRACE(fault.name());
-        if (!fault.available()) {
-            std::cout << "[ SKIPPED  ] " << fault.name() << ": " << fault.reason() << std::endl;
-            continue;
-        }
-        const std::string kept = small + "/keep.png";
-        HostFiles::write(kept, earlier);
-        ASSERT_TRUE(fault.begin());
+    PictureFileChecks::fullDiskKeepsTheEarlierPicture(folder, [](const std::string& path) {
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(SUI_saveScreenShot(kept.c_str()));
+        EXPECT_FALSE(SUI_saveScreenShot(path.c_str()));
         EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::StartsWith("ERROR: "));
-        EXPECT_TRUE(HostFiles::read(kept) == earlier) << "the earlier picture changed";
-        std::set<std::string> left = HostFiles::names(small);
-        left.erase("filler");
-        EXPECT_EQ(left, std::set<std::string>{"keep.png"});
-    }
+    });
 }
 
-// What is no regular file is refused before it is opened: a FIFO would hold the
-// caller until a reader came. Nothing is made through a link that leads nowhere.
 TEST_F(ScreenshotFile, WhatIsNoFileIsRefusedAtOnce)
 {
-    ASSERT_EQ(mkfifo(path("fifo.png").c_str(), 0600), 0);
-    ASSERT_EQ(mkdir(path("folder.png").c_str(), 0700), 0);
-    ASSERT_EQ(symlink("absent.png", path("dangling.png").c_str()), 0);
-    const std::set<std::string> before = HostFiles::names(folder);
-    for (const char* name : {"fifo.png", "folder.png", "dangling.png"}) {
-        SCOPED_TRACE(name);
-        const std::string target = path(name);
-        bool saved = true;
+    PictureFileChecks::whatIsNoFileIsRefusedAtOnce(folder, [](const std::string& path) {
         testing::internal::CaptureStderr();
-        EXPECT_TRUE(returnsWithoutAReader(target, [&] { saved = SUI_saveScreenShot(target.c_str()); }));
+        EXPECT_FALSE(SUI_saveScreenShot(path.c_str()));
         EXPECT_THAT(testing::internal::GetCapturedStderr(),
-                    testing::StartsWith("ERROR: Cannot create file '" + target + "' (error: "));
-        EXPECT_FALSE(saved);
-    }
-    EXPECT_EQ(HostFiles::names(folder), before);
-    struct stat status = {};
-    EXPECT_TRUE(lstat(path("fifo.png").c_str(), &status) == 0 && S_ISFIFO(status.st_mode));
-    EXPECT_TRUE(std::filesystem::is_empty(path("folder.png")));
-    EXPECT_TRUE(lstat(path("dangling.png").c_str(), &status) == 0 && S_ISLNK(status.st_mode));
+                    testing::StartsWith("ERROR: Cannot create file '" + path + "' (error: "));
+    });
 }
 
 } // namespace

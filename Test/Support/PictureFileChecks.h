@@ -1,0 +1,30 @@
+#ifndef TEST_SUPPORT_PICTURE_FILE_CHECKS_H
+#define TEST_SUPPORT_PICTURE_FILE_CHECKS_H
+
+#include <functional>
+#include <string>
+
+// What every writer of picture files on the host must do, checked in a folder of the
+// test's own. Each check hands the paths to a call of the test's that writes a picture
+// there through the writer under test and checks that writer's own result and messages.
+namespace PictureFileChecks {
+
+using Write = std::function<void(const std::string& path)>;
+
+// A new file, an older and longer one (its access bits kept) and a link to another one
+// (written through, the link kept) each end up holding the picture, which
+// `holdsThePicture` tells; no other file is left.
+void replacesWholeAndWritesThroughALink(const std::string& folder, const Write& write,
+                                        const std::function<bool(const std::string& path)>& holdsThePicture);
+
+// On a full tmpfs and under a file-size limit, each where it can be made here, `fail`
+// leaves the earlier picture at the path as it was and no other file behind.
+void fullDiskKeepsTheEarlierPicture(const std::string& folder, const Write& fail);
+
+// A FIFO, a folder and a link that leads nowhere: `refuse` returns without a reader of
+// the FIFO, and the folder holds what it held.
+void whatIsNoFileIsRefusedAtOnce(const std::string& folder, const Write& refuse);
+
+} // namespace PictureFileChecks
+
+#endif
