@@ -3,6 +3,7 @@
 #include "SimbraPngFile.h"
 
 #include "FS.h"
+#include "SimbraDescriptor.h"
 
 #include <png.h>
 
@@ -33,24 +34,6 @@ PngFileResult stopped(PngFileStep step, int error)
 {
     return {step, std::strerror(error)};
 }
-
-class PictureFolder
-{
-public:
-    explicit PictureFolder(const std::string& path) : fd(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
-    ~PictureFolder()
-    {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-    PictureFolder(const PictureFolder&) = delete;
-    PictureFolder& operator=(const PictureFolder&) = delete;
-    int get() const { return fd; }
-
-private:
-    int fd;
-};
 
 // The folder and name of the file the picture replaces. A symbolic link is followed, as
 // an open for writing follows it: the picture lands where the link points and the link
@@ -258,8 +241,8 @@ PngFileResult writePngFile(const char* path, const RgbPicture& picture)
     if (!splitTarget(path, folderPath, name, error)) {
         return stopped(PngFileStep::CreateFile, error);
     }
-    const PictureFolder folder(folderPath);
-    if (folder.get() < 0) {
+    const Descriptor folder(open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen()) {
         return stopped(PngFileStep::CreateFile, errno);
     }
     const PngFileResult result = writeInFolder(folder.get(), name, picture);

@@ -5,6 +5,7 @@
 
 #include "FS.h"
 #include "LogManager.h"
+#include "SimbraDescriptor.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -29,34 +30,6 @@ struct ArchiveCloser
     void operator()(archive* a) const { archive_read_free(a); }
 };
 using ArchivePtr = std::unique_ptr<archive, ArchiveCloser>;
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int descriptor = -1) : fd(descriptor) {}
-    ~Descriptor() { reset(-1); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd; }
-    bool isOpen() const { return fd >= 0; }
-    int release()
-    {
-        const int descriptor = fd;
-        fd = -1;
-        return descriptor;
-    }
-    void reset(int descriptor)
-    {
-        if (fd >= 0) {
-            close(fd);
-        }
-        fd = descriptor;
-    }
-
-private:
-    int fd;
-};
 
 // What the rest of the extraction may still write: the volume's free space as the flash
 // file system reports it, plus what overwritten files gave back.
