@@ -603,6 +603,23 @@ TEST_F(FlashVolume, AFailedFlushOrCloseIsAnErrorOfThatCall)
     }
     FS_FClose(flushed);
     EXPECT_EQ(readHostFile(target + "/closed.bin"), "0123456789");
+
+    // Dropped when another handle cut the file: the close of the handle that held it tells.
+    FS_FILE* dropped = nullptr;
+    FS_FILE* cutting = nullptr;
+    ASSERT_EQ(FS_FOpenEx("\\dropped.bin", "wb", &dropped), 0);
+    EXPECT_EQ(FS_FWrite("0123456789", 1, 10, dropped), 10u);
+    EXPECT_EQ(FS_SyncFile(dropped), 0);
+    ASSERT_EQ(FS_FOpenEx("\\dropped.bin", "r+b", &cutting), 0);
+    {
+        FileSizeLimit full(10);
+        ASSERT_TRUE(full.active());
+        EXPECT_EQ(FS_FWrite("x", 1, 1, dropped), 1u) << "taken into the buffer";
+        EXPECT_EQ(FS_Truncate(cutting, 5), 0);
+    }
+    EXPECT_NE(FS_FClose(dropped), 0);
+    EXPECT_EQ(FS_FClose(cutting), 0);
+    EXPECT_EQ(readHostFile(target + "/dropped.bin"), "01234");
 }
 
 } // namespace

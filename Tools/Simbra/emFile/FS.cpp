@@ -199,6 +199,8 @@ struct VolumeUsage
         FileKey file;
         bool appends = false;
         bool full = false;
+        // Its buffer was dropped when another handle cut the file: its close must fail.
+        bool lost = false;
     };
 
     std::mutex mutex;
@@ -275,13 +277,17 @@ VolumeUsage::TrackedFile& trackedFileLocked(VolumeUsage& usage, const VolumeUsag
 }
 
 // Before a file is cut, its other handles store what they buffered: flushed later, it
-// would regrow the file past what the count holds. What cannot be stored now is dropped
-// (that handle's error tells), never kept for a later flush.
-void flushOtherHandlesLocked(const VolumeUsage::TrackedFile& tracked, FS_FILE* cutting)
+// would regrow the file past what the count holds. What cannot be stored now is dropped,
+// never kept for a later flush, and that handle's close reports the loss.
+void flushOtherHandlesLocked(VolumeUsage& usage, const VolumeUsage::TrackedFile& tracked, FS_FILE* cutting)
 {
     for (FS_FILE* handle : tracked.handles) {
         if (handle != cutting && std::fflush(handle) != 0) {
             __fpurge(handle);
+            const auto other = usage.handles.find(handle);
+            if (other != usage.handles.end()) {
+                other->second.lost = true;
+            }
         }
     }
 }
@@ -299,7 +305,7 @@ bool trackVolumeFile(FS_FILE* file, const OpenMode& parsed, const struct stat& s
         tracked.size = static_cast<uint64_t>(status.st_size);
     }
     if (parsed.truncates) {
-        flushOtherHandlesLocked(tracked, file);
+        flushOtherHandlesLocked(usage, tracked, file);
         if (ftruncate(fileno(file), 0) != 0) {
             if (record.second) {
                 usage.files.erase(record.first);
@@ -326,7 +332,7 @@ bool untrackVolumeFile(FS_FILE* file)
     if (found == usage.handles.end()) {
         return true;
     }
-    const bool flushed = std::fflush(file) == 0;
+    const bool flushed = std::fflush(file) == 0 && !found->second.lost;
     const auto record = usage.files.find(found->second.file);
     std::vector<FS_FILE*>& handles = record->second.handles;
     handles.erase(std::find(handles.begin(), handles.end(), file));
@@ -676,7 +682,7 @@ int FS_Truncate(FS_FILE* pFile, uint32_t NewSize)
         if (allowedSizeLocked(usage, file->size, NewSize) < NewSize) {
             return -1;
         }
-        flushOtherHandlesLocked(*file, pFile);
+        flushOtherHandlesLocked(usage, *file, pFile);
     }
     if (ftruncate(fileno(pFile), static_cast<off_t>(NewSize)) != 0) {
         return -1;
