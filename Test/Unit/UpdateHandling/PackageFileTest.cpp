@@ -213,26 +213,46 @@ TEST(PackageListFile, TruncatedListIsNeverValid)
     }
 }
 
-// Both kinds of file, each with three good entries around the damage: a file whose
-// entries cannot all be read is refused as a whole, at once, whatever its first entry.
+// Both kinds of file with three good entries, and how each kind is opened.
+struct PackageFileKind
+{
+    const char* path;
+    std::vector<MsgPackWriter> entries;
+    std::function<bool(const char*)> opens;
+    // Whether each entry reads as valid, in a reader opened on the path.
+    std::function<std::vector<bool>(const char*)> validEntries;
+};
+
+template <typename Reader> std::vector<bool> validEntriesOf(const char* path)
+{
+    Reader reader(path);
+    std::vector<bool> valid;
+    for (uint32_t i = 0; i < reader.getNumOfEntires(); ++i) {
+        valid.push_back(reader.getEntryAt(i).valid);
+    }
+    return valid;
+}
+
+std::vector<PackageFileKind> packageFileKinds()
+{
+    return {
+        {listPath,
+         {listEntry(entryWithId(1)), listEntry(entryWithId(2)), listEntry(entryWithId(3))},
+         [](const char* path) { return UpdatePackageListFile(path).isValid(); },
+         validEntriesOf<UpdatePackageListFile>},
+        {"\\package\\p.uipd",
+         {descriptionEntry({"a.dta", 1, 10}), descriptionEntry({"b.dta", 2, 11}), descriptionEntry({"c.dta", 3, 12})},
+         [](const char* path) { return UpdatePackageFile(path).isValid(); },
+         validEntriesOf<UpdatePackageFile>},
+    };
+}
+
+// With three good entries around the damage: a file whose entries cannot all be read
+// is refused as a whole, at once, whatever its first entry.
 TEST(PackageFiles, FilesWhoseEntriesCannotAllBeReadAreDamaged)
 {
     TempVolume volume;
     volume.makeDirectory("\\package");
-    struct Kind
-    {
-        const char* path;
-        std::vector<MsgPackWriter> entries;
-        std::function<bool(const char*)> opens;
-    };
-    const Kind kinds[] = {
-        {listPath,
-         {listEntry(entryWithId(1)), listEntry(entryWithId(2)), listEntry(entryWithId(3))},
-         [](const char* path) { return UpdatePackageListFile(path).isValid(); }},
-        {"\\package\\p.uipd",
-         {descriptionEntry({"a.dta", 1, 10}), descriptionEntry({"b.dta", 2, 11}), descriptionEntry({"c.dta", 3, 12})},
-         [](const char* path) { return UpdatePackageFile(path).isValid(); }},
-    };
     struct Case
     {
         const char* name;
@@ -252,16 +272,12 @@ TEST(PackageFiles, FilesWhoseEntriesCannotAllBeReadAreDamaged)
              const std::string whole = text(packageFile(e));
              return whole.substr(0, whole.size() - e[2].size());
          }},
-        {"an entry that is no map",
-         [](const auto& e) {
-             return text(packageFile({e[0], MsgPackWriter().uint(5), e[2]}));
-         }},
         {"an entry map claiming more pairs",
          [](const auto& e) {
              return text(packageFile({e[0], MsgPackWriter().map32(0xFFFFFFFFu).uint(40), e[2]}));
          }},
     };
-    for (const Kind& kind : kinds) {
+    for (const PackageFileKind& kind : packageFileKinds()) {
         volume.writeFile(kind.path, text(packageFile(kind.entries)));
         ASSERT_TRUE(kind.opens(kind.path)) << kind.path;
         for (const Case& c : cases) {
@@ -271,6 +287,33 @@ TEST(PackageFiles, FilesWhoseEntriesCannotAllBeReadAreDamaged)
             EXPECT_FALSE(kind.opens(kind.path));
             EXPECT_TRUE(log.contains("Set package file: Check of package file failed"));
             EXPECT_TRUE(log.contains("Package file damaged: "));
+        }
+    }
+}
+
+// An entry that is no map but skips whole reads as not valid; the file and the
+// entries around it stay usable.
+TEST(PackageFiles, EntryThatIsNoMapReadsAsNotValid)
+{
+    TempVolume volume;
+    volume.makeDirectory("\\package");
+    const struct
+    {
+        const char* name;
+        MsgPackWriter entry;
+    } cases[] = {
+        {"a number", MsgPackWriter().uint(5)},
+        {"a string", MsgPackWriter().str("b.dta")},
+        {"an array", MsgPackWriter().array(2).str("b.dta").uint(11)},
+    };
+    for (const PackageFileKind& kind : packageFileKinds()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind.path) + ": " + c.name);
+            volume.writeFile(kind.path, text(packageFile({kind.entries[0], c.entry, kind.entries[2]})));
+            LogCapture log;
+            EXPECT_TRUE(kind.opens(kind.path));
+            EXPECT_EQ((std::vector<bool>{true, false, true}), kind.validEntries(kind.path));
+            EXPECT_FALSE(log.contains("Package file damaged: "));
         }
     }
 }

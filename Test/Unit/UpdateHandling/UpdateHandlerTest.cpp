@@ -266,7 +266,8 @@ TEST_F(UpdateFixture, DescriptionWhoseEntriesDoNotAllReadIsRefused)
     } cases[] = {
         {"a million claimed", text(claimingPackageFile(entries, 1000000))},
         {"cut in half", whole.substr(0, whole.size() - entries[2].size() - entries[1].size() / 2)},
-        {"an entry that is no map", text(packageFile({entries[0], MsgPackWriter().str("b.dta"), entries[2]}))},
+        {"an entry map claiming more pairs",
+         text(packageFile({entries[0], MsgPackWriter().map32(0xFFFFFFFFu).uint(40), entries[2]}))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,9 +292,9 @@ TEST_F(UpdateFixture, DescriptionWhoseEntriesDoNotAllReadIsRefused)
     }
 }
 
-// An entry that reads whole but lacks a value is skipped, with a warning, on the
-// download and at every later start; the package's other files are installed and a
-// package that booted before still boots.
+// An entry that reads whole but lacks a value, or is no map, is skipped, with a warning,
+// on the download and at every later start; the package's other files are installed and
+// a package that booted before still boots.
 TEST_F(UpdateFixture, DescriptionEntryThatReadsWholeButIsNotValidIsSkipped)
 {
     const struct
@@ -307,6 +308,7 @@ TEST_F(UpdateFixture, DescriptionEntryThatReadsWholeButIsNotValidIsSkipped)
          entryMap({{"filename", MsgPackWriter().str(std::string(256, 'b'))},
                    {"size", MsgPackWriter().uint(1)},
                    {"id", MsgPackWriter().uint(21)}})},
+        {"that is no map", MsgPackWriter().str("b.dta")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

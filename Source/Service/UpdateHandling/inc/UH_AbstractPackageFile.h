@@ -59,7 +59,7 @@ protected:
 private:
     bool openDevice(const char* filepath);
     bool readVersion(bool debugOutputEnabled);
-    bool entriesAreWholeMaps();
+    bool entriesSkipWhole();
     void markDamaged();
 
     uint32_t fileBytes;

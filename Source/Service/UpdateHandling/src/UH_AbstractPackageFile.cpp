@@ -35,7 +35,7 @@ bool AbstractPackageFile::setFilepath(const char* filepath, bool debugOutputEnab
         HMI_LOG(LOG_LEVEL_INFO, "Set package file: unable to set key-string map");
         return false;
     }
-    if (!posToStart() || !entriesAreWholeMaps() || !posToStart() || !readPackageEntry()) {
+    if (!posToStart() || !entriesSkipWhole() || !posToStart() || !readPackageEntry()) {
         HMI_LOG(LOG_LEVEL_INFO, "Set package file: Check of package file failed");
         markDamaged();
         return false;
@@ -105,14 +105,13 @@ bool AbstractPackageFile::posToStart()
     return true;
 }
 
-// One pass before the file counts as valid, so that a file cut short or holding
-// something else than entry maps is refused as a whole instead of walked in part.
-bool AbstractPackageFile::entriesAreWholeMaps()
+// One pass before the file counts as valid, so that a file cut short is refused as a
+// whole instead of walked in part. An entry that is no map still skips whole: it only
+// reads as not valid.
+bool AbstractPackageFile::entriesSkipWhole()
 {
     for (uint32_t i = 0; i < numOfEntries; ++i) {
-        Core::Data::MsgPackValueTypes type = Core::Data::MSG_PACK_UNKNOWN;
-        if (!msgPackReader.streamPeekValueType(type) || type != Core::Data::MSG_PACK_MAP ||
-            !msgPackReader.streamSkipNextTag()) {
+        if (!msgPackReader.streamSkipNextTag()) {
             HMI_LOG(LOG_LEVEL_ERROR, "Package file damaged: entry %lu of %lu cannot be read",
                     static_cast<unsigned long>(i), static_cast<unsigned long>(numOfEntries));
             return false;
