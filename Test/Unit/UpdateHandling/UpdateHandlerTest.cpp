@@ -224,6 +224,41 @@ TEST_F(UpdateFixture, ResourceLargerThanDeclaredIsNotStored)
     EXPECT_FALSE(volume.hostExists("\\package\\p1.uipd"));
 }
 
+// A resource that arrives shorter than declared is a failed download: removed and
+// asked for again; when it never arrives whole the package is not installed, so that
+// the next start tries again.
+TEST_F(UpdateFixture, ResourceShorterThanDeclaredIsAFailedDownload)
+{
+    writeList({package(1, 1)});
+    serve(1, text(description({{"a.dta", 1, 20}, {"short.dta", 1000, 21}})));
+    serve(20, "a");
+    serve(21, std::string(500, 's'));
+    {
+        UpdateHandler handler;
+        ASSERT_TRUE(handler.initialize(1));
+        EXPECT_FALSE(handler.startUpdate(nullptr));
+    }
+    EXPECT_EQ((Reports{{HMI_UPDATE_GETTING_PACKAGE_RESOURCE_FILE_FAILED, LevelFatalError}}), reportList());
+    EXPECT_EQ((std::vector<uint32_t>{1, 20, 21, 21, 21, 21}), fetched);
+    EXPECT_EQ((std::vector<int>{1000, 1000, 1000, 1000}), waits);
+    EXPECT_EQ(4u,
+              countLines(log, "Update- \\resources\\short.dta holds 500 bytes, not the 1000 its description declares"));
+    EXPECT_FALSE(volume.hostExists("\\resources\\short.dta"));
+    EXPECT_FALSE(volume.hostExists("\\package\\p1.uipd"));
+    EXPECT_FALSE(volume.hostExists("\\TempTargetDescription.uipd"));
+
+    failures.clear();
+    fetched.clear();
+    serve(21, std::string(1000, 's'));
+    UpdateHandler handler;
+    ASSERT_TRUE(handler.initialize(1));
+    ASSERT_TRUE(handler.isUpdateRequired());
+    EXPECT_TRUE(handler.startUpdate(nullptr));
+    EXPECT_TRUE(failures.reports().empty());
+    EXPECT_EQ(std::string(1000, 's'), volume.readFile("\\resources\\short.dta"));
+    EXPECT_TRUE(volume.hostExists("\\package\\p1.uipd"));
+}
+
 TEST_F(UpdateFixture, FailedResourceFetchReportsAndSweepsWhatNoPackageNames)
 {
     writeList({package(1, 1)});
@@ -492,7 +527,7 @@ TEST_F(UpdateFixture, ResourceStepCleanUpKeepsTheNewPackagesFiles)
     volume.writeFile("\\resources\\onlyOld.dta", "old");
     serve(1, text(description({{"shared.dta", 6, 31}, {"onlyNew.dta", 2000000, 40}})));
     serve(31, "SHARED");
-    serve(40, "n");
+    serve(40, std::string(2000000, 'n'));
     // Enough for the description step, not for the missing resources while the old
     // package is there.
     freeSpaceFunction = [] { return File::exists("\\package\\old.uipd") ? 2000000u : 100000000u; };

@@ -7,6 +7,7 @@
 #include "UH_UpdatePackageListFile.h"
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -73,8 +74,10 @@ private:
     std::set<std::string> namesOfInstalledPackages();
     bool performPostUpdateJobs();
     bool installDownloadedDescription();
-    // A file larger than `maxSize` is damaged: not copied, the download fails.
-    bool downloadFile(uint32_t fileId, const char* filepath, uint32_t maxSize = UINT32_MAX);
+    // A file of another size than `declaredSize` (when given) is damaged: one larger is
+    // not copied, one that arrived of another size is removed; the attempt fails.
+    bool downloadFile(uint32_t fileId, const char* filepath, std::optional<uint32_t> declaredSize = std::nullopt);
+    bool hasDeclaredSize(const char* filepath, uint32_t declaredSize);
     void handleUpdateError(Level_enum level, FailureIdConstants id);
 
     PackageListEntry currentPackageListEntry;

@@ -334,14 +334,29 @@ bool UpdateHandler::downloadResources(uint32_t total, void (*progressCallback)(u
     return true;
 }
 
-bool UpdateHandler::downloadFile(uint32_t fileId, const char* filepath, uint32_t maxSize)
+bool UpdateHandler::downloadFile(uint32_t fileId, const char* filepath, std::optional<uint32_t> declaredSize)
 {
     for (uint32_t attempt = 0; attempt < MAX_DOWNLOAD_ATTEMPTS; ++attempt) {
-        if (fileFetch(filepath, fileId, maxSize)) {
+        if (fileFetch(filepath, fileId, declaredSize.value_or(UINT32_MAX)) &&
+            (!declaredSize || hasDeclaredSize(filepath, *declaredSize))) {
             return true;
         }
         delay(RETRY_DELAY_MS);
     }
+    return false;
+}
+
+// A resource cut short would pass for whole: every later start would take the package
+// as installed without it.
+bool UpdateHandler::hasDeclaredSize(const char* filepath, uint32_t declaredSize)
+{
+    const uint32_t size = File::size(filepath);
+    if (size == declaredSize) {
+        return true;
+    }
+    HMI_LOG(LOG_LEVEL_ERROR, "Update- %s holds %lu bytes, not the %lu its description declares", filepath,
+            static_cast<unsigned long>(size), static_cast<unsigned long>(declaredSize));
+    File::remove(filepath);
     return false;
 }
 
