@@ -12,18 +12,21 @@ Usage: simbra_boot_runs.py <simbra> variant <package folder> <table> [ID=JSON ..
            `full` installed, then its description given a second entry without a size: the
            next start skips that entry with one warning and fetches nothing
        simbra_boot_runs.py <simbra> hostile <demo folder> <case>
-           a fresh volume of `full` whose package files are damaged as the case names
-           (see HOSTILE): the boot reports the case's failure and installs nothing
+           a fresh volume of `full` whose package files are damaged, or whose boot may write
+           no file past a size, as the case names (see HOSTILE): the boot reports the case's
+           failure and installs nothing
 Run from build/bin; prints PASS or the failures.
 """
 
 import os
 import re
+import resource
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 import msgpack
@@ -94,13 +97,23 @@ class Work:
             time.sleep(2)
         raise Failed("the pump simulation did not get ready: " + read(err).strip())
 
-    def boot(self, base, boot_s=BOOT_S):
-        """One boot to its end and a little beyond, then SIGTERM: the program's log."""
+    def boot(self, base, boot_s=BOOT_S, file_limit=None):
+        """One boot to its end and a little beyond, then SIGTERM: the program's log. With a
+        `file_limit`, the program may grow no file past that many bytes; its output then
+        reaches the log through pipes, which the limit does not cut."""
         self.runs += 1
         log = os.path.join(self.folder, "simbra_%d.out" % self.runs)
+        limited = file_limit is not None
         with open(log, "w") as out, open(log + ".err", "w") as err:
-            program = subprocess.Popen([self.simbra, "-b", base, "--disable_lua"], stdout=out, stderr=err,
-                                       stdin=subprocess.DEVNULL, env=dict(os.environ, SDL_VIDEODRIVER="dummy"))
+            program = subprocess.Popen(
+                [self.simbra, "-b", base, "--disable_lua"], stdout=subprocess.PIPE if limited else out,
+                stderr=subprocess.PIPE if limited else err, stdin=subprocess.DEVNULL,
+                env=dict(os.environ, SDL_VIDEODRIVER="dummy"),
+                preexec_fn=(lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (file_limit, file_limit)))
+                if limited else None)
+        if limited:
+            for pipe, path in ((program.stdout, log), (program.stderr, log + ".err")):
+                threading.Thread(target=pour, args=(pipe, path), daemon=True).start()
         self.processes.append(program)
         try:
             deadline = time.monotonic() + boot_s
@@ -129,6 +142,13 @@ class Work:
             raise Failed("%s\n--- log (last 40 lines)\n%s\n--- stderr\n%s"
                          % (failure, "\n".join(read(log).splitlines()[-40:]), read(log + ".err")))
         return read(log)
+
+
+def pour(pipe, path):
+    """Appends what comes through the pipe to the file as it comes, until the pipe ends."""
+    with pipe, open(path, "ab", buffering=0) as f:
+        for chunk in iter(lambda: os.read(pipe.fileno(), 65536), b""):
+            f.write(chunk)
 
 
 def read(path):
@@ -322,8 +342,8 @@ def run_skipped_entry(work, demo):
 
 
 def damage(path, how):
-    """Rewrites a package container: its "Data" header claims `how` entries (an int) over
-    the real ones, or ("cut") the file keeps its first half."""
+    """Rewrites a package container so that its "Data" header claims `how` entries (an int)
+    over the real ones, or ("cut") any file so that it keeps its first half."""
     with open(path, "rb") as f:
         whole = f.read()
     if how == "cut":
@@ -338,23 +358,28 @@ def damage(path, how):
         f.write(data)
 
 
-# case: (file below the package folder, damage, failure reported)
+# case: (file below the package folder, damage, failure reported, the boot's file-size limit)
 HOSTILE = {
-    "description_claim": ("simbra_update_source/Packages/DemoFull.uipd", 0xFFFFFFFF, 2103),
-    "description_cut": ("simbra_update_source/Packages/DemoFull.uipd", "cut", 2103),
-    "volume_list_claim": ("target/UiPackageList.uipl", 0xFFFFFFFF, 2114),
-    "source_list_claim": ("simbra_update_source/UiPackageList.uipl", 1000000, 2102),
+    "description_claim": ("simbra_update_source/Packages/DemoFull.uipd", 0xFFFFFFFF, 2103, None),
+    "description_cut": ("simbra_update_source/Packages/DemoFull.uipd", "cut", 2103, None),
+    "volume_list_claim": ("target/UiPackageList.uipl", 0xFFFFFFFF, 2114, None),
+    "source_list_claim": ("simbra_update_source/UiPackageList.uipl", 1000000, 2102, None),
+    # Half of its declared size: refused at every attempt.
+    "resource_cut": ("simbra_update_source/Files/pkg_fr.dta", "cut", 2104, None),
+    # The description (about 10 KB) cannot be stored, as on a full disk.
+    "file_size_limit": (None, None, 2102, 8192),
 }
 # Two fatal reports, each showing the error screen for 10 s, come on top of the boot.
 HOSTILE_BOOT_S = 60
 
 
 def run_hostile(work, demo, case):
-    name, how, failure = HOSTILE[case]
+    name, how, failure, file_limit = HOSTILE[case]
     base = fresh_volume(work, demo, "full")
-    damage(os.path.join(base, name), how)
+    if name is not None:
+        damage(os.path.join(base, name), how)
     work.start_pump(os.path.join(base, "pump_parameters_still.json"), ["900=true"])
-    log = work.boot(base, HOSTILE_BOOT_S)
+    log = work.boot(base, HOSTILE_BOOT_S, file_limit)
     problems = []
     if not re.search(r"Failure reported: \S+ \(%d\)" % failure, log):
         problems.append("no report of %d" % failure)

@@ -12,6 +12,7 @@
 #include "SimbraUnzip.h"
 #include "Simbra_ui.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -90,6 +91,9 @@ namespace Simbra {
 
 bool startUp(int argc, char** argv, const StartUpHooks& hooks)
 {
+    // A write past a file-size limit then fails as on a full disk, and its caller keeps
+    // the old picture or removes its partial copy, instead of the program ending at once.
+    std::signal(SIGXFSZ, SIG_IGN);
     Simbra::installLogSink();
     Simbra::installApplicationIdleHook();
     Hmi::Core::Gui::AbstractWidget::setFlushHook(SUI_flush);
