@@ -1,6 +1,7 @@
 #include "SimbraUnzip.h"
 
 #include "FS.h"
+#include "FifoRelease.h"
 #include "LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -493,6 +494,27 @@ TEST_F(UnzipTest, RefusesTargetWithoutTrailingSlashMissingArchiveAndNonArchive)
     EXPECT_FALSE(unzipFile((root / "none.zip").c_str(), targetDir().c_str(), ""));
     EXPECT_FALSE(unzipFile((root / "junk.zip").c_str(), targetDir().c_str(), ""));
     EXPECT_FALSE(fs::exists(target / "a"));
+}
+
+// The archive is opened without waiting and only as a regular file: on a FIFO, the
+// open waited for a writer that never came, and the start with it.
+TEST_F(UnzipTest, ArchiveThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    const fs::path fifo = root / "fifo.zip";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    fs::create_directory(root / "folder.zip");
+    for (const fs::path& archive : {fifo, root / "folder.zip", fs::path("/dev/null")}) {
+        SCOPED_TRACE(archive);
+        LogCapture log;
+        bool unpacked = true;
+        EXPECT_TRUE(returnsWithoutAWriter(fifo, [&] {
+            unpacked = unzipFile(archive.c_str(), targetDir().c_str(), "");
+        })) << "the unpacking waited for a writer of the FIFO";
+        EXPECT_FALSE(unpacked);
+        EXPECT_TRUE(log.contains("Archive " + archive.string() + " is no regular file"))
+            << ::testing::PrintToString(log.lines());
+        EXPECT_TRUE(fs::is_empty(target));
+    }
 }
 
 TEST_F(UnzipTest, TruncatedArchiveFailsWithoutCrash)

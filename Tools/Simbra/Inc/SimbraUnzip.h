@@ -9,6 +9,8 @@ namespace Simbra {
 constexpr unsigned int MAX_ARCHIVE_ENTRIES = 4096;
 
 // Unpacks every entry of a ZIP archive below targetDirectory, which must end in '/'.
+// The archive must be a regular file, opened without waiting: a FIFO, a folder or a
+// device gets an ERROR line naming it, and nothing is unpacked (false).
 // Entries are taken in archive order; a directory must come before the files in it.
 // An empty password opens the entries without one. False, with an ERROR line naming the
 // entry, at the first entry that fails; entries written before stay on disk, the failing

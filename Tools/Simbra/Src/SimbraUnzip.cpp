@@ -263,6 +263,28 @@ bool extractEntry(archive* a, archive_entry* entry, int target, const char* targ
     return extractFile(a, entry, parent.get(), last, name, targetName, budget);
 }
 
+// The archive named at start must be a regular file: the open of a FIFO would wait for
+// a writer, and with it the start, for good; a folder or device holds no archive.
+int openArchiveFile(const char* zipFileName)
+{
+    Descriptor file(open(zipFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen()) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Cannot open archive %s: %s", zipFileName, std::strerror(errno));
+        return -1;
+    }
+    struct stat status;
+    if (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Archive %s is no regular file", zipFileName);
+        return -1;
+    }
+    const int flags = fcntl(file.get(), F_GETFL);
+    if (flags < 0 || fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Cannot open archive %s: %s", zipFileName, std::strerror(errno));
+        return -1;
+    }
+    return file.release();
+}
+
 } // namespace
 
 bool getTargetFileName(char* buffer, size_t bufferSize, const char* name, const char* directory)
@@ -283,6 +305,11 @@ bool unzipFile(const char* zipFileName, const char* targetDirectory, const char*
     if (directoryLength == 0 || targetDirectory[directoryLength - 1] != '/') {
         return false;
     }
+    // Declared before the archive, so that it is closed only once libarchive let go of it.
+    const Descriptor archiveFile(openArchiveFile(zipFileName));
+    if (!archiveFile.isOpen()) {
+        return false;
+    }
     ArchivePtr a(archive_read_new());
     if (!a || archive_read_support_format_zip(a.get()) != ARCHIVE_OK) {
         return false;
@@ -290,7 +317,7 @@ bool unzipFile(const char* zipFileName, const char* targetDirectory, const char*
     if (password != nullptr && password[0] != '\0' && archive_read_add_passphrase(a.get(), password) != ARCHIVE_OK) {
         return false;
     }
-    if (archive_read_open_filename(a.get(), zipFileName, CHUNK_SIZE) != ARCHIVE_OK) {
+    if (archive_read_open_fd(a.get(), archiveFile.get(), CHUNK_SIZE) != ARCHIVE_OK) {
         HMI_LOG(LOG_LEVEL_ERROR, "Cannot open archive %s: %s", zipFileName, archive_error_string(a.get()));
         return false;
     }
