@@ -17,6 +17,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -35,10 +36,14 @@ namespace {
 class StoredZipWriter
 {
 public:
-    void add(const std::string& name, const std::string& data = "")
+    void add(const std::string& name, const std::string& data = "") { addTyped(name, data, modeByName(name)); }
+
+    // A stored entry with the given Unix type and permission bits; none marks it as made
+    // where there are none (MS-DOS attributes only), as Windows archivers write.
+    void addTyped(const std::string& name, const std::string& data, std::optional<uint16_t> unixMode)
     {
         const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-        addRaw(name, STORED, data, crc, static_cast<uint32_t>(data.size()));
+        addEntry(name, STORED, data, crc, static_cast<uint32_t>(data.size()), unixMode);
     }
 
     // An entry as given: payload stored or raw-deflated, with whatever CRC and
@@ -46,25 +51,7 @@ public:
     void addRaw(const std::string& name, uint16_t method, const std::string& payload, uint32_t crc,
                 uint32_t declaredSize)
     {
-        const bool directory = !name.empty() && name.back() == '/';
-        Entry entry{name,         static_cast<uint32_t>(body.size()),
-                    crc,          static_cast<uint32_t>(payload.size()),
-                    declaredSize, method,
-                    directory};
-        u32(body, 0x04034b50);
-        u16(body, 20);
-        u16(body, 0);
-        u16(body, method);
-        u16(body, 0);
-        u16(body, 0x21);
-        u32(body, crc);
-        u32(body, entry.size);
-        u32(body, entry.declaredSize);
-        u16(body, static_cast<uint16_t>(name.size()));
-        u16(body, 0);
-        body += name;
-        body += payload;
-        entries.push_back(entry);
+        addEntry(name, method, payload, crc, declaredSize, modeByName(name));
     }
 
     static constexpr uint16_t STORED = 0;
@@ -75,7 +62,7 @@ public:
         std::string central;
         for (const Entry& e : entries) {
             u32(central, 0x02014b50);
-            u16(central, 0x031E);
+            u16(central, e.unixMode ? 0x031E : 0x0014);
             u16(central, 20);
             u16(central, 0);
             u16(central, e.method);
@@ -89,7 +76,7 @@ public:
             u16(central, 0);
             u16(central, 0);
             u16(central, 0);
-            u32(central, e.directory ? (040755u << 16 | 0x10) : (0100644u << 16));
+            u32(central, (e.unixMode ? uint32_t{*e.unixMode} << 16 : 0) | (e.directory ? 0x10 : 0));
             u32(central, e.offset);
             central += e.name;
         }
@@ -115,7 +102,37 @@ private:
         uint32_t declaredSize;
         uint16_t method;
         bool directory;
+        std::optional<uint16_t> unixMode;
     };
+
+    static std::optional<uint16_t> modeByName(const std::string& name)
+    {
+        return static_cast<uint16_t>(!name.empty() && name.back() == '/' ? S_IFDIR | 0755 : S_IFREG | 0644);
+    }
+
+    void addEntry(const std::string& name, uint16_t method, const std::string& payload, uint32_t crc,
+                  uint32_t declaredSize, std::optional<uint16_t> unixMode)
+    {
+        const bool directory = !name.empty() && name.back() == '/';
+        Entry entry{name,         static_cast<uint32_t>(body.size()),
+                    crc,          static_cast<uint32_t>(payload.size()),
+                    declaredSize, method,
+                    directory,    unixMode};
+        u32(body, 0x04034b50);
+        u16(body, 20);
+        u16(body, 0);
+        u16(body, method);
+        u16(body, 0);
+        u16(body, 0x21);
+        u32(body, crc);
+        u32(body, entry.size);
+        u32(body, entry.declaredSize);
+        u16(body, static_cast<uint16_t>(name.size()));
+        u16(body, 0);
+        body += name;
+        body += payload;
+        entries.push_back(entry);
+    }
 
     static void u16(std::string& out, uint16_t v)
     {
@@ -200,6 +217,19 @@ TEST_F(UnzipTest, UnpacksDirectoriesAndNestedFilesInArchiveOrder)
     EXPECT_EQ(readFile(target / "UiPackageList.uipl"), "list");
     EXPECT_TRUE(fs::is_regular_file(target / "package/empty.dat"));
     EXPECT_EQ(fs::file_size(target / "package/empty.dat"), 0u);
+}
+
+// Windows archivers record no Unix type: a name ending in '/' is a directory, any other
+// a file.
+TEST_F(UnzipTest, UnpacksArchivesWithoutUnixTypes)
+{
+    StoredZipWriter zip;
+    zip.addTyped("d/", "", std::nullopt);
+    zip.addTyped("d/f", "data", std::nullopt);
+    zip.write(root / "p.zip");
+
+    ASSERT_TRUE(unzipFile((root / "p.zip").c_str(), targetDir().c_str(), ""));
+    EXPECT_EQ(readFile(target / "d/f"), "data");
 }
 
 TEST_F(UnzipTest, OverwritesExistingFilesAndAcceptsExistingDirectories)
@@ -401,6 +431,64 @@ TEST_F(UnzipTest, LinksBelowTheTargetAreNotFollowed)
         EXPECT_TRUE(fs::is_empty(outside));
     }
 }
+
+struct SpecialEntry
+{
+    const char* label;
+    // Writes root/p.zip: "first", the entry "lnk" whose link (if it is one) leads to
+    // root/outside, and "after".
+    void (*make)(const fs::path& root);
+};
+
+class UnzipSpecialEntryTest : public UnzipTest, public ::testing::WithParamInterface<SpecialEntry>
+{
+};
+
+void zipWithEntryOfMode(const fs::path& root, uint16_t mode)
+{
+    StoredZipWriter zip;
+    zip.add("first", "kept");
+    zip.addTyped("lnk", S_ISLNK(mode) ? (root / "outside").string() : "", mode);
+    zip.add("after", "x");
+    zip.write(root / "p.zip");
+}
+
+// Only files and directories are unpacked: a link entry would lead whoever reads the
+// package to a file outside, and a device entry has no place in a package. (libarchive
+// reads a FIFO entry of a ZIP archive as a plain file, which is harmless.)
+TEST_P(UnzipSpecialEntryTest, IsRefusedAndNothingIsMadeForIt)
+{
+    std::ofstream(root / "outside") << "outside";
+    GetParam().make(root);
+
+    LogCapture log;
+    EXPECT_FALSE(unzipFile((root / "p.zip").c_str(), targetDir().c_str(), ""));
+    EXPECT_EQ(readFile(target / "first"), "kept");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target / "lnk")));
+    EXPECT_FALSE(fs::exists(target / "after"));
+    EXPECT_TRUE(log.contains("Archive entry lnk is neither a file nor a directory"))
+        << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(readFile(root / "outside"), "outside");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, UnzipSpecialEntryTest,
+    ::testing::Values(
+        SpecialEntry{"LinkStoredByZip",
+                     [](const fs::path& root) {
+                         fs::create_directory(root / "src");
+                         std::ofstream(root / "src/first") << "kept";
+                         std::ofstream(root / "src/after") << "x";
+                         fs::create_symlink(root / "outside", root / "src/lnk");
+                         const std::string line = "cd '" + (root / "src").string() +
+                             "' && zip -q -y ../p.zip first lnk after >/dev/null 2>&1";
+                         ASSERT_EQ(std::system(line.c_str()), 0) << line;
+                     }},
+        SpecialEntry{"Link", [](const fs::path& root) { zipWithEntryOfMode(root, S_IFLNK | 0777); }},
+        SpecialEntry{"CharacterDevice", [](const fs::path& root) { zipWithEntryOfMode(root, S_IFCHR | 0644); }},
+        SpecialEntry{"BlockDevice", [](const fs::path& root) { zipWithEntryOfMode(root, S_IFBLK | 0644); }},
+        SpecialEntry{"Socket", [](const fs::path& root) { zipWithEntryOfMode(root, S_IFSOCK | 0755); }}),
+    [](const ::testing::TestParamInfo<SpecialEntry>& info) { return std::string(info.param.label); });
 
 struct Unpacking
 {

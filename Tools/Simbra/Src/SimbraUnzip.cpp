@@ -81,6 +81,15 @@ bool readEntryName(archive_entry* entry, char (&name)[NAME_BUFFER_SIZE])
     return true;
 }
 
+// A link stored in the archive would point whoever reads the package at anything on the
+// host, and a device has no place in a package: only files and directories are unpacked.
+// A name ending in '/' is always a directory here: libarchive types it so.
+bool isFileOrDirectory(archive_entry* entry)
+{
+    const auto type = archive_entry_filetype(entry);
+    return type == AE_IFREG || type == AE_IFDIR;
+}
+
 bool isLink(int directory, const char* component)
 {
     struct stat status;
@@ -224,6 +233,10 @@ bool extractEntry(archive* a, archive_entry* entry, int target, const char* targ
 {
     char name[NAME_BUFFER_SIZE];
     if (!readEntryName(entry, name)) {
+        return false;
+    }
+    if (!isFileOrDirectory(entry)) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Archive entry %s is neither a file nor a directory", name);
         return false;
     }
     if (!staysInsideTarget(name)) {
