@@ -522,15 +522,10 @@ Unpacking unzipWithDeadline(const fs::path& archive, const std::string& targetDi
     return unpacking;
 }
 
-// What stands at an entry's name without being a plain file of the target stays as it
-// is: a FIFO would stop the start for good, a second name of a file outside would let
-// the archive overwrite that file.
-TEST_F(UnzipTest, EntriesOnAFifoOrASecondNameAreRefusedWithoutWaiting)
+// A FIFO at an entry's name stays as it is: opened to be written, it would stop the
+// start for good.
+TEST_F(UnzipTest, EntriesOnAFifoAreRefusedWithoutWaiting)
 {
-    const fs::path outside = root / "outside";
-    fs::create_directory(outside);
-    std::ofstream(outside / "secret") << "secret";
-    fs::create_hard_link(outside / "secret", target / "linked");
     ASSERT_EQ(mkfifo((target / "pipe").c_str(), 0666), 0);
     const struct
     {
@@ -541,7 +536,6 @@ TEST_F(UnzipTest, EntriesOnAFifoOrASecondNameAreRefusedWithoutWaiting)
         {"FIFO as the file", "pipe",
          "Archive entry pipe names something in the target directory that is no regular file"},
         {"FIFO as a directory on the way", "pipe/f", "target/pipe/f"},
-        {"second name of a file outside", "linked", "Archive entry linked names a file with another name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -554,8 +548,40 @@ TEST_F(UnzipTest, EntriesOnAFifoOrASecondNameAreRefusedWithoutWaiting)
         EXPECT_FALSE(unpacking.result);
         EXPECT_TRUE(log.contains(c.logged)) << ::testing::PrintToString(log.lines());
         EXPECT_TRUE(fs::is_fifo(fs::symlink_status(target / "pipe")));
-        EXPECT_EQ(readFile(outside / "secret"), "secret");
-        EXPECT_EQ(fs::hard_link_count(outside / "secret"), 2u);
+    }
+}
+
+// Written through, a second name of a file would change that file wherever its other name
+// lies, outside the target too. The entry's name gets a file of its own instead, so a
+// hard-link snapshot (cp -al, rsync --link-dest) keeps the old content and the unpacking
+// goes on.
+TEST_F(UnzipTest, SecondNamesOfAFileKeepTheOldContent)
+{
+    fs::create_directory(root / "outside");
+    fs::create_directory(target / "snap");
+    const struct
+    {
+        const char* name;
+        fs::path otherName;
+    } cases[] = {
+        {"other name outside the target", root / "outside/a.txt"},
+        {"snapshot inside the target", target / "snap/a.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(target / "a.txt") << "old";
+        fs::create_hard_link(target / "a.txt", c.otherName);
+        StoredZipWriter zip;
+        zip.add("a.txt", "new a");
+        zip.add("b.txt", "new b");
+        zip.write(root / "p.zip");
+
+        EXPECT_TRUE(unzipFile((root / "p.zip").c_str(), targetDir().c_str(), ""));
+        EXPECT_EQ(readFile(target / "a.txt"), "new a");
+        EXPECT_EQ(readFile(target / "b.txt"), "new b");
+        EXPECT_EQ(readFile(c.otherName), "old");
+        EXPECT_EQ(fs::hard_link_count(c.otherName), 1u);
+        fs::remove(c.otherName);
     }
 }
 

@@ -19,7 +19,9 @@ constexpr unsigned int MAX_ARCHIVE_ENTRIES = 4096;
 // symbolic link below the target, which is never followed), when its data grows past the
 // size it declares, when the bytes written by the whole run would exceed the volume's
 // free space as FS_GetVolumeFreeSpace reports it at the start (files it overwrites count
-// as freed), and past MAX_ARCHIVE_ENTRIES entries.
+// as freed), and past MAX_ARCHIVE_ENTRIES entries. A file of the target with a second
+// name is not written through: the entry's name gets a new file, the other name keeps
+// the old content, and nothing counts as freed for it.
 bool unzipFile(const char* zipFileName, const char* targetDirectory, const char* password);
 
 // Writes directory + name into buffer; false, buffer untouched, when they do not fit.

@@ -206,13 +206,29 @@ void logRefusedFile(int parent, const char* last, const char* name, const char* 
 }
 
 // The file is opened as the volume opens its own: a FIFO would stop the start for good,
-// and a second name of a file outside would let the entry overwrite that file. A file
-// whose extraction failed is removed: a partial file would pass for a whole one.
+// and writing through a second name of a file would change that file wherever its other
+// name lies. Such a name gets a new file instead, and the other name keeps the old
+// content; the old content stays on disk, so nothing counts as freed.
+int openEntryFile(int parent, const char* last, uint64_t& replaced)
+{
+    struct stat status;
+    if (fstatat(parent, last, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) && status.st_nlink > 1) {
+        replaced = 0;
+        FS_SIMBRA_ForgetVolumeUsage();
+        if (unlinkat(parent, last, 0) != 0) {
+            return -1;
+        }
+        return openat(parent, last, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    }
+    return FS_SIMBRA_OpenFileAt(parent, last, "wb", &replaced);
+}
+
+// A file whose extraction failed is removed: a partial file would pass for a whole one.
 bool extractFile(archive* a, archive_entry* entry, int parent, const char* last, const char* name,
                  const char* targetName, Budget& budget)
 {
     uint64_t replaced = 0;
-    Descriptor file(FS_SIMBRA_OpenFileAt(parent, last, "wb", &replaced));
+    Descriptor file(openEntryFile(parent, last, replaced));
     if (!file.isOpen()) {
         logRefusedFile(parent, last, name, targetName);
         return false;
