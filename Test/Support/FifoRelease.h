@@ -14,4 +14,10 @@
 bool returnsWithoutAReader(const std::string& fifo, const std::function<void()>& call,
                            std::chrono::milliseconds deadline = std::chrono::seconds(5));
 
+// The same for a call that must not wait to read the FIFO (opening it for reading waits
+// for a writer): past the deadline, writers come and go on the FIFO until the call
+// returns, each leaving it an end of file.
+bool returnsWithoutAWriter(const std::string& fifo, const std::function<void()>& call,
+                           std::chrono::milliseconds deadline = std::chrono::seconds(5));
+
 #endif

@@ -1,6 +1,7 @@
 #include "SimbraUnzip.h"
 
 #include "FS.h"
+#include "FifoRelease.h"
 #include "LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -34,10 +36,14 @@ namespace {
 class StoredZipWriter
 {
 public:
-    void add(const std::string& name, const std::string& data = "")
+    void add(const std::string& name, const std::string& data = "") { addTyped(name, data, modeByName(name)); }
+
+    // A stored entry with the given Unix type and permission bits; none marks it as made
+    // where there are none (MS-DOS attributes only), as Windows archivers write.
+    void addTyped(const std::string& name, const std::string& data, std::optional<uint16_t> unixMode)
     {
         const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-        addRaw(name, STORED, data, crc, static_cast<uint32_t>(data.size()));
+        addEntry(name, STORED, data, crc, static_cast<uint32_t>(data.size()), unixMode);
     }
 
     // An entry as given: payload stored or raw-deflated, with whatever CRC and
@@ -45,25 +51,7 @@ public:
     void addRaw(const std::string& name, uint16_t method, const std::string& payload, uint32_t crc,
                 uint32_t declaredSize)
     {
-        const bool directory = !name.empty() && name.back() == '/';
-        Entry entry{name,         static_cast<uint32_t>(body.size()),
-                    crc,          static_cast<uint32_t>(payload.size()),
-                    declaredSize, method,
-                    directory};
-        u32(body, 0x04034b50);
-        u16(body, 20);
-        u16(body, 0);
-        u16(body, method);
-        u16(body, 0);
-        u16(body, 0x21);
-        u32(body, crc);
-        u32(body, entry.size);
-        u32(body, entry.declaredSize);
-        u16(body, static_cast<uint16_t>(name.size()));
-        u16(body, 0);
-        body += name;
-        body += payload;
-        entries.push_back(entry);
+        addEntry(name, method, payload, crc, declaredSize, modeByName(name));
     }
 
     static constexpr uint16_t STORED = 0;
@@ -74,7 +62,7 @@ public:
         std::string central;
         for (const Entry& e : entries) {
             u32(central, 0x02014b50);
-            u16(central, 0x031E);
+            u16(central, e.unixMode ? 0x031E : 0x0014);
             u16(central, 20);
             u16(central, 0);
             u16(central, e.method);
@@ -88,7 +76,7 @@ public:
             u16(central, 0);
             u16(central, 0);
             u16(central, 0);
-            u32(central, e.directory ? (040755u << 16 | 0x10) : (0100644u << 16));
+            u32(central, (e.unixMode ? uint32_t{*e.unixMode} << 16 : 0) | (e.directory ? 0x10 : 0));
             u32(central, e.offset);
             central += e.name;
         }
@@ -114,7 +102,37 @@ private:
         uint32_t declaredSize;
         uint16_t method;
         bool directory;
+        std::optional<uint16_t> unixMode;
     };
+
+    static std::optional<uint16_t> modeByName(const std::string& name)
+    {
+        return static_cast<uint16_t>(!name.empty() && name.back() == '/' ? S_IFDIR | 0755 : S_IFREG | 0644);
+    }
+
+    void addEntry(const std::string& name, uint16_t method, const std::string& payload, uint32_t crc,
+                  uint32_t declaredSize, std::optional<uint16_t> unixMode)
+    {
+        const bool directory = !name.empty() && name.back() == '/';
+        Entry entry{name,         static_cast<uint32_t>(body.size()),
+                    crc,          static_cast<uint32_t>(payload.size()),
+                    declaredSize, method,
+                    directory,    unixMode};
+        u32(body, 0x04034b50);
+        u16(body, 20);
+        u16(body, 0);
+        u16(body, method);
+        u16(body, 0);
+        u16(body, 0x21);
+        u32(body, crc);
+        u32(body, entry.size);
+        u32(body, entry.declaredSize);
+        u16(body, static_cast<uint16_t>(name.size()));
+        u16(body, 0);
+        body += name;
+        body += payload;
+        entries.push_back(entry);
+    }
 
     static void u16(std::string& out, uint16_t v)
     {
@@ -199,6 +217,19 @@ TEST_F(UnzipTest, UnpacksDirectoriesAndNestedFilesInArchiveOrder)
     EXPECT_EQ(readFile(target / "UiPackageList.uipl"), "list");
     EXPECT_TRUE(fs::is_regular_file(target / "package/empty.dat"));
     EXPECT_EQ(fs::file_size(target / "package/empty.dat"), 0u);
+}
+
+// Windows archivers record no Unix type: a name ending in '/' is a directory, any other
+// a file.
+TEST_F(UnzipTest, UnpacksArchivesWithoutUnixTypes)
+{
+    StoredZipWriter zip;
+    zip.addTyped("d/", "", std::nullopt);
+    zip.addTyped("d/f", "data", std::nullopt);
+    zip.write(root / "p.zip");
+
+    ASSERT_TRUE(unzipFile((root / "p.zip").c_str(), targetDir().c_str(), ""));
+    EXPECT_EQ(readFile(target / "d/f"), "data");
 }
 
 TEST_F(UnzipTest, OverwritesExistingFilesAndAcceptsExistingDirectories)
@@ -401,6 +432,64 @@ TEST_F(UnzipTest, LinksBelowTheTargetAreNotFollowed)
     }
 }
 
+struct SpecialEntry
+{
+    const char* label;
+    // Writes root/p.zip: "first", the entry "lnk" whose link (if it is one) leads to
+    // root/outside, and "after".
+    void (*make)(const fs::path& root);
+};
+
+class UnzipSpecialEntryTest : public UnzipTest, public ::testing::WithParamInterface<SpecialEntry>
+{
+};
+
+void zipWithEntryOfMode(const fs::path& root, uint16_t mode)
+{
+    StoredZipWriter zip;
+    zip.add("first", "kept");
+    zip.addTyped("lnk", S_ISLNK(mode) ? (root / "outside").string() : "", mode);
+    zip.add("after", "x");
+    zip.write(root / "p.zip");
+}
+
+// Only files and directories are unpacked: a link entry would lead whoever reads the
+// package to a file outside, and a device entry has no place in a package. (libarchive
+// reads a FIFO entry of a ZIP archive as a plain file, which is harmless.)
+TEST_P(UnzipSpecialEntryTest, IsRefusedAndNothingIsMadeForIt)
+{
+    std::ofstream(root / "outside") << "outside";
+    GetParam().make(root);
+
+    LogCapture log;
+    EXPECT_FALSE(unzipFile((root / "p.zip").c_str(), targetDir().c_str(), ""));
+    EXPECT_EQ(readFile(target / "first"), "kept");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target / "lnk")));
+    EXPECT_FALSE(fs::exists(target / "after"));
+    EXPECT_TRUE(log.contains("Archive entry lnk is neither a file nor a directory"))
+        << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(readFile(root / "outside"), "outside");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, UnzipSpecialEntryTest,
+    ::testing::Values(
+        SpecialEntry{"LinkStoredByZip",
+                     [](const fs::path& root) {
+                         fs::create_directory(root / "src");
+                         std::ofstream(root / "src/first") << "kept";
+                         std::ofstream(root / "src/after") << "x";
+                         fs::create_symlink(root / "outside", root / "src/lnk");
+                         const std::string line = "cd '" + (root / "src").string() +
+                             "' && zip -q -y ../p.zip first lnk after >/dev/null 2>&1";
+                         ASSERT_EQ(std::system(line.c_str()), 0) << line;
+                     }},
+        SpecialEntry{"Link", [](const fs::path& root) { zipWithEntryOfMode(root, S_IFLNK | 0777); }},
+        SpecialEntry{"CharacterDevice", [](const fs::path& root) { zipWithEntryOfMode(root, S_IFCHR | 0644); }},
+        SpecialEntry{"BlockDevice", [](const fs::path& root) { zipWithEntryOfMode(root, S_IFBLK | 0644); }},
+        SpecialEntry{"Socket", [](const fs::path& root) { zipWithEntryOfMode(root, S_IFSOCK | 0755); }}),
+    [](const ::testing::TestParamInfo<SpecialEntry>& info) { return std::string(info.param.label); });
+
 struct Unpacking
 {
     bool waited = false;
@@ -433,15 +522,10 @@ Unpacking unzipWithDeadline(const fs::path& archive, const std::string& targetDi
     return unpacking;
 }
 
-// What stands at an entry's name without being a plain file of the target stays as it
-// is: a FIFO would stop the start for good, a second name of a file outside would let
-// the archive overwrite that file.
-TEST_F(UnzipTest, EntriesOnAFifoOrASecondNameAreRefusedWithoutWaiting)
+// A FIFO at an entry's name stays as it is: opened to be written, it would stop the
+// start for good.
+TEST_F(UnzipTest, EntriesOnAFifoAreRefusedWithoutWaiting)
 {
-    const fs::path outside = root / "outside";
-    fs::create_directory(outside);
-    std::ofstream(outside / "secret") << "secret";
-    fs::create_hard_link(outside / "secret", target / "linked");
     ASSERT_EQ(mkfifo((target / "pipe").c_str(), 0666), 0);
     const struct
     {
@@ -452,7 +536,6 @@ TEST_F(UnzipTest, EntriesOnAFifoOrASecondNameAreRefusedWithoutWaiting)
         {"FIFO as the file", "pipe",
          "Archive entry pipe names something in the target directory that is no regular file"},
         {"FIFO as a directory on the way", "pipe/f", "target/pipe/f"},
-        {"second name of a file outside", "linked", "Archive entry linked names a file with another name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -465,8 +548,40 @@ TEST_F(UnzipTest, EntriesOnAFifoOrASecondNameAreRefusedWithoutWaiting)
         EXPECT_FALSE(unpacking.result);
         EXPECT_TRUE(log.contains(c.logged)) << ::testing::PrintToString(log.lines());
         EXPECT_TRUE(fs::is_fifo(fs::symlink_status(target / "pipe")));
-        EXPECT_EQ(readFile(outside / "secret"), "secret");
-        EXPECT_EQ(fs::hard_link_count(outside / "secret"), 2u);
+    }
+}
+
+// Written through, a second name of a file would change that file wherever its other name
+// lies, outside the target too. The entry's name gets a file of its own instead, so a
+// hard-link snapshot (cp -al, rsync --link-dest) keeps the old content and the unpacking
+// goes on.
+TEST_F(UnzipTest, SecondNamesOfAFileKeepTheOldContent)
+{
+    fs::create_directory(root / "outside");
+    fs::create_directory(target / "snap");
+    const struct
+    {
+        const char* name;
+        fs::path otherName;
+    } cases[] = {
+        {"other name outside the target", root / "outside/a.txt"},
+        {"snapshot inside the target", target / "snap/a.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(target / "a.txt") << "old";
+        fs::create_hard_link(target / "a.txt", c.otherName);
+        StoredZipWriter zip;
+        zip.add("a.txt", "new a");
+        zip.add("b.txt", "new b");
+        zip.write(root / "p.zip");
+
+        EXPECT_TRUE(unzipFile((root / "p.zip").c_str(), targetDir().c_str(), ""));
+        EXPECT_EQ(readFile(target / "a.txt"), "new a");
+        EXPECT_EQ(readFile(target / "b.txt"), "new b");
+        EXPECT_EQ(readFile(c.otherName), "old");
+        EXPECT_EQ(fs::hard_link_count(c.otherName), 1u);
+        fs::remove(c.otherName);
     }
 }
 
@@ -493,6 +608,27 @@ TEST_F(UnzipTest, RefusesTargetWithoutTrailingSlashMissingArchiveAndNonArchive)
     EXPECT_FALSE(unzipFile((root / "none.zip").c_str(), targetDir().c_str(), ""));
     EXPECT_FALSE(unzipFile((root / "junk.zip").c_str(), targetDir().c_str(), ""));
     EXPECT_FALSE(fs::exists(target / "a"));
+}
+
+// The archive is opened without waiting and only as a regular file: on a FIFO, the
+// open waited for a writer that never came, and the start with it.
+TEST_F(UnzipTest, ArchiveThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    const fs::path fifo = root / "fifo.zip";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    fs::create_directory(root / "folder.zip");
+    for (const fs::path& archive : {fifo, root / "folder.zip", fs::path("/dev/null")}) {
+        SCOPED_TRACE(archive);
+        LogCapture log;
+        bool unpacked = true;
+        EXPECT_TRUE(returnsWithoutAWriter(fifo, [&] {
+            unpacked = unzipFile(archive.c_str(), targetDir().c_str(), "");
+        })) << "the unpacking waited for a writer of the FIFO";
+        EXPECT_FALSE(unpacked);
+        EXPECT_TRUE(log.contains("Archive " + archive.string() + " is no regular file"))
+            << ::testing::PrintToString(log.lines());
+        EXPECT_TRUE(fs::is_empty(target));
+    }
 }
 
 TEST_F(UnzipTest, TruncatedArchiveFailsWithoutCrash)

@@ -81,6 +81,15 @@ bool readEntryName(archive_entry* entry, char (&name)[NAME_BUFFER_SIZE])
     return true;
 }
 
+// A link stored in the archive would point whoever reads the package at anything on the
+// host, and a device has no place in a package: only files and directories are unpacked.
+// A name ending in '/' is always a directory here: libarchive types it so.
+bool isFileOrDirectory(archive_entry* entry)
+{
+    const auto type = archive_entry_filetype(entry);
+    return type == AE_IFREG || type == AE_IFDIR;
+}
+
 bool isLink(int directory, const char* component)
 {
     struct stat status;
@@ -197,13 +206,29 @@ void logRefusedFile(int parent, const char* last, const char* name, const char* 
 }
 
 // The file is opened as the volume opens its own: a FIFO would stop the start for good,
-// and a second name of a file outside would let the entry overwrite that file. A file
-// whose extraction failed is removed: a partial file would pass for a whole one.
+// and writing through a second name of a file would change that file wherever its other
+// name lies. Such a name gets a new file instead, and the other name keeps the old
+// content; the old content stays on disk, so nothing counts as freed.
+int openEntryFile(int parent, const char* last, uint64_t& replaced)
+{
+    struct stat status;
+    if (fstatat(parent, last, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) && status.st_nlink > 1) {
+        replaced = 0;
+        FS_SIMBRA_ForgetVolumeUsage();
+        if (unlinkat(parent, last, 0) != 0) {
+            return -1;
+        }
+        return openat(parent, last, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    }
+    return FS_SIMBRA_OpenFileAt(parent, last, "wb", &replaced);
+}
+
+// A file whose extraction failed is removed: a partial file would pass for a whole one.
 bool extractFile(archive* a, archive_entry* entry, int parent, const char* last, const char* name,
                  const char* targetName, Budget& budget)
 {
     uint64_t replaced = 0;
-    Descriptor file(FS_SIMBRA_OpenFileAt(parent, last, "wb", &replaced));
+    Descriptor file(openEntryFile(parent, last, replaced));
     if (!file.isOpen()) {
         logRefusedFile(parent, last, name, targetName);
         return false;
@@ -224,6 +249,10 @@ bool extractEntry(archive* a, archive_entry* entry, int target, const char* targ
 {
     char name[NAME_BUFFER_SIZE];
     if (!readEntryName(entry, name)) {
+        return false;
+    }
+    if (!isFileOrDirectory(entry)) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Archive entry %s is neither a file nor a directory", name);
         return false;
     }
     if (!staysInsideTarget(name)) {
@@ -263,6 +292,28 @@ bool extractEntry(archive* a, archive_entry* entry, int target, const char* targ
     return extractFile(a, entry, parent.get(), last, name, targetName, budget);
 }
 
+// The archive named at start must be a regular file: the open of a FIFO would wait for
+// a writer, and with it the start, for good; a folder or device holds no archive.
+int openArchiveFile(const char* zipFileName)
+{
+    Descriptor file(open(zipFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen()) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Cannot open archive %s: %s", zipFileName, std::strerror(errno));
+        return -1;
+    }
+    struct stat status;
+    if (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Archive %s is no regular file", zipFileName);
+        return -1;
+    }
+    const int flags = fcntl(file.get(), F_GETFL);
+    if (flags < 0 || fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        HMI_LOG(LOG_LEVEL_ERROR, "Cannot open archive %s: %s", zipFileName, std::strerror(errno));
+        return -1;
+    }
+    return file.release();
+}
+
 } // namespace
 
 bool getTargetFileName(char* buffer, size_t bufferSize, const char* name, const char* directory)
@@ -283,6 +334,11 @@ bool unzipFile(const char* zipFileName, const char* targetDirectory, const char*
     if (directoryLength == 0 || targetDirectory[directoryLength - 1] != '/') {
         return false;
     }
+    // Declared before the archive, so that it is closed only once libarchive let go of it.
+    const Descriptor archiveFile(openArchiveFile(zipFileName));
+    if (!archiveFile.isOpen()) {
+        return false;
+    }
     ArchivePtr a(archive_read_new());
     if (!a || archive_read_support_format_zip(a.get()) != ARCHIVE_OK) {
         return false;
@@ -290,7 +346,7 @@ bool unzipFile(const char* zipFileName, const char* targetDirectory, const char*
     if (password != nullptr && password[0] != '\0' && archive_read_add_passphrase(a.get(), password) != ARCHIVE_OK) {
         return false;
     }
-    if (archive_read_open_filename(a.get(), zipFileName, CHUNK_SIZE) != ARCHIVE_OK) {
+    if (archive_read_open_fd(a.get(), archiveFile.get(), CHUNK_SIZE) != ARCHIVE_OK) {
         HMI_LOG(LOG_LEVEL_ERROR, "Cannot open archive %s: %s", zipFileName, archive_error_string(a.get()));
         return false;
     }
