@@ -6,13 +6,55 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <set>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace PictureFileChecks {
+
+namespace {
+
+constexpr uid_t NOBODY = 65534;
+// Owns the shared folder: neither the writer nor the user who plants a link.
+constexpr uid_t SHARED_FOLDER_OWNER = 65533;
+
+// Makes the link as the user `uid`, of the group with the same number, in a child
+// process; false when that cannot be done here.
+bool symlinkAs(uid_t uid, const std::string& target, const std::string& link)
+{
+    const pid_t child = fork();
+    if (child < 0) {
+        return false;
+    }
+    if (child == 0) {
+        // Bare system calls: the ids of this one thread are to change, and the C library's
+        // calls would try to change them in the test's other threads, which the child lacks.
+        const bool made = syscall(SYS_setgroups, 0, nullptr) == 0 && syscall(SYS_setresgid, uid, uid, uid) == 0 &&
+            syscall(SYS_setresuid, uid, uid, uid) == 0 && symlink(target.c_str(), link.c_str()) == 0;
+        _exit(made ? 0 : 1);
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return false;
+    }
+    return ended == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
 
 void replacesWholeAndWritesThroughALink(const std::string& folder, const Write& write,
                                         const std::function<bool(const std::string& path)>& holdsThePicture)
@@ -42,6 +84,61 @@ void replacesWholeAndWritesThroughALink(const std::string& folder, const Write& 
     EXPECT_EQ(readlink(path("link.png").c_str(), link, sizeof link - 1), 10);
     EXPECT_STREQ(link, "target.png");
     EXPECT_EQ(HostFiles::names(folder), (std::set<std::string>{"kept.png", "link.png", "new.png", "target.png"}));
+}
+
+void aLinkInASharedFolderIsFollowedOnlyWhereTheSystemWould(
+    const std::string& folder, const Write& write, const Write& refuse,
+    const std::function<bool(const std::string& path)>& holdsThePicture)
+{
+    const auto path = [&folder](const std::string& name) { return folder + "/" + name; };
+    const bool root = geteuid() == 0;
+    // The other users must reach the shared folder.
+    ASSERT_EQ(chmod(folder.c_str(), 0711), 0);
+    ASSERT_EQ(mkdir(path("shared").c_str(), 0700), 0);
+    ASSERT_EQ(chmod(path("shared").c_str(), 01777), 0);
+    if (root) {
+        ASSERT_EQ(chown(path("shared").c_str(), SHARED_FOLDER_OWNER, SHARED_FOLDER_OWNER), 0);
+    }
+    const std::string earlier(1000, 'v');
+    for (const char* name : {"victim.png", "mine.png", "owners.png"}) {
+        HostFiles::write(path(name), earlier);
+    }
+    const struct
+    {
+        const char* link;
+        const char* pointsTo;
+        uid_t owner;
+        const char* written; // in the shared folder
+        const char* holder;  // none: refused
+    } cases[] = {
+        {"planted.png", "../victim.png", NOBODY, "planted.png", nullptr},
+        {"planted-folder", "..", NOBODY, "planted-folder/victim.png", nullptr},
+        {"mine.png", "../mine.png", geteuid(), "mine.png", "mine.png"},
+        {"owners.png", "../owners.png", SHARED_FOLDER_OWNER, "owners.png", "owners.png"},
+    };
+    std::set<std::string> links;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string link = path("shared/") + c.link;
+        if (c.owner == geteuid()) {
+            ASSERT_EQ(symlink(c.pointsTo, link.c_str()), 0);
+        } else if (!root || !symlinkAs(c.owner, c.pointsTo, link)) {
+            std::cout << "[ SKIPPED  ] a link of user " << c.owner << ": the test cannot act as that user here"
+                      << std::endl;
+            continue;
+        }
+        links.insert(c.link);
+        const std::string written = path("shared/") + c.written;
+        if (c.holder != nullptr) {
+            write(written);
+            EXPECT_TRUE(holdsThePicture(path(c.holder)));
+        } else {
+            refuse(written);
+        }
+    }
+    EXPECT_TRUE(HostFiles::read(path("victim.png")) == earlier) << "a planted link was followed";
+    EXPECT_EQ(HostFiles::names(path("shared")), links);
+    EXPECT_EQ(HostFiles::names(folder), (std::set<std::string>{"mine.png", "owners.png", "shared", "victim.png"}));
 }
 
 void fullDiskKeepsTheEarlierPicture(const std::string& folder, const Write& fail)

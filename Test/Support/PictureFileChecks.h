@@ -17,6 +17,15 @@ using Write = std::function<void(const std::string& path)>;
 void replacesWholeAndWritesThroughALink(const std::string& folder, const Write& write,
                                         const std::function<bool(const std::string& path)>& holdsThePicture);
 
+// In a folder that is sticky and writable by all, as /tmp is, a link is followed only
+// where the system itself follows one: one's own and one of the folder's owner are written
+// through, which `holdsThePicture` tells; `refuse` is refused a link that another user
+// planted there, on the way or at the end, and the file it leads to stays as it was. The
+// cases that need another user are skipped where the test cannot act as one.
+void aLinkInASharedFolderIsFollowedOnlyWhereTheSystemWould(
+    const std::string& folder, const Write& write, const Write& refuse,
+    const std::function<bool(const std::string& path)>& holdsThePicture);
+
 // On a full tmpfs and under a file-size limit, each where it can be made here, `fail`
 // leaves the earlier picture at the path as it was and no other file behind.
 void fullDiskKeepsTheEarlierPicture(const std::string& folder, const Write& fail);

@@ -271,14 +271,24 @@ TEST_F(ScreenshotFile, AFullDiskKeepsTheEarlierPicture)
     });
 }
 
+void refusedToCreate(const std::string& path)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SUI_saveScreenShot(path.c_str()));
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::StartsWith("ERROR: Cannot create file '" + path + "' (error: "));
+}
+
 TEST_F(ScreenshotFile, WhatIsNoFileIsRefusedAtOnce)
 {
-    PictureFileChecks::whatIsNoFileIsRefusedAtOnce(folder, [](const std::string& path) {
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(SUI_saveScreenShot(path.c_str()));
-        EXPECT_THAT(testing::internal::GetCapturedStderr(),
-                    testing::StartsWith("ERROR: Cannot create file '" + path + "' (error: "));
-    });
+    PictureFileChecks::whatIsNoFileIsRefusedAtOnce(folder, refusedToCreate);
+}
+
+TEST_F(ScreenshotFile, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould)
+{
+    PictureFileChecks::aLinkInASharedFolderIsFollowedOnlyWhereTheSystemWould(
+        folder, [](const std::string& path) { EXPECT_TRUE(SUI_saveScreenShot(path.c_str())); }, refusedToCreate,
+        holdsTheFrame);
 }
 
 } // namespace

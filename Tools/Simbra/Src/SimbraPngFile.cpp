@@ -7,10 +7,11 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,30 +36,123 @@ PngFileResult stopped(PngFileStep step, int error)
     return {step, std::strerror(error)};
 }
 
-// The folder and name of the file the picture replaces. A symbolic link is followed, as
-// an open for writing follows it: the picture lands where the link points and the link
-// stays.
-bool splitTarget(const char* path, std::string& folder, std::string& name, int& error)
+// Links are followed one by one, each only where the system itself would follow the last
+// link of a path it opens: in a folder that is sticky and writable by all, a link planted
+// by another user must not send the picture over a file that user may not write. Letting
+// the system resolve the path would not do: it checks no link but the last one, and the
+// rename that places the picture checks none.
+constexpr int MAX_LINK_HOPS = 40;
+
+int mayFollow(int folder, const struct stat& link)
 {
-    std::string target = path;
     struct stat status;
-    if (lstat(path, &status) == 0 && S_ISLNK(status.st_mode)) {
-        char* resolved = realpath(path, nullptr);
-        if (resolved == nullptr) {
-            error = errno;
-            return false;
+    if (fstat(folder, &status) != 0) {
+        return errno;
+    }
+    constexpr mode_t SHARED = S_ISVTX | S_IWOTH;
+    if ((status.st_mode & SHARED) != SHARED || link.st_uid == geteuid() || link.st_uid == status.st_uid) {
+        return 0;
+    }
+    return EACCES;
+}
+
+int readLink(int link, std::string& target)
+{
+    char text[PATH_MAX];
+    const ssize_t length = readlinkat(link, "", text, sizeof text);
+    if (length < 0) {
+        return errno;
+    }
+    if (static_cast<size_t>(length) >= sizeof text) {
+        return ENAMETOOLONG;
+    }
+    target.assign(text, static_cast<size_t>(length));
+    return target.empty() ? ENOENT : 0;
+}
+
+// The parts of `path` go on top of `pending`, the first one last. A closing slash asks
+// for a folder: it stays as a last part ".".
+void queueParts(std::vector<std::string>& pending, const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start) {
+            parts.push_back(path.substr(start, slash - start));
         }
-        target = resolved;
-        std::free(resolved);
+        start = slash + 1;
     }
-    const size_t slash = target.rfind('/');
-    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name.empty()) {
-        error = target.empty() ? ENOENT : EISDIR;
-        return false;
+    if (path.back() == '/') {
+        parts.push_back(".");
     }
-    return true;
+    pending.insert(pending.end(), parts.rbegin(), parts.rend());
+}
+
+int openRootOrHere(const std::string& path, Descriptor& folder)
+{
+    folder.reset(open(path.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return folder.isOpen() ? 0 : errno;
+}
+
+// The folder and the name of the file the picture replaces or becomes; 0 or the error.
+// The picture lands where a link points and the link stays; a link that leads nowhere is
+// refused, since making a file through a link is what a planted link is for.
+int findTarget(const char* path, Descriptor& folder, std::string& name)
+{
+    if (*path == '\0') {
+        return ENOENT;
+    }
+    std::vector<std::string> pending;
+    queueParts(pending, path);
+    if (const int error = openRootOrHere(path, folder)) {
+        return error;
+    }
+    int hops = 0;
+    bool namedByALink = false;
+    while (!pending.empty()) {
+        const std::string part = pending.back();
+        pending.pop_back();
+        Descriptor entry(openat(folder.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!entry.isOpen()) {
+            if (errno == ENOENT && pending.empty() && !namedByALink) {
+                name = part;
+                return 0;
+            }
+            return errno;
+        }
+        struct stat status;
+        if (fstat(entry.get(), &status) != 0) {
+            return errno;
+        }
+        if (S_ISLNK(status.st_mode)) {
+            std::string target;
+            if (++hops > MAX_LINK_HOPS) {
+                return ELOOP;
+            }
+            if (const int error = mayFollow(folder.get(), status)) {
+                return error;
+            }
+            if (const int error = readLink(entry.get(), target)) {
+                return error;
+            }
+            namedByALink = namedByALink || pending.empty();
+            queueParts(pending, target);
+            if (target.front() == '/') {
+                if (const int error = openRootOrHere(target, folder)) {
+                    return error;
+                }
+            }
+        } else if (pending.empty()) {
+            name = part;
+            return 0;
+        } else if (!S_ISDIR(status.st_mode)) {
+            return ENOTDIR;
+        } else {
+            folder.reset(entry.release());
+        }
+    }
+    return ENOENT;
 }
 
 // The new picture, under a name of its own beside the old one until it is whole; gone
@@ -235,15 +329,10 @@ PngFileResult writeInFolder(int folder, const std::string& name, const RgbPictur
 
 PngFileResult writePngFile(const char* path, const RgbPicture& picture)
 {
-    std::string folderPath;
+    Descriptor folder;
     std::string name;
-    int error = 0;
-    if (!splitTarget(path, folderPath, name, error)) {
+    if (const int error = findTarget(path, folder, name)) {
         return stopped(PngFileStep::CreateFile, error);
-    }
-    const Descriptor folder(open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen()) {
-        return stopped(PngFileStep::CreateFile, errno);
     }
     const PngFileResult result = writeInFolder(folder.get(), name, picture);
     // The folder may lie in the emulated volume, whose usage the volume calls count.
