@@ -22,6 +22,7 @@ namespace PictureFileChecks {
 namespace {
 
 constexpr uid_t NOBODY = 65534;
+constexpr gid_t NOGROUP = 65534;
 // Owns the shared folder: neither the writer nor the user who plants a link.
 constexpr uid_t SHARED_FOLDER_OWNER = 65533;
 
@@ -84,6 +85,25 @@ void replacesWholeAndWritesThroughALink(const std::string& folder, const Write& 
     EXPECT_EQ(readlink(path("link.png").c_str(), link, sizeof link - 1), 10);
     EXPECT_STREQ(link, "target.png");
     EXPECT_EQ(HostFiles::names(folder), (std::set<std::string>{"kept.png", "link.png", "new.png", "target.png"}));
+}
+
+void keepsTheGroupOfTheFileItReplaces(const std::string& folder, const Write& write,
+                                      const std::function<bool(const std::string& path)>& holdsThePicture)
+{
+    const std::string file = folder + "/group.png";
+    HostFiles::write(file, std::string(1000, 'g'));
+    ASSERT_EQ(chmod(file.c_str(), 0660), 0);
+    if (chown(file.c_str(), static_cast<uid_t>(-1), NOGROUP) != 0) {
+        std::cout << "[ SKIPPED  ] a file of another group: the test may not give one to it here" << std::endl;
+        return;
+    }
+    write(file);
+    EXPECT_TRUE(holdsThePicture(file));
+    struct stat status = {};
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_gid, NOGROUP);
+    EXPECT_EQ(status.st_mode & 07777, 0660u);
+    EXPECT_EQ(HostFiles::names(folder), std::set<std::string>{"group.png"});
 }
 
 void aLinkInASharedFolderIsFollowedOnlyWhereTheSystemWould(

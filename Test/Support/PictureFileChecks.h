@@ -17,6 +17,12 @@ using Write = std::function<void(const std::string& path)>;
 void replacesWholeAndWritesThroughALink(const std::string& folder, const Write& write,
                                         const std::function<bool(const std::string& path)>& holdsThePicture);
 
+// An older file of another group, readable and writable by that group alone, ends up
+// holding the picture (`holdsThePicture`) with its group and access bits. Needs the right
+// to give a file to any group; skipped without it.
+void keepsTheGroupOfTheFileItReplaces(const std::string& folder, const Write& write,
+                                      const std::function<bool(const std::string& path)>& holdsThePicture);
+
 // In a folder that is sticky and writable by all, as /tmp is, a link is followed only
 // where the system itself follows one: one's own and one of the folder's owner are written
 // through, which `holdsThePicture` tells; `refuse` is refused a link that another user

@@ -324,6 +324,15 @@ TEST_F(LuaImageTest, StoreReplacesAFileWholeAndWritesThroughALink)
         [this](const std::string& path) { return holdsA(path); });
 }
 
+TEST_F(LuaImageTest, StoreKeepsTheGroupOfTheFileItReplaces)
+{
+    const Simbra_Lua_Image* image = pushNoise(64, 48);
+    lua_setglobal(L, "a");
+    PictureFileChecks::keepsTheGroupOfTheFileItReplaces(
+        folder, [image](const std::string& path) { EXPECT_EQ(storeImageTo(image, path.c_str()), 0); },
+        [this](const std::string& path) { return holdsA(path); });
+}
+
 TEST_F(LuaImageTest, StoreFollowsALinkInASharedFolderOnlyWhereTheSystemWould)
 {
     const Simbra_Lua_Image* image = pushNoise(64, 48);

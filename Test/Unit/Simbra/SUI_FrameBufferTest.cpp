@@ -262,6 +262,12 @@ TEST_F(ScreenshotFile, ReplacesAFileWholeAndWritesThroughALink)
         folder, [](const std::string& path) { EXPECT_TRUE(SUI_saveScreenShot(path.c_str())); }, holdsTheFrame);
 }
 
+TEST_F(ScreenshotFile, KeepsTheGroupOfTheFileItReplaces)
+{
+    PictureFileChecks::keepsTheGroupOfTheFileItReplaces(
+        folder, [](const std::string& path) { EXPECT_TRUE(SUI_saveScreenShot(path.c_str())); }, holdsTheFrame);
+}
+
 TEST_F(ScreenshotFile, AFullDiskKeepsTheEarlierPicture)
 {
     PictureFileChecks::fullDiskKeepsTheEarlierPicture(folder, [](const std::string& path) {

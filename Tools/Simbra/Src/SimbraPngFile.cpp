@@ -155,6 +155,18 @@ int findTarget(const char* path, Descriptor& folder, std::string& name)
     return ENOENT;
 }
 
+// The access bits for the new file `fd` that replaces `replaced`. The replaced file's
+// group keeps its rights where the writer may give the new file to it; where not, the
+// group's rights are dropped rather than handed to the writer's group.
+mode_t keptMode(int fd, const struct stat& replaced)
+{
+    const mode_t mode = replaced.st_mode & KEPT_MODE_BITS;
+    if (fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+        return mode & ~S_IRWXG;
+    }
+    return mode;
+}
+
 // The new picture, under a name of its own beside the old one until it is whole; gone
 // again unless it took the old one's place.
 class NewPictureFile
@@ -174,16 +186,18 @@ public:
     NewPictureFile& operator=(const NewPictureFile&) = delete;
 
     // 0 or the error. The file is new (never reached through a link); it gets the mode
-    // the umask leaves a new file, or the access bits of the file it is to replace.
+    // the umask leaves a new file, or the access bits and the group of the file it is to
+    // replace.
     int create(const struct stat* replaced)
     {
         static std::atomic<unsigned> serial{0};
-        const mode_t mode = replaced != nullptr ? replaced->st_mode & KEPT_MODE_BITS : NEW_FILE_MODE;
+        // A file that replaces another is the writer's alone until it has that one's group.
+        const mode_t createMode = replaced != nullptr ? S_IRUSR | S_IWUSR : NEW_FILE_MODE;
         int fd = -1;
         for (int tries = 0; fd < 0 && tries < NEW_NAME_TRIES; ++tries) {
             const std::string candidate =
                 ".picture-" + std::to_string(getpid()) + "-" + std::to_string(serial.fetch_add(1)) + ".part";
-            fd = openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            fd = openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
             if (fd >= 0) {
                 name = candidate;
             } else if (errno != EEXIST) {
@@ -193,7 +207,7 @@ public:
         if (fd < 0) {
             return EEXIST;
         }
-        if (replaced != nullptr && fchmod(fd, mode) != 0) {
+        if (replaced != nullptr && fchmod(fd, keptMode(fd, *replaced)) != 0) {
             const int error = errno;
             close(fd);
             return error;
