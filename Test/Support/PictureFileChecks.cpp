@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -190,8 +191,13 @@ void whatIsNoFileIsRefusedAtOnce(const std::string& folder, const Write& refuse)
     ASSERT_EQ(mkfifo(path("fifo.png").c_str(), 0600), 0);
     ASSERT_EQ(mkdir(path("folder.png").c_str(), 0700), 0);
     ASSERT_EQ(symlink("absent.png", path("dangling.png").c_str()), 0);
+    // A device without a driver: nothing is written even should it be opened.
+    const bool block = mknod(path("block.png").c_str(), S_IFBLK | 0600, makedev(0, 0)) == 0;
+    if (!block) {
+        std::cout << "[ SKIPPED  ] a block device: the test may not make one here" << std::endl;
+    }
     const std::set<std::string> before = HostFiles::names(folder);
-    for (const char* name : {"fifo.png", "folder.png", "dangling.png"}) {
+    for (const std::string& name : before) {
         SCOPED_TRACE(name);
         const std::string target = path(name);
         EXPECT_TRUE(returnsWithoutAReader(target, [&] { refuse(target); }));
@@ -201,6 +207,26 @@ void whatIsNoFileIsRefusedAtOnce(const std::string& folder, const Write& refuse)
     EXPECT_TRUE(lstat(path("fifo.png").c_str(), &status) == 0 && S_ISFIFO(status.st_mode));
     EXPECT_TRUE(std::filesystem::is_empty(path("folder.png")));
     EXPECT_TRUE(lstat(path("dangling.png").c_str(), &status) == 0 && S_ISLNK(status.st_mode));
+    EXPECT_TRUE(!block || (lstat(path("block.png").c_str(), &status) == 0 && S_ISBLK(status.st_mode)));
+}
+
+void aCharacterDeviceIsWrittenInPlace(const std::string& folder, const Write& write)
+{
+    const std::string device = "/dev/null";
+    const std::string link = folder + "/null.png";
+    ASSERT_EQ(symlink(device.c_str(), link.c_str()), 0);
+    struct stat before = {};
+    ASSERT_EQ(lstat(device.c_str(), &before), 0);
+    for (const std::string& written : {device, link}) {
+        SCOPED_TRACE(written);
+        write(written);
+        struct stat after = {};
+        ASSERT_EQ(lstat(device.c_str(), &after), 0);
+        EXPECT_TRUE(S_ISCHR(after.st_mode));
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+    }
+    EXPECT_EQ(HostFiles::names(folder), std::set<std::string>{"null.png"});
 }
 
 } // namespace PictureFileChecks

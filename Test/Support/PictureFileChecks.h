@@ -36,9 +36,14 @@ void aLinkInASharedFolderIsFollowedOnlyWhereTheSystemWould(
 // leaves the earlier picture at the path as it was and no other file behind.
 void fullDiskKeepsTheEarlierPicture(const std::string& folder, const Write& fail);
 
-// A FIFO, a folder and a link that leads nowhere: `refuse` returns without a reader of
-// the FIFO, and the folder holds what it held.
+// A FIFO, a folder, a link that leads nowhere and, where the test may make one, a block
+// device: `refuse` returns without a reader of the FIFO, and the folder holds what it
+// held.
 void whatIsNoFileIsRefusedAtOnce(const std::string& folder, const Write& refuse);
+
+// /dev/null, by its path and through a link in `folder`, takes the picture as an open
+// for writing gives it: `write` succeeds and /dev/null stays the device it was.
+void aCharacterDeviceIsWrittenInPlace(const std::string& folder, const Write& write);
 
 } // namespace PictureFileChecks
 

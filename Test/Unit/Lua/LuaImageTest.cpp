@@ -368,4 +368,11 @@ TEST_F(LuaImageTest, StoreRefusesWhatIsNoFileAtOnce)
         folder, [image](const std::string& path) { storeIsRefusedAtCreate(image, path); });
 }
 
+TEST_F(LuaImageTest, StoreWritesACharacterDeviceInPlace)
+{
+    const Simbra_Lua_Image* image = pushNoise(64, 48);
+    PictureFileChecks::aCharacterDeviceIsWrittenInPlace(
+        folder, [image](const std::string& path) { EXPECT_EQ(storeImageTo(image, path.c_str()), 0); });
+}
+
 } // namespace

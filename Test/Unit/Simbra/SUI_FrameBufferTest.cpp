@@ -290,6 +290,12 @@ TEST_F(ScreenshotFile, WhatIsNoFileIsRefusedAtOnce)
     PictureFileChecks::whatIsNoFileIsRefusedAtOnce(folder, refusedToCreate);
 }
 
+TEST_F(ScreenshotFile, ACharacterDeviceIsWrittenInPlace)
+{
+    PictureFileChecks::aCharacterDeviceIsWrittenInPlace(
+        folder, [](const std::string& path) { EXPECT_TRUE(SUI_saveScreenShot(path.c_str())); });
+}
+
 TEST_F(ScreenshotFile, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould)
 {
     PictureFileChecks::aLinkInASharedFolderIsFollowedOnlyWhereTheSystemWould(

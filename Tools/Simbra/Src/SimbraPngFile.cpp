@@ -30,6 +30,7 @@ constexpr int NEW_NAME_TRIES = 100;
 constexpr mode_t KEPT_MODE_BITS = S_IRWXU | S_IRWXG | S_IRWXO;
 constexpr mode_t NEW_FILE_MODE = 0666;
 constexpr char NOT_REGULAR[] = "not a regular file";
+constexpr char NOT_DEVICE[] = "not a character device";
 
 PngFileResult stopped(PngFileStep step, int error)
 {
@@ -155,6 +156,23 @@ int findTarget(const char* path, Descriptor& folder, std::string& name)
     return ENOENT;
 }
 
+// 0 when every byte went out, and with `sync` is on the disk; the stream is closed
+// either way.
+int closeStream(FILE* closing, bool sync)
+{
+    errno = 0;
+    int error = 0;
+    if (std::fflush(closing) != 0 || std::ferror(closing) != 0) {
+        error = errno != 0 ? errno : EIO;
+    } else if (sync && fsync(fileno(closing)) != 0) {
+        error = errno;
+    }
+    if (std::fclose(closing) != 0 && error == 0) {
+        error = errno;
+    }
+    return error;
+}
+
 // The access bits for the new file `fd` that replaces `replaced`. The replaced file's
 // group keeps its rights where the writer may give the new file to it; where not, the
 // group's rights are dropped rather than handed to the writer's group.
@@ -228,17 +246,7 @@ public:
     {
         FILE* closing = file;
         file = nullptr;
-        errno = 0;
-        int error = 0;
-        if (std::fflush(closing) != 0 || std::ferror(closing) != 0) {
-            error = errno != 0 ? errno : EIO;
-        } else if (fsync(fileno(closing)) != 0) {
-            error = errno;
-        }
-        if (std::fclose(closing) != 0 && error == 0) {
-            error = errno;
-        }
-        return error;
+        return closeStream(closing, true);
     }
 
     int replace(const std::string& target)
@@ -299,14 +307,62 @@ PngFileStep encodePng(FILE* file, const RgbPicture& picture, png_bytep* rows, Pn
     return PngFileStep::Written;
 }
 
+PngFileResult encodeTo(FILE* file, const RgbPicture& picture)
+{
+    const size_t stride = static_cast<size_t>(picture.width) * 3;
+    std::vector<png_bytep> rows(picture.height);
+    for (size_t row = 0; row < rows.size(); ++row) {
+        rows[row] = const_cast<png_bytep>(picture.pixels + row * stride);
+    }
+    PngMessage message = {};
+    const PngFileStep step = encodePng(file, picture, rows.data(), message);
+    return {step, step == PngFileStep::Written ? "" : message.text};
+}
+
+// A character device (/dev/null) keeps no earlier picture, and a rename would put a file
+// in its place: it takes the picture as an open for writing gives it. Opened without
+// waiting, so that a FIFO put in its place meanwhile cannot hold the call up.
+PngFileResult writeToDevice(int folder, const std::string& name, const RgbPicture& picture)
+{
+    Descriptor device(openat(folder, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status;
+    if (!device.isOpen() || fstat(device.get(), &status) != 0) {
+        return stopped(PngFileStep::CreateFile, errno);
+    }
+    if (!S_ISCHR(status.st_mode)) {
+        return {PngFileStep::CreateFile, NOT_DEVICE};
+    }
+    const int flags = fcntl(device.get(), F_GETFL);
+    if (flags < 0 || fcntl(device.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return stopped(PngFileStep::CreateFile, errno);
+    }
+    FILE* file = fdopen(device.get(), "wb");
+    if (file == nullptr) {
+        return stopped(PngFileStep::CreateFile, errno);
+    }
+    device.release();
+    const PngFileResult encoded = encodeTo(file, picture);
+    const int error = closeStream(file, false);
+    if (encoded.step != PngFileStep::Written) {
+        return encoded;
+    }
+    if (error != 0) {
+        return stopped(PngFileStep::WriteFile, error);
+    }
+    return encoded;
+}
+
 PngFileResult writeInFolder(int folder, const std::string& name, const RgbPicture& picture)
 {
-    // Only the folder's entry is looked at: opening a FIFO or a device would block or
-    // never end, and the HMI's task waits for this call.
+    // Only the folder's entry is looked at: opening a FIFO would wait for a reader, and
+    // the HMI's task waits for this call. A block device is no place for a picture.
     struct stat old;
     const bool replacing = fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (!replacing && errno != ENOENT) {
         return stopped(PngFileStep::CreateFile, errno);
+    }
+    if (replacing && S_ISCHR(old.st_mode)) {
+        return writeToDevice(folder, name, picture);
     }
     if (replacing && !S_ISREG(old.st_mode)) {
         return {PngFileStep::CreateFile, NOT_REGULAR};
@@ -320,15 +376,9 @@ PngFileResult writeInFolder(int folder, const std::string& name, const RgbPictur
     if (const int error = file.create(replacing ? &old : nullptr)) {
         return stopped(PngFileStep::CreateFile, error);
     }
-    const size_t stride = static_cast<size_t>(picture.width) * 3;
-    std::vector<png_bytep> rows(picture.height);
-    for (size_t row = 0; row < rows.size(); ++row) {
-        rows[row] = const_cast<png_bytep>(picture.pixels + row * stride);
-    }
-    PngMessage message = {};
-    const PngFileStep step = encodePng(file.stream(), picture, rows.data(), message);
-    if (step != PngFileStep::Written) {
-        return {step, message.text};
+    const PngFileResult encoded = encodeTo(file.stream(), picture);
+    if (encoded.step != PngFileStep::Written) {
+        return encoded;
     }
     if (const int error = file.finish()) {
         return stopped(PngFileStep::WriteFile, error);
