@@ -37,11 +37,10 @@ PngFileResult stopped(PngFileStep step, int error)
     return {step, std::strerror(error)};
 }
 
-// Links are followed one by one, each only where the system itself would follow the last
-// link of a path it opens: in a folder that is sticky and writable by all, a link planted
-// by another user must not send the picture over a file that user may not write. Letting
-// the system resolve the path would not do: it checks no link but the last one, and the
-// rename that places the picture checks none.
+// Links are followed one by one, each only where the system itself would follow it: in a
+// folder that is sticky and writable by all, a link planted by another user must not send
+// the picture over a file that user may not write. The rename that places the picture
+// follows no link, so the links on the way are resolved here and checked here.
 constexpr int MAX_LINK_HOPS = 40;
 
 int mayFollow(int folder, const struct stat& link)
