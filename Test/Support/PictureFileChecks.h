@@ -17,13 +17,33 @@ using Write = std::function<void(const std::string& path)>;
 void replacesWholeAndWritesThroughALink(const std::string& folder, const Write& write,
                                         const std::function<bool(const std::string& path)>& holdsThePicture);
 
+// An older file of another group, readable and writable by that group alone, ends up
+// holding the picture (`holdsThePicture`) with its group and access bits. Needs the right
+// to give a file to any group; skipped without it.
+void keepsTheGroupOfTheFileItReplaces(const std::string& folder, const Write& write,
+                                      const std::function<bool(const std::string& path)>& holdsThePicture);
+
+// In a folder that is sticky and writable by all, as /tmp is, a link is followed only
+// where the system itself follows one: one's own and one of the folder's owner are written
+// through, which `holdsThePicture` tells; `refuse` is refused a link that another user
+// planted there, on the way or at the end, and the file it leads to stays as it was. The
+// cases that need another user are skipped where the test cannot act as one.
+void aLinkInASharedFolderIsFollowedOnlyWhereTheSystemWould(
+    const std::string& folder, const Write& write, const Write& refuse,
+    const std::function<bool(const std::string& path)>& holdsThePicture);
+
 // On a full tmpfs and under a file-size limit, each where it can be made here, `fail`
 // leaves the earlier picture at the path as it was and no other file behind.
 void fullDiskKeepsTheEarlierPicture(const std::string& folder, const Write& fail);
 
-// A FIFO, a folder and a link that leads nowhere: `refuse` returns without a reader of
-// the FIFO, and the folder holds what it held.
+// A FIFO, a folder, a link that leads nowhere and, where the test may make one, a block
+// device: `refuse` returns without a reader of the FIFO, and the folder holds what it
+// held.
 void whatIsNoFileIsRefusedAtOnce(const std::string& folder, const Write& refuse);
+
+// /dev/null, by its path and through a link in `folder`, takes the picture as an open
+// for writing gives it: `write` succeeds and /dev/null stays the device it was.
+void aCharacterDeviceIsWrittenInPlace(const std::string& folder, const Write& write);
 
 } // namespace PictureFileChecks
 

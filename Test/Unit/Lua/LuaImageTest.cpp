@@ -92,6 +92,25 @@ protected:
         lua_settop(L, 0);
         return loaded;
     }
+
+    // True when the file holds the image in the global `a`.
+    bool holdsA(const std::string& file)
+    {
+        lua_pushstring(L, file.c_str());
+        lua_setglobal(L, "holder");
+        EXPECT_EQ(run("return Image.diff(a, 0, 0, Image.load(holder))"), "");
+        const bool same = lua_isnil(L, -1);
+        lua_settop(L, 0);
+        return same;
+    }
+
+    static void storeIsRefusedAtCreate(const Simbra_Lua_Image* image, const std::string& file)
+    {
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(storeImageTo(image, file.c_str()), 1);
+        EXPECT_THAT(::testing::internal::GetCapturedStdout(),
+                    ::testing::StartsWith("ERROR: Cannot create file '" + file + "' (error: "));
+    }
 };
 
 TEST_F(LuaImageTest, StoreThenLoadKeepsSizeAndPixels)
@@ -302,14 +321,26 @@ TEST_F(LuaImageTest, StoreReplacesAFileWholeAndWritesThroughALink)
             lua_setglobal(L, "file");
             EXPECT_EQ(run("Image.store(a, file)"), "");
         },
-        [this](const std::string& path) {
-            lua_pushstring(L, path.c_str());
-            lua_setglobal(L, "holder");
-            EXPECT_EQ(run("return Image.diff(a, 0, 0, Image.load(holder))"), "");
-            const bool same = lua_isnil(L, -1);
-            lua_settop(L, 0);
-            return same;
-        });
+        [this](const std::string& path) { return holdsA(path); });
+}
+
+TEST_F(LuaImageTest, StoreKeepsTheGroupOfTheFileItReplaces)
+{
+    const Simbra_Lua_Image* image = pushNoise(64, 48);
+    lua_setglobal(L, "a");
+    PictureFileChecks::keepsTheGroupOfTheFileItReplaces(
+        folder, [image](const std::string& path) { EXPECT_EQ(storeImageTo(image, path.c_str()), 0); },
+        [this](const std::string& path) { return holdsA(path); });
+}
+
+TEST_F(LuaImageTest, StoreFollowsALinkInASharedFolderOnlyWhereTheSystemWould)
+{
+    const Simbra_Lua_Image* image = pushNoise(64, 48);
+    lua_setglobal(L, "a");
+    PictureFileChecks::aLinkInASharedFolderIsFollowedOnlyWhereTheSystemWould(
+        folder, [image](const std::string& path) { EXPECT_EQ(storeImageTo(image, path.c_str()), 0); },
+        [image](const std::string& path) { storeIsRefusedAtCreate(image, path); },
+        [this](const std::string& path) { return holdsA(path); });
 }
 
 TEST_F(LuaImageTest, StoreOnAFullDiskKeepsTheEarlierPicture)
@@ -333,12 +364,15 @@ TEST_F(LuaImageTest, StoreOnAFullDiskKeepsTheEarlierPicture)
 TEST_F(LuaImageTest, StoreRefusesWhatIsNoFileAtOnce)
 {
     const Simbra_Lua_Image* image = pushNoise(200, 200);
-    PictureFileChecks::whatIsNoFileIsRefusedAtOnce(folder, [image](const std::string& path) {
-        ::testing::internal::CaptureStdout();
-        EXPECT_EQ(storeImageTo(image, path.c_str()), 1);
-        EXPECT_THAT(::testing::internal::GetCapturedStdout(),
-                    ::testing::StartsWith("ERROR: Cannot create file '" + path + "' (error: "));
-    });
+    PictureFileChecks::whatIsNoFileIsRefusedAtOnce(
+        folder, [image](const std::string& path) { storeIsRefusedAtCreate(image, path); });
+}
+
+TEST_F(LuaImageTest, StoreWritesACharacterDeviceInPlace)
+{
+    const Simbra_Lua_Image* image = pushNoise(64, 48);
+    PictureFileChecks::aCharacterDeviceIsWrittenInPlace(
+        folder, [image](const std::string& path) { EXPECT_EQ(storeImageTo(image, path.c_str()), 0); });
 }
 
 } // namespace

@@ -262,6 +262,12 @@ TEST_F(ScreenshotFile, ReplacesAFileWholeAndWritesThroughALink)
         folder, [](const std::string& path) { EXPECT_TRUE(SUI_saveScreenShot(path.c_str())); }, holdsTheFrame);
 }
 
+TEST_F(ScreenshotFile, KeepsTheGroupOfTheFileItReplaces)
+{
+    PictureFileChecks::keepsTheGroupOfTheFileItReplaces(
+        folder, [](const std::string& path) { EXPECT_TRUE(SUI_saveScreenShot(path.c_str())); }, holdsTheFrame);
+}
+
 TEST_F(ScreenshotFile, AFullDiskKeepsTheEarlierPicture)
 {
     PictureFileChecks::fullDiskKeepsTheEarlierPicture(folder, [](const std::string& path) {
@@ -271,14 +277,30 @@ TEST_F(ScreenshotFile, AFullDiskKeepsTheEarlierPicture)
     });
 }
 
+void refusedToCreate(const std::string& path)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SUI_saveScreenShot(path.c_str()));
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::StartsWith("ERROR: Cannot create file '" + path + "' (error: "));
+}
+
 TEST_F(ScreenshotFile, WhatIsNoFileIsRefusedAtOnce)
 {
-    PictureFileChecks::whatIsNoFileIsRefusedAtOnce(folder, [](const std::string& path) {
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(SUI_saveScreenShot(path.c_str()));
-        EXPECT_THAT(testing::internal::GetCapturedStderr(),
-                    testing::StartsWith("ERROR: Cannot create file '" + path + "' (error: "));
-    });
+    PictureFileChecks::whatIsNoFileIsRefusedAtOnce(folder, refusedToCreate);
+}
+
+TEST_F(ScreenshotFile, ACharacterDeviceIsWrittenInPlace)
+{
+    PictureFileChecks::aCharacterDeviceIsWrittenInPlace(
+        folder, [](const std::string& path) { EXPECT_TRUE(SUI_saveScreenShot(path.c_str())); });
+}
+
+TEST_F(ScreenshotFile, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould)
+{
+    PictureFileChecks::aLinkInASharedFolderIsFollowedOnlyWhereTheSystemWould(
+        folder, [](const std::string& path) { EXPECT_TRUE(SUI_saveScreenShot(path.c_str())); }, refusedToCreate,
+        holdsTheFrame);
 }
 
 } // namespace

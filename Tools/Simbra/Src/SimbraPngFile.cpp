@@ -7,10 +7,11 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,36 +30,158 @@ constexpr int NEW_NAME_TRIES = 100;
 constexpr mode_t KEPT_MODE_BITS = S_IRWXU | S_IRWXG | S_IRWXO;
 constexpr mode_t NEW_FILE_MODE = 0666;
 constexpr char NOT_REGULAR[] = "not a regular file";
+constexpr char NOT_DEVICE[] = "not a character device";
 
 PngFileResult stopped(PngFileStep step, int error)
 {
     return {step, std::strerror(error)};
 }
 
-// The folder and name of the file the picture replaces. A symbolic link is followed, as
-// an open for writing follows it: the picture lands where the link points and the link
-// stays.
-bool splitTarget(const char* path, std::string& folder, std::string& name, int& error)
+// Links are followed one by one, each only where the system itself would follow it: in a
+// folder that is sticky and writable by all, a link planted by another user must not send
+// the picture over a file that user may not write. The rename that places the picture
+// follows no link, so the links on the way are resolved here and checked here.
+constexpr int MAX_LINK_HOPS = 40;
+
+int mayFollow(int folder, const struct stat& link)
 {
-    std::string target = path;
     struct stat status;
-    if (lstat(path, &status) == 0 && S_ISLNK(status.st_mode)) {
-        char* resolved = realpath(path, nullptr);
-        if (resolved == nullptr) {
-            error = errno;
-            return false;
+    if (fstat(folder, &status) != 0) {
+        return errno;
+    }
+    constexpr mode_t SHARED = S_ISVTX | S_IWOTH;
+    if ((status.st_mode & SHARED) != SHARED || link.st_uid == geteuid() || link.st_uid == status.st_uid) {
+        return 0;
+    }
+    return EACCES;
+}
+
+int readLink(int link, std::string& target)
+{
+    char text[PATH_MAX];
+    const ssize_t length = readlinkat(link, "", text, sizeof text);
+    if (length < 0) {
+        return errno;
+    }
+    if (static_cast<size_t>(length) >= sizeof text) {
+        return ENAMETOOLONG;
+    }
+    target.assign(text, static_cast<size_t>(length));
+    return target.empty() ? ENOENT : 0;
+}
+
+// The parts of `path` go on top of `pending`, the first one last. A closing slash asks
+// for a folder: it stays as a last part ".".
+void queueParts(std::vector<std::string>& pending, const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start) {
+            parts.push_back(path.substr(start, slash - start));
         }
-        target = resolved;
-        std::free(resolved);
+        start = slash + 1;
     }
-    const size_t slash = target.rfind('/');
-    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name.empty()) {
-        error = target.empty() ? ENOENT : EISDIR;
-        return false;
+    if (path.back() == '/') {
+        parts.push_back(".");
     }
-    return true;
+    pending.insert(pending.end(), parts.rbegin(), parts.rend());
+}
+
+int openRootOrHere(const std::string& path, Descriptor& folder)
+{
+    folder.reset(open(path.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return folder.isOpen() ? 0 : errno;
+}
+
+// The folder and the name of the file the picture replaces or becomes; 0 or the error.
+// The picture lands where a link points and the link stays; a link that leads nowhere is
+// refused, since making a file through a link is what a planted link is for.
+int findTarget(const char* path, Descriptor& folder, std::string& name)
+{
+    if (*path == '\0') {
+        return ENOENT;
+    }
+    std::vector<std::string> pending;
+    queueParts(pending, path);
+    if (const int error = openRootOrHere(path, folder)) {
+        return error;
+    }
+    int hops = 0;
+    bool namedByALink = false;
+    while (!pending.empty()) {
+        const std::string part = pending.back();
+        pending.pop_back();
+        Descriptor entry(openat(folder.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!entry.isOpen()) {
+            if (errno == ENOENT && pending.empty() && !namedByALink) {
+                name = part;
+                return 0;
+            }
+            return errno;
+        }
+        struct stat status;
+        if (fstat(entry.get(), &status) != 0) {
+            return errno;
+        }
+        if (S_ISLNK(status.st_mode)) {
+            std::string target;
+            if (++hops > MAX_LINK_HOPS) {
+                return ELOOP;
+            }
+            if (const int error = mayFollow(folder.get(), status)) {
+                return error;
+            }
+            if (const int error = readLink(entry.get(), target)) {
+                return error;
+            }
+            namedByALink = namedByALink || pending.empty();
+            queueParts(pending, target);
+            if (target.front() == '/') {
+                if (const int error = openRootOrHere(target, folder)) {
+                    return error;
+                }
+            }
+        } else if (pending.empty()) {
+            name = part;
+            return 0;
+        } else if (!S_ISDIR(status.st_mode)) {
+            return ENOTDIR;
+        } else {
+            folder.reset(entry.release());
+        }
+    }
+    return ENOENT;
+}
+
+// 0 when every byte went out, and with `sync` is on the disk; the stream is closed
+// either way.
+int closeStream(FILE* closing, bool sync)
+{
+    errno = 0;
+    int error = 0;
+    if (std::fflush(closing) != 0 || std::ferror(closing) != 0) {
+        error = errno != 0 ? errno : EIO;
+    } else if (sync && fsync(fileno(closing)) != 0) {
+        error = errno;
+    }
+    if (std::fclose(closing) != 0 && error == 0) {
+        error = errno;
+    }
+    return error;
+}
+
+// The access bits for the new file `fd` that replaces `replaced`. The replaced file's
+// group keeps its rights where the writer may give the new file to it; where not, the
+// group's rights are dropped rather than handed to the writer's group.
+mode_t keptMode(int fd, const struct stat& replaced)
+{
+    const mode_t mode = replaced.st_mode & KEPT_MODE_BITS;
+    if (fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+        return mode & ~S_IRWXG;
+    }
+    return mode;
 }
 
 // The new picture, under a name of its own beside the old one until it is whole; gone
@@ -80,16 +203,18 @@ public:
     NewPictureFile& operator=(const NewPictureFile&) = delete;
 
     // 0 or the error. The file is new (never reached through a link); it gets the mode
-    // the umask leaves a new file, or the access bits of the file it is to replace.
+    // the umask leaves a new file, or the access bits and the group of the file it is to
+    // replace.
     int create(const struct stat* replaced)
     {
         static std::atomic<unsigned> serial{0};
-        const mode_t mode = replaced != nullptr ? replaced->st_mode & KEPT_MODE_BITS : NEW_FILE_MODE;
+        // A file that replaces another is the writer's alone until it has that one's group.
+        const mode_t createMode = replaced != nullptr ? S_IRUSR | S_IWUSR : NEW_FILE_MODE;
         int fd = -1;
         for (int tries = 0; fd < 0 && tries < NEW_NAME_TRIES; ++tries) {
             const std::string candidate =
                 ".picture-" + std::to_string(getpid()) + "-" + std::to_string(serial.fetch_add(1)) + ".part";
-            fd = openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            fd = openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
             if (fd >= 0) {
                 name = candidate;
             } else if (errno != EEXIST) {
@@ -99,7 +224,7 @@ public:
         if (fd < 0) {
             return EEXIST;
         }
-        if (replaced != nullptr && fchmod(fd, mode) != 0) {
+        if (replaced != nullptr && fchmod(fd, keptMode(fd, *replaced)) != 0) {
             const int error = errno;
             close(fd);
             return error;
@@ -120,17 +245,7 @@ public:
     {
         FILE* closing = file;
         file = nullptr;
-        errno = 0;
-        int error = 0;
-        if (std::fflush(closing) != 0 || std::ferror(closing) != 0) {
-            error = errno != 0 ? errno : EIO;
-        } else if (fsync(fileno(closing)) != 0) {
-            error = errno;
-        }
-        if (std::fclose(closing) != 0 && error == 0) {
-            error = errno;
-        }
-        return error;
+        return closeStream(closing, true);
     }
 
     int replace(const std::string& target)
@@ -191,14 +306,62 @@ PngFileStep encodePng(FILE* file, const RgbPicture& picture, png_bytep* rows, Pn
     return PngFileStep::Written;
 }
 
+PngFileResult encodeTo(FILE* file, const RgbPicture& picture)
+{
+    const size_t stride = static_cast<size_t>(picture.width) * 3;
+    std::vector<png_bytep> rows(picture.height);
+    for (size_t row = 0; row < rows.size(); ++row) {
+        rows[row] = const_cast<png_bytep>(picture.pixels + row * stride);
+    }
+    PngMessage message = {};
+    const PngFileStep step = encodePng(file, picture, rows.data(), message);
+    return {step, step == PngFileStep::Written ? "" : message.text};
+}
+
+// A character device (/dev/null) keeps no earlier picture, and a rename would put a file
+// in its place: it takes the picture as an open for writing gives it. Opened without
+// waiting, so that a FIFO put in its place meanwhile cannot hold the call up.
+PngFileResult writeToDevice(int folder, const std::string& name, const RgbPicture& picture)
+{
+    Descriptor device(openat(folder, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status;
+    if (!device.isOpen() || fstat(device.get(), &status) != 0) {
+        return stopped(PngFileStep::CreateFile, errno);
+    }
+    if (!S_ISCHR(status.st_mode)) {
+        return {PngFileStep::CreateFile, NOT_DEVICE};
+    }
+    const int flags = fcntl(device.get(), F_GETFL);
+    if (flags < 0 || fcntl(device.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return stopped(PngFileStep::CreateFile, errno);
+    }
+    FILE* file = fdopen(device.get(), "wb");
+    if (file == nullptr) {
+        return stopped(PngFileStep::CreateFile, errno);
+    }
+    device.release();
+    const PngFileResult encoded = encodeTo(file, picture);
+    const int error = closeStream(file, false);
+    if (encoded.step != PngFileStep::Written) {
+        return encoded;
+    }
+    if (error != 0) {
+        return stopped(PngFileStep::WriteFile, error);
+    }
+    return encoded;
+}
+
 PngFileResult writeInFolder(int folder, const std::string& name, const RgbPicture& picture)
 {
-    // Only the folder's entry is looked at: opening a FIFO or a device would block or
-    // never end, and the HMI's task waits for this call.
+    // Only the folder's entry is looked at: opening a FIFO would wait for a reader, and
+    // the HMI's task waits for this call. A block device is no place for a picture.
     struct stat old;
     const bool replacing = fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (!replacing && errno != ENOENT) {
         return stopped(PngFileStep::CreateFile, errno);
+    }
+    if (replacing && S_ISCHR(old.st_mode)) {
+        return writeToDevice(folder, name, picture);
     }
     if (replacing && !S_ISREG(old.st_mode)) {
         return {PngFileStep::CreateFile, NOT_REGULAR};
@@ -212,15 +375,9 @@ PngFileResult writeInFolder(int folder, const std::string& name, const RgbPictur
     if (const int error = file.create(replacing ? &old : nullptr)) {
         return stopped(PngFileStep::CreateFile, error);
     }
-    const size_t stride = static_cast<size_t>(picture.width) * 3;
-    std::vector<png_bytep> rows(picture.height);
-    for (size_t row = 0; row < rows.size(); ++row) {
-        rows[row] = const_cast<png_bytep>(picture.pixels + row * stride);
-    }
-    PngMessage message = {};
-    const PngFileStep step = encodePng(file.stream(), picture, rows.data(), message);
-    if (step != PngFileStep::Written) {
-        return {step, message.text};
+    const PngFileResult encoded = encodeTo(file.stream(), picture);
+    if (encoded.step != PngFileStep::Written) {
+        return encoded;
     }
     if (const int error = file.finish()) {
         return stopped(PngFileStep::WriteFile, error);
@@ -235,15 +392,10 @@ PngFileResult writeInFolder(int folder, const std::string& name, const RgbPictur
 
 PngFileResult writePngFile(const char* path, const RgbPicture& picture)
 {
-    std::string folderPath;
+    Descriptor folder;
     std::string name;
-    int error = 0;
-    if (!splitTarget(path, folderPath, name, error)) {
+    if (const int error = findTarget(path, folder, name)) {
         return stopped(PngFileStep::CreateFile, error);
-    }
-    const Descriptor folder(open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen()) {
-        return stopped(PngFileStep::CreateFile, errno);
     }
     const PngFileResult result = writeInFolder(folder.get(), name, picture);
     // The folder may lie in the emulated volume, whose usage the volume calls count.
